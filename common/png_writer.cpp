@@ -1,0 +1,115 @@
+#include "common/png_writer.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "common/unique_file.h"
+
+namespace common {
+namespace {
+
+constexpr std::size_t message_size = 256;
+
+int channels_of(int colour_type) {
+    switch (colour_type) {
+        case PNG_COLOR_TYPE_GRAY: return 1;
+        case PNG_COLOR_TYPE_PALETTE: return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+        case PNG_COLOR_TYPE_RGB: return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+        default: return 0;
+    }
+}
+
+void on_png_error(png_structp png, png_const_charp message) {
+    auto* text = static_cast<char*>(png_get_error_ptr(png));
+    std::snprintf(text, message_size, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng leaves this function through longjmp on any error, so it holds no
+// object with a destructor; the callers own the rows, palette and file.
+bool write_rows(std::FILE* file, const png_layout& layout, png_bytepp rows,
+                png_colorp palette, int palette_size, char* message) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message,
+                                              on_png_error, on_png_warning);
+    if (!png) {
+        std::snprintf(message, message_size, "cannot create the PNG writer");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(message, message_size, "cannot create the PNG info block");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette_size > 0) png_set_PLTE(png, info, palette, palette_size);
+    if (!layout.palette_alpha.empty()) {
+        png_set_tRNS(png, info, layout.palette_alpha.data(),
+                     static_cast<int>(layout.palette_alpha.size()), nullptr);
+    }
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::size_t png_row_bytes(const png_layout& layout) {
+    const std::size_t bits = std::size_t{layout.width} *
+                             static_cast<std::size_t>(channels_of(layout.colour_type)) *
+                             static_cast<std::size_t>(layout.bit_depth);
+    return (bits + 7) / 8;
+}
+
+bool write_png(const std::string& path, const png_layout& layout,
+               std::span<const std::uint8_t> pixels, std::string& error) {
+    const std::size_t row_bytes = png_row_bytes(layout);
+    if (row_bytes == 0 || layout.height == 0 || pixels.size() != row_bytes * layout.height) {
+        error = "pixel data does not match the PNG size";
+        return false;
+    }
+    std::vector<png_bytep> rows(layout.height);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        rows[y] = const_cast<png_bytep>(pixels.data() + y * row_bytes);
+    }
+    std::vector<png_color> palette;
+    for (const auto& entry : layout.palette) palette.push_back({entry[0], entry[1], entry[2]});
+
+    unique_file file = open_file(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot create " + path;
+        return false;
+    }
+    char message[message_size] = "";
+    if (!write_rows(file.get(), layout, rows.data(), palette.data(),
+                    static_cast<int>(palette.size()), message)) {
+        error = path + ": " + message;
+        return false;
+    }
+    if (!close_checked(file)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,
+                   std::span<const std::uint8_t> rgb, std::string& error) {
+    png_layout layout;
+    layout.width = width;
+    layout.height = height;
+    return write_png(path, layout, rgb, error);
+}
+
+}  // namespace common

@@ -1,0 +1,36 @@
+#pragma once
+// PNG output through libpng, for the viewers and for test fixtures.
+
+#include <png.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace common {
+
+struct png_layout {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bit_depth = 8;                       // 1, 2, 4, 8 or 16, as PNG allows per colour type
+    int colour_type = PNG_COLOR_TYPE_RGB;    // any PNG_COLOR_TYPE_*
+    std::vector<std::array<std::uint8_t, 3>> palette;  // PLTE, palette pictures only
+    std::vector<std::uint8_t> palette_alpha;            // tRNS, palette pictures only
+};
+
+// Bytes of one packed row as PNG stores it (16-bit samples big-endian).
+std::size_t png_row_bytes(const png_layout& layout);
+
+// Writes rows packed one after another, png_row_bytes() each. On failure
+// returns false and puts a readable reason into `error`.
+bool write_png(const std::string& path, const png_layout& layout,
+               std::span<const std::uint8_t> pixels, std::string& error);
+
+// The common case: 8-bit RGB, three bytes per pixel.
+bool write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,
+                   std::span<const std::uint8_t> rgb, std::string& error);
+
+}  // namespace common

@@ -1,0 +1,46 @@
+#include "tape/tape.h"
+
+namespace tape {
+namespace {
+
+void put_word(tape_header& header, std::size_t offset, std::uint16_t value) {
+    header[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    header[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+std::uint8_t header_checksum(const tape_header& header) {
+    std::uint8_t sum = 0;
+    for (std::size_t i = 2; i < header_checksum_offset; ++i) sum ^= header[i];
+    return sum;
+}
+
+tape_header make_code_header(std::string_view name, std::uint16_t data_length,
+                             std::uint16_t start_address, std::uint16_t parameter) {
+    tape_header header{};
+    put_word(header, 0, 19);
+    header[2] = header_flag;
+    header[3] = code_file_type;
+    for (std::size_t i = 0; i < name_size; ++i) {
+        header[4 + i] = i < name.size() ? static_cast<std::uint8_t>(name[i]) : ' ';
+    }
+    put_word(header, data_length_offset, data_length);
+    put_word(header, start_address_offset, start_address);
+    put_word(header, parameter_offset, parameter);
+    header[header_checksum_offset] = header_checksum(header);
+    put_word(header, data_block_length_offset, static_cast<std::uint16_t>(data_length + 2));
+    header[23] = data_flag;
+    return header;
+}
+
+void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header,
+                       std::span<const std::uint8_t> data) {
+    out.insert(out.end(), header.begin(), header.end());
+    data_checksum checksum;
+    for (std::uint8_t byte : data) checksum.add(byte);
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(checksum.value);
+}
+
+}  // namespace tape

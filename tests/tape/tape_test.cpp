@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "tape/tape.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/tap_listing.h"
+
+namespace {
+
+std::uint16_t word_at(const tape::tape_header& header, std::size_t offset) {
+    return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8));
+}
+
+TEST(TapeHeader, LaysOutACodeHeaderBlockAndTheDataBlockStart) {
+    struct case_row {
+        std::string_view name;
+        std::uint16_t length;
+        std::uint16_t start;
+    };
+    const case_row rows[] = {
+        {"Quarnel", 2304, 32768},
+        {"Parvolin \xAA", 6912, 16384},
+        {"Parvolin \xAA", 12288, 16384},
+        {"", 0, 0},
+    };
+    for (const case_row& row : rows) {
+        SCOPED_TRACE(row.length);
+        const tape::tape_header header = tape::make_code_header(row.name, row.length, row.start, 32768);
+        EXPECT_EQ(word_at(header, 0), 19);
+        EXPECT_EQ(header[2], 0x00);
+        EXPECT_EQ(header[3], 3);
+        for (std::size_t i = 0; i < tape::name_size; ++i) {
+            const std::uint8_t expected = i < row.name.size() ? static_cast<std::uint8_t>(row.name[i]) : ' ';
+            EXPECT_EQ(header[4 + i], expected) << "name byte " << i;
+        }
+        EXPECT_EQ(word_at(header, 14), row.length);
+        EXPECT_EQ(word_at(header, 16), row.start);
+        EXPECT_EQ(word_at(header, 18), 32768);
+        std::uint8_t xor_2_to_19 = 0;
+        for (std::size_t i = 2; i <= 19; ++i) xor_2_to_19 ^= header[i];
+        EXPECT_EQ(header[20], xor_2_to_19);
+        EXPECT_EQ(word_at(header, 21), row.length + 2);
+        EXPECT_EQ(header[23], 0xFF);
+    }
+}
+
+TEST(TapeHeader, QuarnelHeaderBytesAreExact) {
+    const tape::tape_header header = tape::make_code_header("Quarnel", 2304, 32768, 32768);
+    const tape::tape_header expected = {19, 0, 0, 3, 'Q', 'u', 'a', 'r', 'n', 'e', 'l', ' ', ' ', ' ',
+                                        0x00, 0x09, 0x00, 0x80, 0x00, 0x80, 0x7A, 0x02, 0x09, 0xFF};
+    EXPECT_EQ(header, expected);
+}
+
+TEST(BlockPair, ChecksumMakesFlagDataAndChecksumXorToZero) {
+    const tape::tape_header header = tape::make_code_header("Quarnel", 4, 32768, 32768);
+    struct case_row {
+        std::vector<std::uint8_t> data;
+        std::uint8_t checksum;
+    };
+    const case_row rows[] = {
+        {{0, 0, 0, 0}, 0xFF},
+        {{1, 2, 4, 8}, 0xF0},
+        {{0xFF, 0x0F, 0xF0, 0x00}, 0xFF},
+    };
+    for (const case_row& row : rows) {
+        std::vector<std::uint8_t> out;
+        tape::append_block_pair(out, header, row.data);
+        ASSERT_EQ(out.size(), row.data.size() + 25);
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), out.begin()));
+        EXPECT_TRUE(std::equal(row.data.begin(), row.data.end(), out.begin() + 24));
+        EXPECT_EQ(out.back(), row.checksum);
+    }
+}
+
+TEST(BlockPair, AnIndependentReaderAcceptsEveryBlock) {
+    test_support::scratch_dir dir;
+    std::vector<std::uint8_t> tap;
+    std::vector<std::uint8_t> data(6912);
+    std::iota(data.begin(), data.end(), 0);
+    const auto screen = tape::make_code_header("Parvolin \xAA", 6912, 16384, 32768);
+    tape::append_block_pair(tap, screen, data);
+    data.resize(2304);
+    tape::append_block_pair(tap, tape::make_code_header("Quarnel", 2304, 32768, 32768), data);
+    test_support::write_file(dir / "pairs.tap", tap);
+
+    const auto listing = test_support::list_tap(dir / "pairs.tap");
+    ASSERT_EQ(listing.status, 0) << listing.text;
+    EXPECT_EQ(listing.blocks, 4);
+    EXPECT_EQ(listing.checksums_passed, 4) << listing.text;
+    EXPECT_EQ(listing.checksums_failed, 0);
+    ASSERT_EQ(listing.code_files.size(), 2u) << listing.text;
+    EXPECT_NE(listing.code_files[0].find("16384"), std::string::npos) << listing.code_files[0];
+    EXPECT_NE(listing.code_files[0].find("6912"), std::string::npos) << listing.code_files[0];
+    EXPECT_NE(listing.code_files[1].find("\"Quarnel   \" CODE  32768, 2304"), std::string::npos)
+        << listing.code_files[1];
+}
+
+}  // namespace
