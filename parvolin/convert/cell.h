@@ -1,0 +1,75 @@
+#pragma once
+// The attribute-cell model. Every cell of 8 pixels by attr_height lines
+// carries two screens that the target shows alternately, the even screen
+// (0) and the odd screen (1); each screen has a bitmap and an attribute
+// byte naming its paper (0-bits) and ink (1-bits). The eye sees the
+// average of the two screens, so every pixel shows one of four mixes,
+// numbered 2 x even bit + odd bit.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "parvolin/settings/settings.h"
+
+namespace parvolin {
+
+struct cell {
+    // [screen][line]; bit 7 is the leftmost pixel, a set bit shows ink.
+    std::array<std::array<std::uint8_t, 8>, 2> bitmap{};
+    // ZX Spectrum attribute bytes, or C-64 screen-memory colour bytes.
+    std::array<std::uint8_t, 2> attr{};
+    // The mixes as they were when the cell's colours were stored.
+    std::array<rgb, 4> mixes{};
+};
+
+// Room for 320 x 200 pixels at attr_height 1, the largest mode.
+inline constexpr int cell_rows = 200;
+inline constexpr int cell_columns = 40;
+
+struct cell_table {
+    std::array<std::array<cell, cell_columns>, cell_rows> cells{};
+
+    cell& at(int row, int col) { return cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
+    const cell& at(int row, int col) const {
+        return cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    }
+    void clear() { cells = {}; }
+};
+
+inline int used_cell_rows(const settings& config) { return config.height / config.attr_height; }
+inline int used_cell_columns(const settings& config) { return config.width / 8; }
+
+// The colours of the cell being worked on: even paper, even ink, odd
+// paper, odd ink; and their mixes: [0] both papers, [1] even paper with
+// odd ink, [2] even ink with odd paper, [3] both inks.
+struct colour_work {
+    std::array<rgb, 4> work_colours{};
+    std::array<rgb, 4> mixes{};
+};
+
+void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink,
+                  int odd_paper, int odd_ink, int even_bank, int odd_bank);
+
+// Each mix is the floor of the average of its two screen colours, as the
+// eye averages the alternating screens.
+void mix_colours(colour_work& work);
+
+// The palette entries the cell's attribute bytes name, into work_colours.
+void load_cell_colours(const settings& config, const cell& source, colour_work& work);
+
+// Keeps the working mixes in the cell and encodes its attribute bytes.
+void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper,
+                int even_ink, int odd_paper, int odd_ink, int even_bank, int odd_bank);
+
+// Distances and sums of the colour search. Wide enough that saturation
+// limits and penalties anywhere in the int range cannot overflow them.
+__extension__ typedef __int128 score;
+__extension__ typedef unsigned __int128 unsigned_score;
+inline constexpr score score_max = static_cast<score>(~unsigned_score{0} >> 1);
+
+// Squared RGB distance between a mix and a colour whose components may lie
+// anywhere in the int range (and one step beyond it).
+score squared_distance(const rgb& mix, std::int64_t red, std::int64_t green, std::int64_t blue);
+
+}  // namespace parvolin

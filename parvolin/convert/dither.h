@@ -1,0 +1,19 @@
+#pragma once
+// Error-diffusion dithering over each cell's four stored mixes.
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin {
+
+// Serpentine Floyd-Steinberg over the raster: every pixel, clamped to
+// min_sat..max_sat, takes the nearest of its cell's mixes, which sets its
+// bit in both bitmaps of the cell, and its error goes to the pixels not yet
+// processed (and the guard elements). Draws the chosen mixes into
+// `scaled_view`. Every cell must have been matched.
+void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+                    display_buffer& scaled_view);
+
+}  // namespace parvolin

@@ -1,0 +1,58 @@
+#pragma once
+// Colour matching: the exhaustive search for each cell's four palette
+// colours. Every candidate set is scored by a one-dimensional error
+// diffusion along a fixed path through the cell; the lowest sum wins.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin {
+
+// Carried from pixel to pixel along one candidate's path. Wider than the
+// raster's components: a clamped value anywhere in the int range minus a
+// mix does not fit an int.
+struct running_error {
+    std::int64_t red = 0;
+    std::int64_t green = 0;
+    std::int64_t blue = 0;
+};
+
+struct pixel_position {
+    int x;
+    int y;
+    friend bool operator==(const pixel_position&, const pixel_position&) = default;
+};
+
+// The order in which a candidate visits the pixels of cell (row, col):
+// the lines in serpentine order, then the columns in serpentine order, so
+// that every pixel is scored twice and error flows both ways.
+std::vector<pixel_position> cell_path(int row, int col, int attr_height);
+
+// Maps the pixel plus the running error, clamped to min_sat..max_sat, to
+// the nearest mix (equal distances go to the higher mix number), leaves
+// the remaining error in `error` and returns the squared distance plus
+// `penalty` for every clamped component.
+score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                  running_error& error);
+
+// Chooses and stores the colours and mixes of one cell.
+void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
+                int row, int col);
+
+// Called after each cell row's preview has been drawn.
+using row_callback = std::function<void(int cell_row)>;
+
+// Matches every cell, bottom row first and right to left, drawing each
+// matched row's mixes as stripes into `scaled_view`; prints "Mapped, ".
+void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
+                   display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out);
+
+}  // namespace parvolin

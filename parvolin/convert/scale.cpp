@@ -1,0 +1,120 @@
+#include <stdexcept>
+
+#include "parvolin/convert/work_raster.h"
+
+namespace parvolin {
+namespace {
+
+constexpr int max_shrink_factor = 2048;
+
+// Offsets are in units of 1/sel_w of a target pixel, in which a source
+// pixel is `width` long. A non-negative offset is where the source pixel
+// starts inside the target pixel; a negative one (offset - sel_w) is the
+// part of it that spills into the next target pixel.
+int share_weight(int offset, int width, int sel_w) {
+    if (offset >= 0) {
+        const int inside = sel_w - offset;
+        return inside > width ? width : inside;
+    }
+    const int spill = offset + width;
+    return spill < 0 ? 0 : spill;
+}
+
+struct scale_step {
+    int width;
+    int sel_w;
+};
+
+void spread_pixel(work_raster& raster, const scale_step& step, std::uint32_t word, int column, int row,
+                  int column_offset, int row_offset) {
+    const int area = share_weight(column_offset, step.width, step.sel_w) *
+                     share_weight(row_offset, step.width, step.sel_w);
+    const int full = step.width * step.width;
+    rgb& element = raster.elements[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    element.red += static_cast<std::int32_t>((word >> 16) & 0xFF) * area / full;
+    element.green += static_cast<std::int32_t>((word >> 8) & 0xFF) * area / full;
+    element.blue += static_cast<std::int32_t>(word & 0xFF) * area / full;
+}
+
+void accumulate_region(const settings& config, const source_picture& source, const selection& region,
+                       work_raster& raster) {
+    const scale_step step{config.width, region.w};
+    std::int64_t sy = region.y;
+    for (int ty = 0, ey = 0; ty < config.height && sy < source.height; ++sy) {
+        const std::uint32_t* source_row = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
+        std::int64_t sx = region.x;
+        for (int tx = 0, ex = 0; tx < config.width && sx < source.width; ++sx) {
+            const std::uint32_t word = source_row[sx];
+            spread_pixel(raster, step, word, tx + 1, ty, ex, ey);
+            spread_pixel(raster, step, word, tx + 2, ty, ex - region.w, ey);
+            spread_pixel(raster, step, word, tx + 1, ty + 1, ex, ey - region.w);
+            spread_pixel(raster, step, word, tx + 2, ty + 1, ex - region.w, ey - region.w);
+            ex += config.width;
+            if (ex >= region.w) {
+                ex -= region.w;
+                ++tx;
+            }
+        }
+        ey += config.width;
+        if (ey >= region.w) {
+            ey -= region.w;
+            ++ty;
+        }
+    }
+}
+
+// The sums hold width^2 / sel_w^2 of the covered area's total.
+std::int32_t normalise(std::int32_t sum, int width, int sel_w) {
+    return static_cast<std::int32_t>(std::int64_t{width} * width * sum / sel_w / sel_w);
+}
+
+void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, display_buffer& scaled_view) {
+    for (int y = 0; y < config.height; ++y) {
+        for (int x = 0; x < config.width; ++x) {
+            rgb& element = raster.at(x, y);
+            rgb value{normalise(element.red, config.width, sel_w), normalise(element.green, config.width, sel_w),
+                      normalise(element.blue, config.width, sel_w)};
+            if (config.grey) {
+                const std::int32_t grey = grey_of(value);
+                value = {grey, grey, grey};
+            }
+            element = value;
+            scaled_view.put(x, y, value.red, value.green, value.blue);
+        }
+    }
+}
+
+}  // namespace
+
+source_picture::source_picture(std::uint32_t picture_width, std::uint32_t picture_height)
+    : width(picture_width),
+      height(picture_height),
+      pixels(static_cast<std::size_t>(picture_width) * picture_height) {}
+
+int selection_height(const settings& config, const selection& region) {
+    return static_cast<int>(std::int64_t{region.w} * config.height / config.width);
+}
+
+void scale_selection(const settings& config, const source_picture& source, const selection& region,
+                     work_raster& raster, cell_table& cells, display_buffer& scaled_view, std::FILE* out) {
+    // The weights only ever shrink: a source pixel never touches more than
+    // two target columns or rows.
+    if (region.x < 0 || region.y < 0 || region.w < config.width) {
+        throw std::invalid_argument("selection outside the picture or narrower than the target");
+    }
+    // Each sum collects about (sel_w / width)^2 source pixels of up to 255;
+    // a region this wide is far beyond any JPEG picture.
+    if (region.w / config.width > max_shrink_factor) throw std::invalid_argument("selection too wide");
+    if (scaled_view.width() != config.width || scaled_view.height() != config.height) {
+        throw std::invalid_argument("scaled view does not have the target size");
+    }
+    raster.clear();
+    cells.clear();
+    accumulate_region(config, source, region, raster);
+    normalise_and_draw(config, region.w, raster, scaled_view);
+    std::fprintf(out, "Selection: %d..%d x %d..%d\nScaling: %d%% to %d x %d\n", region.x,
+                 region.x + region.w - 1, region.y, region.y + selection_height(config, region) - 1,
+                 config.width * 100 / region.w, config.width, config.height);
+}
+
+}  // namespace parvolin

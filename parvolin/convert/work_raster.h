@@ -1,0 +1,61 @@
+#pragma once
+// The integer picture the conversion works on, and the area scaling that
+// fills it from the selected region of a decoded picture.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/display_buffer.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin {
+
+// 320 x 200 target pixels with a guard column on either side and a guard
+// row below, into which the dithering pushes error that falls off the
+// picture and the scaling spills the last partly covered source row.
+inline constexpr int raster_rows = 201;
+inline constexpr int raster_columns = 322;
+
+struct work_raster {
+    std::array<std::array<rgb, raster_columns>, raster_rows> elements{};
+
+    // Target pixel (x, y); x = -1 and x = width reach the guard columns,
+    // y = height the guard row.
+    rgb& at(int x, int y) { return elements[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + 1)]; }
+    const rgb& at(int x, int y) const {
+        return elements[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + 1)];
+    }
+    void clear() { elements = {}; }
+};
+
+// A decoded picture: 0x00RRGGBB words, row after row from the top.
+struct source_picture {
+    source_picture(std::uint32_t picture_width, std::uint32_t picture_height);
+
+    std::uint32_t width;
+    std::uint32_t height;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The region to convert, in source pixels: top-left corner and width. Its
+// height follows from the target's aspect ratio (selection_height).
+struct selection {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+};
+
+int selection_height(const settings& config, const selection& region);
+
+// Clears the raster and the cell table, scales the region by exact area
+// averaging into the raster (width x height target pixels, then grey when
+// the grey mode is on), draws it into `scaled_view` and prints the
+// selection and scaling line on `out`. The region may reach past the
+// picture's right and bottom edges; what lies outside counts as black.
+void scale_selection(const settings& config, const source_picture& source, const selection& region,
+                     work_raster& raster, cell_table& cells, display_buffer& scaled_view, std::FILE* out);
+
+}  // namespace parvolin

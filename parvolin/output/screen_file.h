@@ -1,0 +1,37 @@
+#pragma once
+// The output file: for every picture its odd and then its even screen, as
+// TAP CODE block pairs loading into the ZX Spectrum display memory, or as
+// raw C-64 bitmap and colour bytes.
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "common/unique_file.h"
+#include "parvolin/convert/cell.h"
+#include "parvolin/settings/settings.h"
+#include "tape/tape.h"
+
+namespace parvolin {
+
+// The CODE header every screen of the run is written with: named
+// "Parvolin" and SCREEN$, loading at 16384, its length set by the mode.
+tape::tape_header prepare_tape_header(const settings& config);
+
+// One screen (0 even, 1 odd) in the target's memory layout: the bitmap,
+// then the attribute or colour bytes, cell rows from the top.
+std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table& cells, int screen);
+
+// Everything one picture adds to the output file.
+std::vector<std::uint8_t> encode_screens(const settings& config, const tape::tape_header& header,
+                                         const cell_table& cells);
+
+// Opened for appending: every run adds its pictures after those already there.
+common::unique_file open_output_file(const settings& config);
+
+// Appends the picture's screens and prints "saved.\n" once the file has
+// taken every byte.
+void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells,
+                   std::FILE* file, std::FILE* out);
+
+}  // namespace parvolin

@@ -1,0 +1,52 @@
+#pragma once
+// The colours of the two target machines and the preparation every program
+// that shows their screens shares: the built-in variants, the grey palette
+// and the non-bright half of the ZX Spectrum palette.
+
+#include <array>
+#include <cstdint>
+
+namespace parvolin {
+
+// Components are nominally 0..255; sums, errors and clamped intermediate
+// values may leave that range.
+struct rgb {
+    std::int32_t red = 0;
+    std::int32_t green = 0;
+    std::int32_t blue = 0;
+    friend bool operator==(const rgb&, const rgb&) = default;
+};
+
+// ZX Spectrum: entries 0..7 bright, 8..15 their non-bright counterparts.
+// C-64: the sixteen colours by their number.
+using palette = std::array<rgb, 16>;
+
+// Added to a ZX colour number to reach its bright or non-bright entry.
+inline constexpr int bright_bank = 0;
+inline constexpr int dark_bank = 8;
+
+struct zx_variant {
+    const char* label;
+    std::array<rgb, 8> colours;
+};
+
+struct c64_variant {
+    const char* label;
+    palette colours;
+};
+
+// Indexed by the palette model number (-m).
+extern const std::array<zx_variant, 2> zx_variants;
+extern const std::array<c64_variant, 2> c64_variants;
+
+// The luminance the grey mode shows for a colour, truncated.
+std::int32_t grey_of(const rgb& colour);
+
+// Turns entries 0..palette_max into grey.
+void make_grey_palette(palette& colours, int palette_max);
+
+// The ZX Spectrum shows a colour without the bright bit at a fixed fraction
+// of its bright intensity; entries 8..15 get entries 0..7 at `bright_ratio` percent.
+void derive_dark_half(palette& zx_palette, int bright_ratio);
+
+}  // namespace parvolin

@@ -1,0 +1,190 @@
+#include "parvolin/settings/settings.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+namespace parvolin {
+namespace {
+
+constexpr const char* usage_text =
+    "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] "
+    "[-oOUTFILE] [-bBRIGHTRATIO] [-grey] [-dark] [-vic] file1.jpg [file2.jpg ...]\n"
+    "Click on the image to change selection [left button, right button, enter, space]";
+
+constexpr int max_fixed_colours = 6;
+
+// Digits beyond this magnitude cannot change a saturated result any more.
+constexpr std::int64_t saturation_limit = std::int64_t{INT_MAX} + 1;
+
+std::int64_t append_digit(std::int64_t number, char digit) {
+    const std::int64_t grown = number * 10 + (digit - '0');
+    return grown > saturation_limit ? saturation_limit : grown;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void check_attr_height(int attr_height) {
+    if (attr_height != 1 && attr_height != 2 && attr_height != 4 && attr_height != 8) {
+        err("Bad attribut height in -a switch");
+    }
+}
+
+void select_c64_mode(settings& config) {
+    config.vic = 1;
+    config.width = 320;
+    config.height = 200;
+    config.palette_max = 15;
+    if (config.out_default == 1) config.out_name = "parvolin.vic";
+}
+
+void read_switch(settings& config, const char* argument, std::FILE* out) {
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
+    // Only a known letter guarantees a second character, so the tail is
+    // formed only then.
+    switch (letter) {
+    case 'a':
+        config.attr_height = read_number(argument + 2);
+        check_attr_height(config.attr_height);
+        break;
+    case 'b':
+        config.bright_auto = config.bright_ratio = read_number(argument + 2);
+        if (config.bright_ratio < 0 || config.bright_ratio > 100) err("Bad bright ratio in -b switch");
+        break;
+    case 'c':
+        parse_fixed_colours(config, argument + 2);
+        config.colours_text = argument + 2;
+        break;
+    case 'd': config.bright_bit = 0; break;
+    case 'g': config.grey = 1; break;
+    case 'h': config.max_sat = read_number(argument + 2); break;
+    case 'l': config.min_sat = read_number(argument + 2); break;
+    case 'm': config.model = read_number(argument + 2); break;
+    case 'o':
+        config.out_default = 0;
+        config.out_name = argument + 2;
+        break;
+    case 'p':
+        config.penalty_default = 0;
+        config.penalty = read_number(argument + 2);
+        break;
+    case 'v': select_c64_mode(config); break;
+    default: std::fprintf(out, "Unknown switch '%s' ignored\n", argument); break;
+    }
+}
+
+void select_palette_variant(settings& config) {
+    if (config.vic) {
+        const c64_variant& variant = c64_variants[static_cast<std::size_t>(config.model)];
+        config.c64_palette = variant.colours;
+        config.palette_label = variant.label;
+    } else {
+        const zx_variant& variant = zx_variants[static_cast<std::size_t>(config.model)];
+        config.zx_palette = {};
+        for (std::size_t i = 0; i < variant.colours.size(); ++i) config.zx_palette[i] = variant.colours[i];
+        config.palette_label = variant.label;
+    }
+}
+
+const char* bright_word(const settings& config) {
+    if (config.vic) return "not used";
+    if (config.bright_auto) return "computed";
+    return config.bright_bit ? "light" : "dark";
+}
+
+}  // namespace
+
+void err(std::string message) { throw fatal_error{std::move(message)}; }
+
+int read_number(const char* text) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    std::int64_t magnitude = 0;
+    for (; is_digit(*text); ++text) magnitude = append_digit(magnitude, *text);
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX) return INT_MAX;
+    return static_cast<int>(value);  // -magnitude reaches INT_MIN at most
+}
+
+void parse_switches(settings& config, int argc, char** argv, std::FILE* out) {
+    for (;;) {
+        ++config.arg_index;
+        if (config.arg_index >= argc || argv[config.arg_index][0] != '-') return;
+        read_switch(config, argv[config.arg_index], out);
+    }
+}
+
+void parse_fixed_colours(settings& config, const char* text) {
+    // The list is full: a later -c has nowhere to put its numbers.
+    if (config.fixed_count >= max_fixed_colours) return;
+    std::int64_t number = 0;
+    for (const char* c = text;; ++c) {
+        if (is_digit(*c)) {
+            number = append_digit(number, *c);
+            continue;
+        }
+        config.fixed_colours[static_cast<std::size_t>(config.fixed_count++)] =
+            static_cast<int>(number > INT_MAX ? INT_MAX : number);
+        number = 0;
+        if (config.fixed_count == max_fixed_colours || *c == '\0') return;
+    }
+}
+
+void check_fixed_colours(settings& config) {
+    const int required = config.bright_auto ? 6 : 4;
+    if (config.fixed_count != required) err("Bad number of colors in -c switch");
+    for (int i = 0; i < 4; ++i) {
+        if (config.fixed_colours[static_cast<std::size_t>(i)] > config.palette_max) {
+            err("Color out of palette range in -c switch");
+        }
+    }
+    if (config.bright_auto) {
+        // Given as bright flags, used as the bank of the palette half.
+        for (std::size_t i = 4; i < 6; ++i) {
+            config.fixed_colours[i] = config.fixed_colours[i] ? bright_bank : dark_bank;
+        }
+    }
+}
+
+void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
+    if (config.model < 0) err("Negative model number");
+    if (config.vic) {
+        config.bright_auto = 0;
+        if (config.penalty_default == 1) config.penalty = 1000;
+        if (config.model > 1) err("Undefined C-64 palette variation");
+    } else if (config.model > 1) {
+        err("Undefined ZX palette variation");
+    }
+    select_palette_variant(config);
+    if (config.arg_index >= argc) {
+        const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
+        std::fprintf(out, "USAGE: %s %s", program, usage_text);
+        err("Not enough arguments");
+    }
+    if (config.fixed_count != 0) check_fixed_colours(config);
+    if (config.grey) {
+        if (config.penalty_default == 1) config.penalty = 10;
+        make_grey_palette(config.active_palette(), config.palette_max);
+    }
+    derive_dark_half(config.zx_palette, config.bright_ratio);
+}
+
+void print_banner(const settings& config, int display_depth, std::FILE* out) {
+    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n%s output file: %s\n", version_text,
+                 display_depth, config.bytes_per_pixel, config.vic ? "C-64 VRAM" : "ZX Spectrum",
+                 config.out_name.c_str());
+}
+
+void print_settings_report(const settings& config, int picture_width, int picture_height,
+                           std::FILE* out) {
+    std::fprintf(out,
+                 "Size: %d x %d\nAttribut: %d x %d\nSaturation: %d..%d\nPenalty: %d\nColors: %s\n"
+                 "Bright: %d%%, %s\nPalette: %s, %s\n",
+                 picture_width, picture_height, 8, config.attr_height, config.min_sat, config.max_sat,
+                 config.penalty, config.colours_text.c_str(), config.bright_ratio, bright_word(config),
+                 config.palette_label.c_str(), config.grey ? "grey" : "color");
+}
+
+}  // namespace parvolin

@@ -1,0 +1,75 @@
+#pragma once
+// The settings of a parvolin run: the switches, their checks and the
+// mode-dependent defaults, and the palette the run converts to.
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "parvolin/settings/err.h"
+#include "parvolin/settings/palette.h"
+
+namespace parvolin {
+
+inline constexpr const char* version_text = "1.6";
+
+struct settings {
+    int grey = 0;
+    int model = 0;
+    int arg_index = 0;
+    int width = 256;
+    int height = 192;
+    int min_sat = 0;
+    int max_sat = 255;
+    std::string out_name = "parvolin.tap";
+    std::string colours_text = "automatic";
+    int penalty = 40000;
+    int fixed_count = 0;
+    // Even paper, even ink, odd paper, odd ink, then the banks (bank
+    // offsets after check_fixed_colours) of the even and the odd screen.
+    std::array<int, 6> fixed_colours{};
+    int bright_bit = 64;
+    int attr_height = 8;
+    int vic = 0;
+    int out_default = 1;
+    int penalty_default = 1;
+    int palette_max = 7;
+    int bright_auto = 0;
+    int bright_ratio = 66;
+    palette zx_palette{};
+    palette c64_palette{};
+    std::string palette_label;
+    int bytes_per_pixel = 4;
+
+    // The C-64 mode converts to its own palette; the ZX palette is kept
+    // (and its non-bright half derived) whatever the mode.
+    const palette& active_palette() const { return vic ? c64_palette : zx_palette; }
+    palette& active_palette() { return vic ? c64_palette : zx_palette; }
+};
+
+// A number as atoi reads it (blanks, sign, digits up to the first other
+// character, none giving 0), but held at the int limits instead of
+// overflowing when the digits run past them.
+int read_number(const char* text);
+
+// Reads the switches from argv[1] on; leaves arg_index on the first
+// picture argument. Ignored switches are reported on `out`.
+void parse_switches(settings& config, int argc, char** argv, std::FILE* out);
+
+// The checks and defaults that follow from the switches, in their fixed
+// order, and the palette the run uses.
+void check_settings(settings& config, int argc, char** argv, std::FILE* out);
+
+// The numbers of one -c switch, appended to those of earlier ones.
+void parse_fixed_colours(settings& config, const char* text);
+
+void check_fixed_colours(settings& config);
+
+// Once the display is open: version, display depth and output file.
+void print_banner(const settings& config, int display_depth, std::FILE* out);
+
+// Shown for every picture once its size is known.
+void print_settings_report(const settings& config, int picture_width, int picture_height,
+                           std::FILE* out);
+
+}  // namespace parvolin

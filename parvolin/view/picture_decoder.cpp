@@ -1,0 +1,76 @@
+#include "parvolin/view/picture_decoder.h"
+
+#include <stdexcept>
+
+#include "parvolin/settings/err.h"
+
+namespace parvolin {
+
+// The library expects its error exit never to return. It jumps back to the
+// setjmp in the member function that made the failing call, which then
+// throws; no C++ object lives in the library's frames that are skipped.
+#define PARVOLIN_JPEG_GUARD()                       \
+    do {                                            \
+        if (setjmp(errors_.jump) != 0) throw_failure(); \
+    } while (false)
+
+void picture_decoder::on_error_exit(j_common_ptr info) {
+    auto* errors = reinterpret_cast<error_manager*>(info->err);
+    (*info->err->output_message)(info);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void picture_decoder::throw_failure() const { throw fatal_error{errors_.message, true}; }
+
+picture_decoder::picture_decoder(std::FILE* input) {
+    info_.err = jpeg_std_error(&errors_.base);
+    errors_.base.error_exit = on_error_exit;
+    try {
+        PARVOLIN_JPEG_GUARD();
+        jpeg_create_decompress(&info_);
+        created_ = true;
+        jpeg_stdio_src(&info_, input);
+        jpeg_read_header(&info_, FALSE);
+        jpeg_start_decompress(&info_);
+    } catch (...) {
+        if (created_) jpeg_destroy_decompress(&info_);
+        throw;
+    }
+}
+
+picture_decoder::~picture_decoder() {
+    if (created_) jpeg_destroy_decompress(&info_);
+}
+
+void picture_decoder::load_picture(source_picture& picture, display_buffer& view) {
+    if (picture.width != width() || picture.height != height() || view.width() != static_cast<int>(width()) ||
+        view.height() != static_cast<int>(height())) {
+        throw std::invalid_argument("picture buffers do not have the decoded size");
+    }
+    const int samples = components();
+    const bool grey = samples < 3;
+    PARVOLIN_JPEG_GUARD();
+    JSAMPARRAY row =
+        (*info_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info_), JPOOL_IMAGE, width() * samples, 1);
+    while (info_.output_scanline < info_.output_height) {
+        const JDIMENSION y = info_.output_scanline;
+        if (jpeg_read_scanlines(&info_, row, 1) != 1) break;
+        const JSAMPLE* sample = row[0];
+        std::uint32_t* words = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        for (JDIMENSION x = 0; x < width(); ++x, sample += samples) {
+            const int red = sample[0];
+            const int green = grey ? sample[0] : sample[1];
+            const int blue = grey ? sample[0] : sample[2];
+            words[x] = static_cast<std::uint32_t>((red << 16) + (green << 8) + blue);
+            view.put(static_cast<int>(x), static_cast<int>(y), red, green, blue);
+        }
+    }
+}
+
+void picture_decoder::finish() {
+    PARVOLIN_JPEG_GUARD();
+    jpeg_finish_decompress(&info_);
+}
+
+}  // namespace parvolin
