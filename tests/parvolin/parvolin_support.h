@@ -1,0 +1,96 @@
+#pragma once
+// Helpers the parvolin suites share: settings made from a command line,
+// the run-long tables on the heap, and printed output caught in memory.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin_test {
+
+// A stdio stream whose text can be read back.
+class captured_output {
+public:
+    captured_output() : stream_(open_memstream(&buffer_, &size_)) {}
+    ~captured_output() {
+        std::fclose(stream_);
+        std::free(buffer_);
+    }
+    captured_output(const captured_output&) = delete;
+    captured_output& operator=(const captured_output&) = delete;
+
+    std::FILE* stream() { return stream_; }
+    std::string text() {
+        std::fflush(stream_);
+        return std::string(buffer_, size_);
+    }
+
+private:
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* stream_;
+};
+
+// A command line as the program gets it: its name, then `arguments`.
+class command_line {
+public:
+    explicit command_line(const std::vector<std::string>& arguments) : storage_{"parvolin"} {
+        storage_.insert(storage_.end(), arguments.begin(), arguments.end());
+        for (std::string& argument : storage_) argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(storage_.size()); }
+    char** argv() { return argv_.data(); }
+
+private:
+    std::vector<std::string> storage_;
+    std::vector<char*> argv_;
+};
+
+// The switches only, without the checks.
+inline parvolin::settings parse(const std::vector<std::string>& arguments) {
+    command_line line(arguments);
+    captured_output ignored;
+    parvolin::settings config;
+    parvolin::parse_switches(config, line.argc(), line.argv(), ignored.stream());
+    return config;
+}
+
+// Switches read and checked, as at start-up. Fatal errors propagate as
+// parvolin::fatal_error.
+inline parvolin::settings configure(const std::vector<std::string>& arguments, std::FILE* out = nullptr) {
+    command_line line(arguments);
+    captured_output ignored;
+    std::FILE* stream = out ? out : ignored.stream();
+    parvolin::settings config;
+    parvolin::parse_switches(config, line.argc(), line.argv(), stream);
+    parvolin::check_settings(config, line.argc(), line.argv(), stream);
+    return config;
+}
+
+// The message of the fatal error that configuring raises, or "" when none.
+inline std::string configure_error(const std::vector<std::string>& arguments) {
+    try {
+        configure(arguments);
+    } catch (const parvolin::fatal_error& error) {
+        return error.message;
+    }
+    return "";
+}
+
+// Too large for the stack; one of each, like the program.
+struct tables {
+    std::unique_ptr<parvolin::work_raster> raster = std::make_unique<parvolin::work_raster>();
+    std::unique_ptr<parvolin::cell_table> cells = std::make_unique<parvolin::cell_table>();
+    parvolin::colour_work work;
+};
+
+inline parvolin::rgb grey(int value) { return {value, value, value}; }
+
+}  // namespace parvolin_test

@@ -1,0 +1,174 @@
+// The settings table that the switches and checks leave behind, and the
+// reports that show it.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/parvolin/parvolin_support.h"
+
+namespace {
+
+using parvolin_test::captured_output;
+using parvolin_test::configure;
+using parvolin_test::configure_error;
+
+TEST(ReadNumber, ReadsLikeAtoiButSaturates) {
+    const struct {
+        const char* text;
+        int value;
+    } rows[] = {
+        {"12", 12},      {" \t12", 12}, {"+7", 7},       {"-3", -3},   {"12abc", 12},
+        {"abc", 0},      {"", 0},       {"-", 0},        {"- 5", 0},   {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},        {"99999999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},       {"-2147483649", INT_MIN},      {"-99999999999999999999", INT_MIN},
+        {"0004", 4},
+    };
+    for (const auto& row : rows) EXPECT_EQ(parvolin::read_number(row.text), row.value) << '"' << row.text << '"';
+}
+
+TEST(Switches, LettersActInEitherCaseAndByTheirFirstLetterOnly) {
+    const auto c64 = configure({"-verbose", "-G", "-Dark", "-help", "a.jpg"});
+    EXPECT_EQ(c64.vic, 1);
+    EXPECT_EQ(c64.width, 320);
+    EXPECT_EQ(c64.height, 200);
+    EXPECT_EQ(c64.palette_max, 15);
+    EXPECT_EQ(c64.grey, 1);
+    EXPECT_EQ(c64.bright_bit, 0);
+    EXPECT_EQ(c64.max_sat, 0);  // -help is -h without digits
+    EXPECT_EQ(c64.arg_index, 5);
+
+    const auto upper = configure({"-V", "-L10", "-A2", "-M1", "a.jpg"});
+    EXPECT_EQ(upper.vic, 1);
+    EXPECT_EQ(upper.min_sat, 10);
+    EXPECT_EQ(upper.attr_height, 2);
+    EXPECT_EQ(upper.model, 1);
+}
+
+TEST(Switches, TheFirstFileEndsThem) {
+    const auto config = configure({"a.jpg", "-v", "b.jpg"});
+    EXPECT_EQ(config.vic, 0);
+    EXPECT_EQ(config.arg_index, 1);
+    EXPECT_EQ(config.out_name, "parvolin.tap");
+}
+
+TEST(Switches, UnknownOnesAreReportedAndIgnored) {
+    captured_output out;
+    const auto config = configure({"-x", "-", "-zebra", "a.jpg"}, out.stream());
+    EXPECT_EQ(out.text(),
+              "Unknown switch '-x' ignored\nUnknown switch '-' ignored\nUnknown switch '-zebra' ignored\n");
+    EXPECT_EQ(config.arg_index, 4);
+}
+
+TEST(Switches, OutputNameFromDashOWinsInEitherOrder) {
+    const struct {
+        std::vector<std::string> args;
+        const char* name;
+    } rows[] = {
+        {{"a.jpg"}, "parvolin.tap"},
+        {{"-v", "a.jpg"}, "parvolin.vic"},
+        {{"-v", "-oshow.bin", "a.jpg"}, "show.bin"},
+        {{"-oshow.bin", "-v", "a.jpg"}, "show.bin"},
+        {{"-o", "-v", "a.jpg"}, ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(configure(row.args).out_name, row.name) << row.args.front();
+}
+
+TEST(Checks, PenaltyDefaultsByMode) {
+    const struct {
+        std::vector<std::string> args;
+        int penalty;
+    } rows[] = {
+        {{"a.jpg"}, 40000},        {{"-v", "a.jpg"}, 1000},       {{"-g", "a.jpg"}, 10},
+        {{"-g", "-v", "a.jpg"}, 10}, {{"-p5", "a.jpg"}, 5},        {{"-v", "-p5", "a.jpg"}, 5},
+        {{"-g", "-v", "-p5", "a.jpg"}, 5}, {{"-p", "-g", "a.jpg"}, 0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(configure(row.args).penalty, row.penalty) << ::testing::PrintToString(row.args);
+}
+
+std::string report_of(const std::vector<std::string>& args, int width = 451, int height = 300) {
+    captured_output out;
+    parvolin::print_settings_report(configure(args), width, height, out.stream());
+    return out.text();
+}
+
+TEST(Report, ShowsEverySettingInItsFormat) {
+    EXPECT_EQ(report_of({"a.jpg"}),
+              "Size: 451 x 300\nAttribut: 8 x 8\nSaturation: 0..255\nPenalty: 40000\nColors: automatic\n"
+              "Bright: 66%, light\nPalette: RGB saturated, color\n");
+    EXPECT_EQ(report_of({"-v", "-m1", "-a2", "-l10", "-h200", "-c1,2,3,4", "-g", "a.jpg"}, 640, 427),
+              "Size: 640 x 427\nAttribut: 8 x 2\nSaturation: 10..200\nPenalty: 10\nColors: 1,2,3,4\n"
+              "Bright: 66%, not used\nPalette: VIC-II by Olbik, grey\n");
+}
+
+TEST(Report, BrightLineByMode) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } rows[] = {
+        {{"a.jpg"}, "Bright: 66%, light\n"},
+        {{"-d", "a.jpg"}, "Bright: 66%, dark\n"},
+        {{"-b40", "a.jpg"}, "Bright: 40%, computed\n"},
+        {{"-b40", "-d", "a.jpg"}, "Bright: 40%, computed\n"},
+        {{"-b0", "a.jpg"}, "Bright: 0%, light\n"},  // ratio 0 turns off bright per cell
+        {{"-v", "-b50", "a.jpg"}, "Bright: 50%, not used\n"},
+        {{"-m1", "a.jpg"}, "Bright: 66%, light\nPalette: PAL measured, color\n"},
+        {{"-v", "a.jpg"}, "Bright: 66%, not used\nPalette: CCS64 default, color\n"},
+    };
+    for (const auto& row : rows) {
+        const std::string report = report_of(row.args);
+        EXPECT_NE(report.find(row.line), std::string::npos) << report;
+    }
+    EXPECT_EQ(configure({"-v", "-b50", "a.jpg"}).bright_auto, 0);
+}
+
+TEST(Report, BannerNamesVersionDepthAndOutputFile) {
+    captured_output out;
+    auto config = configure({"a.jpg"});
+    config.bytes_per_pixel = 2;
+    parvolin::print_banner(config, 16, out.stream());
+    parvolin::print_banner(configure({"-v", "-oshow", "a.jpg"}), 24, out.stream());
+    EXPECT_EQ(out.text(),
+              "Version: 1.6\nDisplay depth: 16 (2 Bpp)\nZX Spectrum output file: parvolin.tap\n"
+              "Version: 1.6\nDisplay depth: 24 (4 Bpp)\nC-64 VRAM output file: show\n");
+}
+
+TEST(FixedColours, EveryNonDigitSeparatesAndAFullListStops) {
+    const struct {
+        std::vector<std::string> switches;
+        int count;
+        std::array<int, 6> numbers;
+        const char* text;
+    } rows[] = {
+        {{"-c1,2,3,4"}, 4, {1, 2, 3, 4, 0, 0}, "1,2,3,4"},
+        {{"-c1,,3,4"}, 4, {1, 0, 3, 4, 0, 0}, "1,,3,4"},
+        {{"-c1,2,3,4,"}, 5, {1, 2, 3, 4, 0, 0}, "1,2,3,4,"},
+        {{"-c"}, 1, {0, 0, 0, 0, 0, 0}, ""},
+        {{"-c1;2 3x4"}, 4, {1, 2, 3, 4, 0, 0}, "1;2 3x4"},
+        {{"-c-1,2"}, 3, {0, 1, 2, 0, 0, 0}, "-1,2"},  // a minus sign separates
+        {{"-c1,2,3,4,5,6,7"}, 6, {1, 2, 3, 4, 5, 6}, "1,2,3,4,5,6,7"},
+        {{"-c1,2", "-c3,4"}, 4, {1, 2, 3, 4, 0, 0}, "3,4"},
+        {{"-c1,2,3,4,5,6", "-c7,8"}, 6, {1, 2, 3, 4, 5, 6}, "7,8"},
+        {{"-c1,2,3,4,5", "-c7,8"}, 6, {1, 2, 3, 4, 5, 7}, "7,8"},
+        {{"-c99999999999,4294967297"}, 2, {INT_MAX, INT_MAX, 0, 0, 0, 0}, "99999999999,4294967297"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.switches));
+        const parvolin::settings config = parvolin_test::parse(row.switches);
+        EXPECT_EQ(config.fixed_count, row.count);
+        EXPECT_EQ(config.fixed_colours, row.numbers);
+        EXPECT_EQ(config.colours_text, row.text);
+    }
+}
+
+TEST(FixedColours, BrightFlagsBecomeBankOffsets) {
+    const auto plain = configure({"-c1,2,3,4", "a.jpg"});
+    EXPECT_EQ(plain.fixed_colours, (std::array<int, 6>{1, 2, 3, 4, 0, 0}));
+    const auto bright = configure({"-b50", "-c1,2,3,4,1,0", "a.jpg"});
+    EXPECT_EQ(bright.fixed_colours, (std::array<int, 6>{1, 2, 3, 4, 0, 8}));
+    const auto both = configure({"-b50", "-c0,7,0,7,5,5", "a.jpg"});
+    EXPECT_EQ(both.fixed_colours, (std::array<int, 6>{0, 7, 0, 7, 0, 0}));
+    EXPECT_EQ(configure_error({"-b50", "-c1,2,3,4", "a.jpg"}), "Bad number of colors in -c switch");
+}
+
+}  // namespace
