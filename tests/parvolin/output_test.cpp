@@ -1,0 +1,215 @@
+// The screen file: the tape header, both machines' memory layouts, the
+// order of the screens and the checked writing.
+
+#include <gtest/gtest.h>
+
+#include "parvolin/output/screen_file.h"
+#include "tests/parvolin/parvolin_support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/tap_listing.h"
+
+namespace {
+
+using parvolin_test::captured_output;
+using parvolin_test::configure;
+
+std::vector<std::string> with_file(std::vector<std::string> switches) {
+    switches.push_back("a.jpg");
+    return switches;
+}
+
+std::uint8_t marker(int y, int column, int screen) {
+    return static_cast<std::uint8_t>(y * 7 + column * 13 + screen * 101 + (y >> 3));
+}
+
+std::uint8_t attr_marker(int row, int column, int screen) {
+    return static_cast<std::uint8_t>(row * 3 + column * 5 + screen * 77 + 1);
+}
+
+// Every bitmap byte and attribute byte of the picture set to a value
+// derived from where it belongs.
+void mark_cells(const parvolin::settings& config, parvolin::cell_table& cells) {
+    for (int y = 0; y < config.height; ++y) {
+        for (int column = 0; column < config.width / 8; ++column) {
+            auto& target = cells.at(y / config.attr_height, column);
+            for (int screen = 0; screen < 2; ++screen) {
+                target.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.attr_height)] =
+                    marker(y, column, screen);
+                target.attr[static_cast<std::size_t>(screen)] = attr_marker(y / config.attr_height, column, screen);
+            }
+        }
+    }
+}
+
+TEST(TapeHeader, LengthFollowsTheAttributeHeight) {
+    const struct {
+        int attr_height;
+        std::uint16_t length;
+    } rows[] = {{8, 6912}, {4, 7680}, {2, 9216}, {1, 12288}};
+    for (const auto& row : rows) {
+        const auto config = configure({"-a" + std::to_string(row.attr_height), "a.jpg"});
+        const tape::tape_header header = parvolin::prepare_tape_header(config);
+        EXPECT_EQ(header, tape::make_code_header("Parvolin \xAA", row.length, 16384, 32768)) << row.attr_height;
+        EXPECT_EQ(header[20], tape::header_checksum(header));
+        EXPECT_EQ(header[15], row.length >> 8);
+        EXPECT_EQ(header[22], row.length >> 8);
+    }
+}
+
+TEST(ScreenLayout, ZxDisplayFileOrderThenAttributes) {
+    for (int attr_height : {1, 2, 4, 8}) {
+        SCOPED_TRACE(attr_height);
+        const auto config = configure({"-a" + std::to_string(attr_height), "a.jpg"});
+        auto cells = std::make_unique<parvolin::cell_table>();
+        mark_cells(config, *cells);
+        for (int screen = 0; screen < 2; ++screen) {
+            const auto bytes = parvolin::screen_bytes(config, *cells, screen);
+            ASSERT_EQ(bytes.size(), 6144u + 6144u / static_cast<unsigned>(attr_height));
+            for (int y = 0; y < 192; ++y) {
+                for (int c = 0; c < 32; ++c) {
+                    const int offset = 2048 * (y / 64) + 256 * (y % 8) + 32 * ((y / 8) % 8) + c;
+                    ASSERT_EQ(bytes[static_cast<std::size_t>(offset)], marker(y, c, screen)) << y << ", " << c;
+                }
+            }
+            for (int row = 0; row < 192 / attr_height; ++row) {
+                for (int c = 0; c < 32; ++c) {
+                    ASSERT_EQ(bytes[static_cast<std::size_t>(6144 + 32 * row + c)], attr_marker(row, c, screen));
+                }
+            }
+        }
+    }
+}
+
+TEST(ScreenLayout, ZxPlacesOfSingleRows) {
+    const auto config = configure({"a.jpg"});
+    auto cells = std::make_unique<parvolin::cell_table>();
+    const struct {
+        int y, column;
+        std::size_t offset;
+    } rows[] = {{1, 0, 256}, {8, 0, 32}, {64, 0, 2048}, {191, 31, 6143}, {0, 0, 0}};
+    for (const auto& row : rows) {
+        cells->clear();
+        cells->at(row.y / 8, row.column).bitmap[0][static_cast<std::size_t>(row.y % 8)] = 0x5A;
+        const auto bytes = parvolin::screen_bytes(config, *cells, 0);
+        EXPECT_EQ(bytes[row.offset], 0x5A) << row.y;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0x5A), 1);
+    }
+}
+
+TEST(ScreenLayout, C64CharacterOrderThenColourBytes) {
+    for (int attr_height : {1, 2, 4, 8}) {
+        SCOPED_TRACE(attr_height);
+        const auto config = configure({"-v", "-a" + std::to_string(attr_height), "a.jpg"});
+        auto cells = std::make_unique<parvolin::cell_table>();
+        mark_cells(config, *cells);
+        for (int screen = 0; screen < 2; ++screen) {
+            const auto bytes = parvolin::screen_bytes(config, *cells, screen);
+            ASSERT_EQ(bytes.size(), 8000u + 8000u / static_cast<unsigned>(attr_height));
+            for (int y = 0; y < 200; ++y) {
+                for (int c = 0; c < 40; ++c) {
+                    const int offset = 320 * (y / 8) + 8 * c + y % 8;
+                    ASSERT_EQ(bytes[static_cast<std::size_t>(offset)], marker(y, c, screen)) << y << ", " << c;
+                }
+            }
+            for (int row = 0; row < 200 / attr_height; ++row) {
+                for (int c = 0; c < 40; ++c) {
+                    ASSERT_EQ(bytes[static_cast<std::size_t>(8000 + 40 * row + c)], attr_marker(row, c, screen));
+                }
+            }
+        }
+    }
+    const auto config = configure({"-v", "a.jpg"});
+    auto cells = std::make_unique<parvolin::cell_table>();
+    cells->at(0, 1).bitmap[1][0] = 0x11;
+    cells->at(0, 0).bitmap[1][1] = 0x22;
+    cells->at(1, 0).bitmap[1][0] = 0x33;
+    const auto bytes = parvolin::screen_bytes(config, *cells, 1);
+    EXPECT_EQ(bytes[8], 0x11);
+    EXPECT_EQ(bytes[1], 0x22);
+    EXPECT_EQ(bytes[320], 0x33);
+}
+
+TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
+    const struct {
+        std::vector<std::string> switches;
+        std::size_t size;
+    } rows[] = {{{"-a8"}, 13874}, {{"-a4"}, 15410}, {{"-a2"}, 18482}, {{"-a1"}, 24626},
+                {{"-v", "-a8"}, 18000}, {{"-v", "-a4"}, 20000}, {{"-v", "-a2"}, 24000}, {{"-v", "-a1"}, 32000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.switches));
+        const auto config = configure(with_file(row.switches));
+        auto cells = std::make_unique<parvolin::cell_table>();
+        mark_cells(config, *cells);
+        const auto header = parvolin::prepare_tape_header(config);
+        const auto bytes = parvolin::encode_screens(config, header, *cells);
+        ASSERT_EQ(bytes.size(), row.size);
+        const auto odd = parvolin::screen_bytes(config, *cells, 1);
+        const auto even = parvolin::screen_bytes(config, *cells, 0);
+        std::vector<std::uint8_t> expected;
+        if (config.vic) {
+            expected = odd;
+            expected.insert(expected.end(), even.begin(), even.end());
+        } else {
+            tape::append_block_pair(expected, header, odd);
+            tape::append_block_pair(expected, header, even);
+        }
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
+TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
+    for (int attr_height : {1, 2, 4, 8}) {
+        SCOPED_TRACE(attr_height);
+        test_support::scratch_dir dir;
+        auto config = configure({"-a" + std::to_string(attr_height), "-o" + (dir / "shots.tap").string(), "a.jpg"});
+        auto cells = std::make_unique<parvolin::cell_table>();
+        mark_cells(config, *cells);
+        const auto header = parvolin::prepare_tape_header(config);
+        captured_output out;
+        for (int run = 0; run < 2; ++run) {  // a second run appends
+            auto file = parvolin::open_output_file(config);
+            parvolin::write_screens(config, header, *cells, file.get(), out.stream());
+            ASSERT_TRUE(common::close_checked(file));
+        }
+        EXPECT_EQ(out.text(), "saved.\nsaved.\n");
+        const auto listing = test_support::list_tap(dir / "shots.tap");
+        ASSERT_EQ(listing.status, 0) << listing.text;
+        EXPECT_EQ(listing.blocks, 8);
+        EXPECT_EQ(listing.checksums_passed, 8) << listing.text;
+        EXPECT_EQ(listing.checksums_failed, 0);
+        ASSERT_EQ(listing.code_files.size(), 4u);
+        const std::string length = std::to_string(6144 + 6144 / attr_height);
+        for (const std::string& line : listing.code_files) {
+            EXPECT_NE(line.find(" 16384, " + length), std::string::npos) << line;
+            // The reader knows a full display file with attributes as a screen.
+            EXPECT_EQ(line.find("SCREEN$") != std::string::npos, attr_height == 8) << line;
+        }
+    }
+}
+
+TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
+    const auto config = configure({"-o/dev/full", "a.jpg"});
+    auto cells = std::make_unique<parvolin::cell_table>();
+    auto file = parvolin::open_output_file(config);
+    ASSERT_TRUE(file);
+    captured_output out;
+    try {
+        parvolin::write_screens(config, parvolin::prepare_tape_header(config), *cells, file.get(), out.stream());
+        ADD_FAILURE() << "the write to a full device went unnoticed";
+    } catch (const parvolin::fatal_error& error) {
+        EXPECT_EQ(error.message, "Cannot write output file");
+    }
+    EXPECT_EQ(out.text(), "");
+}
+
+TEST(ScreenFile, AnOutputFileThatCannotBeOpenedIsFatal) {
+    const auto config = configure({"-o/nonexistent/folder/out.tap", "a.jpg"});
+    try {
+        parvolin::open_output_file(config);
+        ADD_FAILURE() << "no error";
+    } catch (const parvolin::fatal_error& error) {
+        EXPECT_EQ(error.message, "Cannot open output file");
+    }
+}
+
+}  // namespace
