@@ -1,0 +1,110 @@
+#include "quarnel/encoder.h"
+
+namespace quarnel {
+namespace {
+
+enum channel { blue_channel, green_channel, red_channel };
+
+// ZX colour numbers put blue in bit 0, red in bit 1 and green in bit 2.
+constexpr int colour_bit[3] = {1, 4, 2};
+
+// A colour of full channels counts each present channel as 256, so white
+// (256) is brighter than any sample and always good enough as ink.
+constexpr std::int32_t full_channel = 256;
+
+struct block_choice {
+    zx_colour paper;
+    zx_colour ink;
+    int paper_count = 0;
+    int ink_count = 0;
+};
+
+block_choice choose_colours(const sample_cell& dark, const sample_cell& bright,
+                            std::int32_t min_luma, std::int32_t max_luma) {
+    block_choice choice;
+    for (int n = 2; n >= 0; --n) {
+        choice.paper = dominant_colour(dark, n);
+        choice.paper_count = n;
+        if (choice.paper.luma <= min_luma) break;
+    }
+    for (int n = 1; n <= 3; ++n) {
+        choice.ink = dominant_colour(bright, n);
+        choice.ink_count = n;
+        if (choice.ink.luma >= max_luma) break;
+    }
+    return choice;
+}
+
+// Maps the block's luminances onto 0..255 between paper and ink.
+void stretch(sample_cell* const (&samples)[4], std::int32_t paper_luma, std::int32_t ink_luma) {
+    if (ink_luma == paper_luma) return;
+    for (sample_cell* s : samples) {
+        const std::int32_t clamped = std::min(std::max(s->luma, paper_luma), ink_luma);
+        s->luma = (clamped - paper_luma) * 255 / (ink_luma - paper_luma);
+    }
+}
+
+}  // namespace
+
+zx_colour dominant_colour(const sample_cell& cell, int n) {
+    const std::int32_t values[3] = {cell.blue, cell.green, cell.red};
+    bool chosen[3] = {false, false, false};
+    for (int round = 0; round < n; ++round) {
+        std::int32_t best = 0;
+        int candidate = -1;
+        for (int ch = blue_channel; ch <= red_channel; ++ch) {
+            if (!chosen[ch] && values[ch] >= best) {
+                candidate = ch;
+                best = values[ch];
+            }
+        }
+        if (candidate >= 0) chosen[candidate] = true;
+    }
+    zx_colour colour;
+    for (int ch = blue_channel; ch <= red_channel; ++ch) {
+        if (chosen[ch]) colour.number += colour_bit[ch];
+    }
+    colour.luma = luma_of(chosen[red_channel] ? full_channel : 0,
+                          chosen[green_channel] ? full_channel : 0,
+                          chosen[blue_channel] ? full_channel : 0);
+    return colour;
+}
+
+void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int32_t shrink_ceiling) {
+    for (int by = 0; by < block_rows; ++by) {
+        for (int bx = 0; bx < block_columns; ++bx) {
+            // Visited lower right first, so that on equal luminances the
+            // upper-left sample ends up as the dark and the bright one.
+            sample_cell* const samples[4] = {
+                &grid.sample(2 * by + 1, 2 * bx + 1), &grid.sample(2 * by + 1, 2 * bx),
+                &grid.sample(2 * by, 2 * bx + 1), &grid.sample(2 * by, 2 * bx)};
+            std::int32_t min_luma = 256;
+            std::int32_t max_luma = 0;
+            const sample_cell* dark = samples[0];
+            const sample_cell* bright = samples[0];
+            for (const sample_cell* s : samples) {
+                if (s->luma <= min_luma) {
+                    dark = s;
+                    min_luma = s->luma;
+                }
+                if (s->luma >= max_luma) {
+                    bright = s;
+                    max_luma = s->luma;
+                }
+            }
+            block_choice choice = choose_colours(*dark, *bright, min_luma, max_luma);
+            // A block of little contrast between colours two steps apart in
+            // the chain is treated as flat around its mean.
+            if (choice.ink_count - choice.paper_count == 2 && max_luma != min_luma &&
+                (max_luma - min_luma) * 256 / (choice.ink.luma - choice.paper.luma) < shrink_ceiling) {
+                min_luma = max_luma = (max_luma + min_luma) / 2;
+                choice = choose_colours(*dark, *bright, min_luma, max_luma);
+            }
+            attributes[static_cast<std::size_t>(by * block_columns + bx)] =
+                static_cast<std::uint8_t>(choice.paper.number * 8 + 64 + choice.ink.number);
+            stretch(samples, choice.paper.luma, choice.ink.luma);
+        }
+    }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,144 @@
+#pragma once
+// The frame pipeline of the video stream encoder: a frame's used region is
+// reduced to 64 x 48 colour samples, each 2 x 2 block of samples gets one ZX
+// Spectrum attribute, and the samples become 4-bit positions between the
+// block's paper and ink. Everything here is pure arithmetic over the tables
+// of `encoder_state`; files, libpng and printing stay in the program.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quarnel {
+
+inline constexpr int sample_rows = 48;
+inline constexpr int sample_columns = 64;
+inline constexpr int block_rows = sample_rows / 2;        // the 24 ZX attribute rows
+inline constexpr int block_columns = sample_columns / 2;  // the 32 ZX attribute columns
+inline constexpr int attribute_count = block_rows * block_columns;
+// A source pixel carries 48 x 64 weight units: 48 per sample row of used
+// height, 64 per sample column of used width.
+inline constexpr int pixel_weight = sample_rows * sample_columns;
+
+struct sample_cell {
+    std::int32_t red = 0;
+    std::int32_t green = 0;
+    std::int32_t blue = 0;
+    std::int32_t luma = 0;
+};
+
+// The 48 x 64 picture samples sit at rows 1..48, columns 1..64; the ring
+// around them takes the reduction's weight-zero additions at the edges.
+struct sample_grid {
+    static constexpr int rows = sample_rows + 2;
+    static constexpr int columns = sample_columns + 2;
+    std::array<std::array<sample_cell, columns>, rows> cells{};
+
+    // Picture sample (r, c), counted from 0 at the top left.
+    sample_cell& sample(int r, int c) { return cells[r + 1][c + 1]; }
+    const sample_cell& sample(int r, int c) const { return cells[r + 1][c + 1]; }
+};
+
+using attribute_table = std::array<std::uint8_t, attribute_count>;
+using luma_table = std::array<std::int32_t, sample_rows * sample_columns>;
+
+struct histograms {
+    std::array<std::int32_t, 256> luma{};
+    std::array<std::int32_t, 3 * 256> channels{};  // red 0..255, green 256..511, blue 512..767
+};
+
+// Tables that live for the whole run; the two `previous_*` stores carry the
+// interframe filters from frame to frame and start at zero.
+struct encoder_state {
+    sample_grid grid;
+    luma_table previous_luma{};
+    attribute_table frame_attributes{};
+    attribute_table previous_attributes{};
+    histograms counts;
+};
+
+// --- frame geometry -------------------------------------------------------
+
+struct frame_geometry {
+    std::int64_t used_width = 0;
+    std::int64_t used_height = 0;
+    std::int64_t x_offset = 0;
+    std::int64_t y_offset = 0;
+};
+
+// The centred 4:3 region of a width x height frame, `y_size` rows high when
+// given. Returns the reason when no sound region exists: fewer than 48 used
+// rows (a sample row would get no whole pixel), a y-size above the frame
+// height, or a frame narrower than the region.
+struct geometry_result {
+    frame_geometry geometry;
+    std::string refusal;  // empty when the geometry can be used
+    bool too_narrow = false;
+};
+geometry_result compute_geometry(std::uint32_t width, std::uint32_t height,
+                                 std::optional<std::int32_t> y_size);
+
+// --- reduction and normalisation -------------------------------------------
+
+// Adds `weight` / 3072 of a pixel's three bytes into the cell, each channel
+// truncating on its own.
+void accumulate(sample_cell& cell, const std::uint8_t* rgb, std::int32_t weight);
+
+// Area-weighted reduction of the used region. `rgb_rows` holds one pointer per
+// source row of the frame, each row 3 bytes per pixel.
+void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows,
+                  sample_grid& grid);
+
+std::int32_t luma_of(std::int32_t red, std::int32_t green, std::int32_t blue);
+
+// Sums to channel averages, luminance and the four histograms.
+void normalise_cells(std::int64_t used_area, sample_grid& grid, histograms& counts);
+void equalise_channels(sample_grid& grid, histograms& counts);
+void equalise_luma(sample_grid& grid, histograms& counts);
+
+// --- attributes -------------------------------------------------------------
+
+struct zx_colour {
+    int number = 0;          // ZX colour number 0..7
+    std::int32_t luma = 0;   // luma_of with 256 per present channel
+};
+
+// The ZX colour made of the cell's n strongest channels (ties: red, green, blue).
+zx_colour dominant_colour(const sample_cell& cell, int n);
+
+inline constexpr std::int32_t default_shrink_ceiling = 64;
+
+void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int32_t shrink_ceiling);
+
+// --- interframe filters and output records ---------------------------------
+
+void smooth_attributes(attribute_table& attributes, attribute_table& previous);
+void bias_samples(sample_grid& grid, luma_table& previous);
+
+inline constexpr std::size_t name_block_size = 256;
+inline constexpr std::size_t sample_block_size = sample_rows * sample_columns / 2;
+inline constexpr std::size_t stream_frame_size =
+    attribute_count + name_block_size + sample_block_size;  // 2560
+inline constexpr std::size_t tap_frame_size = 24 + sample_block_size + attribute_count + 1;  // 2329
+
+using name_block = std::array<char, name_block_size>;
+using sample_block = std::array<std::uint8_t, sample_block_size>;
+
+// "%08d.png" of the frame number, zero-padded to the block size.
+name_block make_name_block(std::int32_t frame_number);
+
+// Two 4-bit samples per byte, rows from the top, each row from its right edge.
+sample_block pack_samples(const sample_grid& grid);
+
+// The record of "stream.bin": attributes, name block, samples.
+std::vector<std::uint8_t> stream_record(const attribute_table& attributes, const name_block& name,
+                                        const sample_block& samples);
+
+// The block pair of "stream.tap": samples then attributes, loading at 32768.
+std::vector<std::uint8_t> tap_record(const attribute_table& attributes, const sample_block& samples);
+
+}  // namespace quarnel

@@ -1,0 +1,69 @@
+#include "quarnel/encoder.h"
+
+namespace quarnel {
+namespace {
+
+// Every sample adds 255 to one bin, so a running sum over the 3072 samples
+// is already on the scale 0..255.
+constexpr std::int32_t bin_step = 255;
+constexpr std::int32_t sample_count = sample_rows * sample_columns;
+
+template <typename Visit>
+void for_each_sample(sample_grid& grid, Visit visit) {
+    for (int r = 0; r < sample_rows; ++r) {
+        for (int c = 0; c < sample_columns; ++c) visit(grid.sample(r, c));
+    }
+}
+
+// Turns a histogram range into its cumulative map in place.
+void make_cumulative_map(std::int32_t* bins) {
+    std::int32_t running = 0;
+    for (int v = 0; v < 256; ++v) {
+        running += bins[v];
+        bins[v] = running / sample_count;
+    }
+}
+
+}  // namespace
+
+std::int32_t luma_of(std::int32_t red, std::int32_t green, std::int32_t blue) {
+    return (19456 * red + 38144 * green + 7936 * blue) >> 16;
+}
+
+void normalise_cells(std::int64_t used_area, sample_grid& grid, histograms& counts) {
+    counts = histograms{};
+    auto average = [used_area](std::int32_t sum) {
+        return static_cast<std::int32_t>(std::int64_t{sum} * pixel_weight / used_area);
+    };
+    for_each_sample(grid, [&](sample_cell& s) {
+        s.red = average(s.red);
+        s.green = average(s.green);
+        s.blue = average(s.blue);
+        counts.channels[s.red] += bin_step;
+        counts.channels[256 + s.green] += bin_step;
+        counts.channels[512 + s.blue] += bin_step;
+        s.luma = luma_of(s.red, s.green, s.blue);
+        counts.luma[s.luma] += bin_step;
+    });
+}
+
+void equalise_channels(sample_grid& grid, histograms& counts) {
+    std::int32_t* red = counts.channels.data();
+    std::int32_t* green = red + 256;
+    std::int32_t* blue = red + 512;
+    make_cumulative_map(red);
+    make_cumulative_map(green);
+    make_cumulative_map(blue);
+    for_each_sample(grid, [&](sample_cell& s) {
+        s.red = red[s.red];
+        s.green = green[s.green];
+        s.blue = blue[s.blue];
+    });
+}
+
+void equalise_luma(sample_grid& grid, histograms& counts) {
+    make_cumulative_map(counts.luma.data());
+    for_each_sample(grid, [&](sample_cell& s) { s.luma = counts.luma[s.luma]; });
+}
+
+}  // namespace quarnel

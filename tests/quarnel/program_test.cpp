@@ -1,0 +1,445 @@
+// quarnel run as a user runs it: PNG frames in a scratch folder, the program
+// started there, its output and both stream files read back.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "common/png_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/tap_listing.h"
+
+namespace {
+
+using test_support::scratch_dir;
+
+constexpr std::size_t bin_record = 2560;
+constexpr std::size_t tap_record = 2329;
+
+struct rgb {
+    std::uint8_t r, g, b;
+};
+using picture = std::function<rgb(std::uint32_t x, std::uint32_t y)>;
+
+std::string frame_name(std::int64_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08lld.png", static_cast<long long>(number));
+    return name;
+}
+
+void write_frame(const scratch_dir& dir, std::int64_t number, const common::png_layout& layout,
+                 const std::vector<std::uint8_t>& pixels) {
+    std::string error;
+    ASSERT_TRUE(common::write_png((dir / frame_name(number)).string(), layout, pixels, error)) << error;
+}
+
+std::vector<std::uint8_t> rgb_pixels(std::uint32_t w, std::uint32_t h, const picture& colour_at) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t{w} * h * 3);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const rgb c = colour_at(x, y);
+            pixels.insert(pixels.end(), {c.r, c.g, c.b});
+        }
+    }
+    return pixels;
+}
+
+void write_rgb_frame(const scratch_dir& dir, std::int64_t number, std::uint32_t w, std::uint32_t h,
+                     const picture& colour_at) {
+    common::png_layout layout;
+    layout.width = w;
+    layout.height = h;
+    write_frame(dir, number, layout, rgb_pixels(w, h, colour_at));
+}
+
+picture flat(rgb c) {
+    return [c](std::uint32_t, std::uint32_t) { return c; };
+}
+
+// A picture with detail everywhere, so that every sample and attribute matters.
+rgb texture(std::uint32_t x, std::uint32_t y) {
+    return {static_cast<std::uint8_t>(x * 4 + y), static_cast<std::uint8_t>((x * y) % 251),
+            static_cast<std::uint8_t>(255 - y * 5)};
+}
+
+test_support::run_result run_quarnel(const scratch_dir& dir, const std::vector<std::string>& args) {
+    test_support::run_options options;
+    options.cwd = dir.path();
+    return test_support::run_program(QUARNEL_PROGRAM, args, options);
+}
+
+std::vector<std::uint8_t> stream_bin(const scratch_dir& dir) { return test_support::read_file(dir / "stream.bin"); }
+std::vector<std::uint8_t> stream_tap(const scratch_dir& dir) { return test_support::read_file(dir / "stream.tap"); }
+
+// --- command line ---------------------------------------------------------------
+
+TEST(QuarnelProgram, TooFewArgumentsPrintTheUsageAndCreateNothing) {
+    const std::string usage =
+        "first last [equ|- [frm|- [shr|- [col|- avg|- [y-size]]]]]\n"
+        "first\tnumber, the first xxxxxxxx.png to process\n"
+        "last\tnumber, the last xxxxxxxx.png to process\n"
+        "equ\tswitch, turn on luminance equalisation\n"
+        "frm\tswitch, turn on interframe error-correcting bias\n"
+        "shr\tnumber, set the range-shrink ceiling\n"
+        "col\tswitch, turn on RGB separate qualisation\n"
+        "avg\tswitch, turn on interframe error-correcting attributsmooth\n"
+        "y-size\tnumber, the real y-size, taken from image";
+    ASSERT_EQ(usage.size(), 445u);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"1"}}) {
+        scratch_dir dir;
+        const auto run = run_quarnel(dir, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, std::string("Usage: ") + QUARNEL_PROGRAM + " " + usage + "\nERROR: Not enough arguments\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "stream.bin"));
+    }
+}
+
+TEST(QuarnelProgram, AnEmptyRangeOnlyCreatesTheFiles) {
+    scratch_dir dir;
+    const auto run = run_quarnel(dir, {"5", "4"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(stream_bin(dir).empty());
+    EXPECT_TRUE(stream_tap(dir).empty());
+}
+
+// --- whole frames -----------------------------------------------------------------
+
+TEST(QuarnelProgram, FlatFramesGiveKnownAttributesAndSamples) {
+    struct row {
+        const char* name;
+        rgb colour;
+        std::uint8_t attribute;
+        std::uint8_t sample_byte;
+    };
+    const row rows[] = {
+        {"black", {0, 0, 0}, 0x42, 0x00},
+        {"white", {255, 255, 255}, 0x77, 0xFF},           // stretched to 246
+        {"orange", {200, 100, 50}, 0x56, 0x55},           // stretched to 80
+        {"grey", {200, 200, 200}, 0x56, 0xDD},            // red paper, yellow ink, 212
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 320, 240, flat(r.colour));
+        const auto run = run_quarnel(dir, {"1", "1"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "Image 320x240, 8-bit RGB, used 320x240, shrink 64, (00000001.png).\n");
+
+        const auto bin = stream_bin(dir);
+        ASSERT_EQ(bin.size(), bin_record);
+        for (std::size_t i = 0; i < 768; ++i) ASSERT_EQ(bin[i], r.attribute) << i;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bin[768])), "00000001.png");
+        for (std::size_t i = 768 + 12; i < 1024; ++i) ASSERT_EQ(bin[i], 0) << i;
+        for (std::size_t i = 1024; i < bin.size(); ++i) ASSERT_EQ(bin[i], r.sample_byte) << i;
+
+        const auto tap = stream_tap(dir);
+        ASSERT_EQ(tap.size(), tap_record);
+        EXPECT_TRUE(std::equal(bin.begin() + 1024, bin.end(), tap.begin() + 24));
+        EXPECT_TRUE(std::equal(bin.begin(), bin.begin() + 768, tap.begin() + 1560));
+        const auto listing = test_support::list_tap(dir / "stream.tap");
+        EXPECT_EQ(listing.checksums_passed, 2) << listing.text;
+        EXPECT_EQ(listing.checksums_failed, 0);
+    }
+}
+
+TEST(QuarnelProgram, RangesAppendOneRecordPerFrameAcrossRuns) {
+    scratch_dir dir;
+    for (int n = 3; n <= 5; ++n) write_rgb_frame(dir, n, 64, 48, texture);
+    ASSERT_EQ(run_quarnel(dir, {"3", "5", "equ", "frm", "40", "col", "avg"}).status, 0);
+    const auto second = run_quarnel(dir, {"4", "5"});
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.out,
+              "Image 64x48, 8-bit RGB, used 64x48, shrink 64, (00000004.png).\n"
+              "Image 64x48, 8-bit RGB, used 64x48, shrink 64, (00000005.png).\n");
+
+    const auto bin = stream_bin(dir);
+    const auto tap = stream_tap(dir);
+    ASSERT_EQ(bin.size(), 5 * bin_record);
+    ASSERT_EQ(tap.size(), 5 * tap_record);
+    const char* names[] = {"00000003.png", "00000004.png", "00000005.png", "00000004.png", "00000005.png"};
+    for (std::size_t f = 0; f < 5; ++f) {
+        const std::uint8_t* record = &bin[f * bin_record];
+        const std::uint8_t* block = &tap[f * tap_record];
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record + 768)), names[f]);
+        EXPECT_TRUE(std::equal(record + 1024, record + bin_record, block + 24)) << "frame " << f;
+        EXPECT_TRUE(std::equal(record, record + 768, block + 1560)) << "frame " << f;
+    }
+    const auto listing = test_support::list_tap(dir / "stream.tap");
+    EXPECT_EQ(listing.blocks, 10);
+    EXPECT_EQ(listing.checksums_passed, 10) << listing.text;
+    ASSERT_EQ(listing.code_files.size(), 5u);
+    EXPECT_NE(listing.code_files[0].find("\"Quarnel   \" CODE  32768, 2304"), std::string::npos);
+}
+
+TEST(QuarnelProgram, SwitchWordsShowInTheProgressLineInPipelineOrder) {
+    scratch_dir dir;
+    write_rgb_frame(dir, 1, 1920, 1080, texture);
+    const auto run = run_quarnel(dir, {"1", "1", "equ", "frm", "-", "col", "avg"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "Image 1920x1080, 8-bit RGB, used 1440x1080, shrink 64, col, equ, avg, frm, (00000001.png).\n");
+}
+
+TEST(QuarnelProgram, YSizeCutsACentredBand) {
+    scratch_dir dir;
+    // White inside rows 86..489 and columns 91..628, red around it.
+    write_rgb_frame(dir, 1, 720, 576, [](std::uint32_t x, std::uint32_t y) {
+        const bool inside = y >= 86 && y < 490 && x >= 91 && x < 629;
+        return inside ? rgb{255, 255, 255} : rgb{255, 0, 0};
+    });
+    const auto run = run_quarnel(dir, {"1", "1", "-", "-", "-", "-", "-", "404"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Image 720x576, 8-bit RGB, used 538x404, shrink 64, (00000001.png).\n");
+    const auto bin = stream_bin(dir);
+    ASSERT_EQ(bin.size(), bin_record);
+    for (std::size_t i = 0; i < 768; ++i) ASSERT_EQ(bin[i], 0x77) << i;
+}
+
+TEST(QuarnelProgram, TheLastFrameNumberMayBeTheTopOfTheRange) {
+    scratch_dir dir;
+    write_rgb_frame(dir, 2147483647, 64, 48, texture);
+    const auto run = run_quarnel(dir, {"2147483647", "2147483647"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "Image 64x48, 8-bit RGB, used 64x48, shrink 64, (2147483647.png).\n");
+    EXPECT_EQ(stream_bin(dir).size(), bin_record);
+}
+
+// --- frames of other PNG types ------------------------------------------------------
+
+struct png_variant {
+    const char* name;
+    common::png_layout layout;
+    std::vector<std::uint8_t> pixels;
+    std::string image_print;
+    picture seen;  // the colours a viewer shows for it
+};
+
+std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h) {
+    auto layout = [w, h](int colour_type, int depth) {
+        common::png_layout l;
+        l.width = w;
+        l.height = h;
+        l.colour_type = colour_type;
+        l.bit_depth = depth;
+        return l;
+    };
+    auto level = [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>((x * 3 + y * 2) % 256); };
+    std::vector<png_variant> variants;
+
+    for (int depth : {1, 2, 4, 8}) {
+        const unsigned levels = 1u << depth;
+        common::png_layout l = layout(PNG_COLOR_TYPE_GRAY, depth);
+        std::vector<std::uint8_t> packed(common::png_row_bytes(l) * h, 0);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const unsigned v = level(x, y) % levels;
+                const std::size_t bit = std::size_t{x} * depth;
+                packed[y * common::png_row_bytes(l) + bit / 8] |=
+                    static_cast<std::uint8_t>(v << (8 - depth - bit % 8));
+            }
+        }
+        variants.push_back({"grey", l, packed, std::to_string(depth) + "-bit nonRGB",
+                            [=](std::uint32_t x, std::uint32_t y) {
+                                const auto v = static_cast<std::uint8_t>(level(x, y) % levels * (255 / (levels - 1)));
+                                return rgb{v, v, v};
+                            }});
+    }
+    {
+        common::png_layout l = layout(PNG_COLOR_TYPE_GRAY, 16);
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) pixels.insert(pixels.end(), {level(x, y), 0x9C});
+        variants.push_back({"grey 16-bit", l, pixels, "8-bit nonRGB", [=](std::uint32_t x, std::uint32_t y) {
+                                return rgb{level(x, y), level(x, y), level(x, y)};
+                            }});
+    }
+    {
+        common::png_layout l = layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8);
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) pixels.insert(pixels.end(), {level(x, y), static_cast<std::uint8_t>(x)});
+        variants.push_back({"grey with alpha", l, pixels, "8-bit nonRGB", [=](std::uint32_t x, std::uint32_t y) {
+                                return rgb{level(x, y), level(x, y), level(x, y)};
+                            }});
+    }
+    for (int depth : {1, 2, 4, 8}) {
+        common::png_layout l = layout(PNG_COLOR_TYPE_PALETTE, depth);
+        const unsigned entries = 1u << depth;
+        for (unsigned i = 0; i < entries; ++i) {
+            l.palette.push_back({static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i * 11),
+                                 static_cast<std::uint8_t>(i * i)});
+        }
+        std::vector<std::uint8_t> packed(common::png_row_bytes(l) * h, 0);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const std::size_t bit = std::size_t{x} * depth;
+                packed[y * common::png_row_bytes(l) + bit / 8] |=
+                    static_cast<std::uint8_t>((level(x, y) % entries) << (8 - depth - bit % 8));
+            }
+        }
+        const auto palette = l.palette;
+        variants.push_back({"palette", l, packed, std::to_string(depth) + "-bit RGB",
+                            [=](std::uint32_t x, std::uint32_t y) {
+                                const auto& c = palette[level(x, y) % entries];
+                                return rgb{c[0], c[1], c[2]};
+                            }});
+    }
+    {
+        common::png_layout l = layout(PNG_COLOR_TYPE_RGB, 16);
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const rgb c = texture(x, y);
+                pixels.insert(pixels.end(), {c.r, 0xFF, c.g, 0x01, c.b, 0x80});
+            }
+        }
+        variants.push_back({"rgb 16-bit", l, pixels, "8-bit RGB", texture});
+    }
+    {
+        common::png_layout l = layout(PNG_COLOR_TYPE_RGB_ALPHA, 8);
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const rgb c = texture(x, y);
+                pixels.insert(pixels.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(y)});
+            }
+        }
+        variants.push_back({"rgb with alpha", l, pixels, "8-bit RGB", texture});
+    }
+    return variants;
+}
+
+TEST(QuarnelProgram, OtherPngTypesEncodeAsTheColoursAViewerShows) {
+    constexpr std::uint32_t w = 96, h = 72;
+    for (const png_variant& v : variants_of_a_gradient(w, h)) {
+        SCOPED_TRACE(testing::Message() << v.name << " " << v.layout.bit_depth);
+        scratch_dir dir;
+        write_frame(dir, 1, v.layout, v.pixels);
+        write_rgb_frame(dir, 2, w, h, v.seen);
+        const auto run = run_quarnel(dir, {"1", "2"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+                  "Image 96x72, " + v.image_print + ", used 96x72, shrink 64, (00000001.png).");
+        const auto bin = stream_bin(dir);
+        ASSERT_EQ(bin.size(), 2 * bin_record);
+        EXPECT_TRUE(std::equal(bin.begin(), bin.begin() + 768, bin.begin() + bin_record)) << "attributes";
+        EXPECT_TRUE(std::equal(bin.begin() + 1024, bin.begin() + bin_record, bin.begin() + bin_record + 1024))
+            << "samples";
+    }
+}
+
+// --- refusals: nothing of the failing frame is written ------------------------------
+
+std::vector<std::uint8_t> good_png_bytes() {
+    scratch_dir dir;
+    write_rgb_frame(dir, 1, 64, 48, texture);
+    return test_support::read_file(dir / frame_name(1));
+}
+
+TEST(QuarnelProgram, DamagedFramesStopTheRunAfterTheLastGoodFrame) {
+    const std::vector<std::uint8_t> good = good_png_bytes();
+    std::vector<std::uint8_t> bad_crc = good;
+    bad_crc[bad_crc.size() - 20] ^= 0x55;  // inside the image data
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const row rows[] = {
+        {"empty", {}},
+        {"not a PNG", {'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 33)},
+        {"damaged data", bad_crc},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        test_support::write_file(dir / frame_name(2), r.bytes);
+        write_rgb_frame(dir, 3, 64, 48, texture);
+        const auto run = run_quarnel(dir, {"1", "3"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.signalled);
+        const std::string last_line = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+        EXPECT_EQ(last_line.rfind("ERROR: ", 0), 0u) << run.out;
+        EXPECT_EQ(stream_bin(dir).size(), bin_record);
+        EXPECT_EQ(stream_tap(dir).size(), tap_record);
+    }
+}
+
+TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
+    struct row {
+        const char* name;
+        std::uint32_t w, h;
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const row rows[] = {
+        {"taller than 4:3", 200, 200, {"1", "1"},
+         "Image 200x200, 8-bit RGB, used 266x200, shrink 64, ERROR: Cannot scale image, use y-realsize parameter\n"},
+        {"too low", 64, 40, {"1", "1"}, "Image 64x40, 8-bit RGB, ERROR: Used height 40 is below 48 lines, too small for 48 sample rows\n"},
+        {"y-size 0", 320, 240, {"1", "1", "-", "-", "-", "-", "-", "0"},
+         "Image 320x240, 8-bit RGB, ERROR: Used height 0 is below 48 lines, too small for 48 sample rows\n"},
+        {"y-size above height", 320, 240, {"1", "1", "-", "-", "-", "-", "-", "241"},
+         "Image 320x240, 8-bit RGB, ERROR: Y-size 241 exceeds the frame height 240\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, r.w, r.h, texture);
+        const auto run = run_quarnel(dir, r.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, r.output);
+        EXPECT_TRUE(stream_bin(dir).empty());
+        EXPECT_TRUE(stream_tap(dir).empty());
+    }
+}
+
+TEST(QuarnelProgram, AMissingFrameEndsTheSequence) {
+    scratch_dir dir;
+    for (int n : {1, 2, 4}) write_rgb_frame(dir, n, 64, 48, texture);
+    const auto run = run_quarnel(dir, {"1", "4"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), "ERROR: Cannot open file\n");
+    EXPECT_EQ(stream_bin(dir).size(), 2 * bin_record);
+    EXPECT_EQ(stream_tap(dir).size(), 2 * tap_record);
+}
+
+TEST(QuarnelProgram, AFullDiskIsReportedAndLeavesNoHalfFrame) {
+    {
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        std::filesystem::create_symlink("/dev/full", dir / "stream.bin");
+        const auto run = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("ERROR: Cannot write stream.bin: No space left on device\n"), std::string::npos)
+            << run.out;
+        EXPECT_TRUE(stream_tap(dir).empty());
+    }
+    {
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        ASSERT_EQ(run_quarnel(dir, {"1", "1"}).status, 0);
+        std::filesystem::remove(dir / "stream.tap");
+        std::filesystem::create_symlink("/dev/full", dir / "stream.tap");
+        const auto run = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("ERROR: Cannot write stream.tap: No space left on device\n"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(stream_bin(dir).size(), bin_record) << "the frame must leave both files or neither";
+    }
+}
+
+TEST(QuarnelProgram, UnwritableOutputFilesAreRefusedAtStart) {
+    scratch_dir dir;
+    std::filesystem::create_directory(dir / "stream.tap");
+    const auto run = run_quarnel(dir, {"1", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "ERROR: Cannot create output files\n");
+}
+
+}  // namespace
