@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "tape/tap_reader.h"
 #include "tape/tape.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tap_listing.h"
@@ -94,6 +95,57 @@ TEST(BlockPair, AnIndependentReaderAcceptsEveryBlock) {
     EXPECT_NE(listing.code_files[0].find("6912"), std::string::npos) << listing.code_files[0];
     EXPECT_NE(listing.code_files[1].find("\"Quarnel   \" CODE  32768, 2304"), std::string::npos)
         << listing.code_files[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TapReader, ReadsBackWhatWasWritten) {
+    std::vector<std::uint8_t> tap;
+    const std::vector<std::uint8_t> data = {1, 2, 3, 4, 5};
+    tape::append_block_pair(tap, tape::make_code_header("Quarnel", 5, 32768, 32768), data);
+    const tape::tap_contents read = tape::read_tap(tap);
+    EXPECT_TRUE(read.error.empty()) << read.error;
+    ASSERT_EQ(read.blocks.size(), 2u);
+    EXPECT_TRUE(read.blocks[0].checksum_ok && read.blocks[1].checksum_ok);
+    EXPECT_EQ(read.blocks[1].offset, 21u);
+    EXPECT_EQ(read.blocks[1].flag, 0xFF);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), read.blocks[1].contents.begin(), read.blocks[1].contents.end()));
+    const auto header = tape::read_code_header(read.blocks[0]);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->type, 3);
+    EXPECT_EQ(header->name, "Quarnel   ");
+    EXPECT_EQ(header->data_length, 5);
+    EXPECT_EQ(header->start_address, 32768);
+    EXPECT_FALSE(tape::read_code_header(read.blocks[1]).has_value());
+}
+
+TEST(TapReader, StopsAtTheFirstBlockThatDoesNotFit) {
+    std::vector<std::uint8_t> tap;
+    tape::append_block_pair(tap, tape::make_code_header("Quarnel", 3, 32768, 32768), std::vector<std::uint8_t>{7, 8, 9});
+    struct row {
+        std::vector<std::uint8_t> tail;
+        std::string error;
+    };
+    const row rows[] = {
+        {{5}, "block 3: the file ends inside its length word"},
+        {{1, 0, 0xFF}, "block 3: length 1 leaves no room for a flag and a checksum"},
+        {{10, 0, 0xFF, 1, 2}, "block 3: length 10 but only 3 bytes are left (the file is cut short)"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::uint8_t> bytes = tap;
+        bytes.insert(bytes.end(), r.tail.begin(), r.tail.end());
+        const tape::tap_contents read = tape::read_tap(bytes);
+        EXPECT_EQ(read.blocks.size(), 2u);
+        EXPECT_EQ(read.error, r.error);
+    }
+    std::vector<std::uint8_t> damaged = tap;
+    damaged.back() ^= 0x40;
+    const tape::tap_contents read = tape::read_tap(damaged);
+    ASSERT_EQ(read.blocks.size(), 2u);
+    EXPECT_FALSE(read.blocks[1].checksum_ok);
+    EXPECT_EQ(read.blocks[1].expected_checksum, 0xFF ^ 7 ^ 8 ^ 9);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// TAP images: CODE block pairs. Screens (loading at 16384) come two per
+// picture, the odd screen first; stream frames (loading at 32768, 2304
+// bytes) one per frame, samples before attributes.
+
+#include <map>
+
+#include "scrview/readers.h"
+#include "scrview/screens.h"
+#include "tape/tap_reader.h"
+#include "tape/tape.h"
+
+namespace scrview {
+namespace {
+
+constexpr std::uint16_t screen_address = 16384;
+constexpr std::uint16_t stream_address = 32768;
+constexpr std::size_t stream_data_length = stream_sample_bytes + stream_attribute_bytes;
+
+std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
+
+std::string hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
+
+// The attribute height whose screen has this many bytes, or 0.
+int zx_attr_height_for(std::size_t length) {
+    for (int height : {8, 4, 2, 1}) {
+        if (zx_screen_size(height) == length) return height;
+    }
+    return 0;
+}
+
+struct pair_check {
+    std::optional<tape::code_header> header;  // set when the header block is sound
+    bool data_ok = false;                     // and its data block too
+    std::size_t blocks_used = 1;
+};
+
+// Checks one header and data block pair. A block that is not a data block
+// where one belongs is left for the next round, as it may be the next header.
+pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std::vector<problem>& problems) {
+    pair_check check;
+    const tape::block& head = blocks[i];
+    const auto header = tape::read_code_header(head);
+    if (!header) {
+        problems.push_back({block_name(i), head.flag != tape::header_flag
+                                               ? "expected a header block, found flag " + hex(head.flag)
+                                               : "a header block must hold 17 bytes, this one holds " +
+                                                     std::to_string(head.contents.size())});
+        return check;
+    }
+    if (!head.checksum_ok) {
+        problems.push_back({block_name(i), "header checksum " + hex(head.checksum) + " does not match (the header gives " +
+                                               hex(head.expected_checksum) + ")"});
+        return check;
+    }
+    if (header->type != tape::code_file_type) {
+        problems.push_back({block_name(i), "not a CODE file (type " + std::to_string(header->type) + ")"});
+        return check;
+    }
+    check.header = header;
+    if (i + 1 >= blocks.size()) {
+        problems.push_back({block_name(i + 1), "the data block of \"" + header->name + "\" is missing"});
+        return check;
+    }
+    const tape::block& data = blocks[i + 1];
+    if (data.flag != tape::data_flag) {
+        problems.push_back({block_name(i + 1), "expected a data block, found flag " + hex(data.flag)});
+        return check;
+    }
+    check.blocks_used = 2;
+    if (data.contents.size() != header->data_length) {
+        problems.push_back({block_name(i + 1), "holds " + std::to_string(data.contents.size()) +
+                                                   " bytes, its header announced " +
+                                                   std::to_string(header->data_length)});
+    } else if (!data.checksum_ok) {
+        problems.push_back({block_name(i + 1), "data checksum " + hex(data.checksum) + " does not match (the data gives " +
+                                                   hex(data.expected_checksum) + ")"});
+    } else {
+        check.data_ok = true;
+    }
+    return check;
+}
+
+}  // namespace
+
+reading read_tap_file(std::span<const std::uint8_t> file) {
+    reading result;
+    const tape::tap_contents tap = tape::read_tap(file);
+    const auto& blocks = tap.blocks;
+
+    // Screens are numbered as they come, sound or not, so that one bad
+    // screen costs only its own picture.
+    struct screen_slot {
+        std::span<const std::uint8_t> data;
+        int attr_height = 0;
+    };
+    std::map<std::size_t, screen_slot> screens;
+    std::size_t screen_count = 0;
+
+    std::size_t i = 0;
+    while (i < blocks.size()) {
+        const pair_check pair = check_pair(blocks, i, result.problems);
+        if (pair.header) {
+            const tape::code_header& header = *pair.header;
+            const int attr_height = zx_attr_height_for(header.data_length);
+            const bool screen = header.start_address == screen_address && attr_height != 0;
+            const bool frame = header.start_address == stream_address && header.data_length == stream_data_length;
+            if (!screen && !frame) {
+                result.problems.push_back({block_name(i), "CODE \"" + header.name + "\" of " +
+                                                              std::to_string(header.data_length) + " bytes at " +
+                                                              std::to_string(header.start_address) +
+                                                              " is neither a screen nor a stream frame"});
+            } else if (pair.data_ok) {
+                const auto data = blocks[i + 1].contents;
+                if (screen) screens[screen_count] = {data, attr_height};
+                if (frame) result.frames.push_back({data.first(stream_sample_bytes), data.subspan(stream_sample_bytes)});
+            }
+            if (screen) ++screen_count;
+        }
+        i += pair.blocks_used;
+    }
+    if (!tap.error.empty()) result.problems.push_back({"", tap.error});
+
+    for (std::size_t picture = 0; 2 * picture < screen_count; ++picture) {
+        const auto odd = screens.find(2 * picture);
+        const auto even = screens.find(2 * picture + 1);
+        if (odd == screens.end() || even == screens.end()) {
+            const bool missing = 2 * picture + 1 >= screen_count;
+            if (missing) {
+                result.problems.push_back({"picture " + std::to_string(picture + 1), "the even screen is missing"});
+            }
+            continue;  // a damaged screen was reported with its block
+        }
+        if (odd->second.attr_height != even->second.attr_height) {
+            result.problems.push_back({"picture " + std::to_string(picture + 1),
+                                       "its two screens have different attribute heights"});
+            continue;
+        }
+        result.zx_pictures.push_back({even->second.data, odd->second.data, odd->second.attr_height});
+    }
+    return result;
+}
+
+}  // namespace scrview

@@ -1,0 +1,63 @@
+#include "tape/tap_reader.h"
+
+#include "tape/tape.h"
+
+namespace tape {
+namespace {
+
+std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
+
+}  // namespace
+
+tap_contents read_tap(std::span<const std::uint8_t> file) {
+    tap_contents result;
+    std::size_t offset = 0;
+    while (offset < file.size()) {
+        const std::size_t left = file.size() - offset;
+        const std::string name = block_name(result.blocks.size());
+        if (left < 2) {
+            result.error = name + ": the file ends inside its length word";
+            return result;
+        }
+        const std::size_t length = word_at(file, offset);
+        if (length < 2) {
+            result.error = name + ": length " + std::to_string(length) + " leaves no room for a flag and a checksum";
+            return result;
+        }
+        if (length > left - 2) {
+            result.error = name + ": length " + std::to_string(length) + " but only " + std::to_string(left - 2) +
+                           " bytes are left (the file is cut short)";
+            return result;
+        }
+        const std::span<const std::uint8_t> body = file.subspan(offset + 2, length);
+        block b;
+        b.offset = offset;
+        b.flag = body.front();
+        b.contents = body.subspan(1, length - 2);
+        b.checksum = body.back();
+        b.expected_checksum = b.flag;
+        for (std::uint8_t byte : b.contents) b.expected_checksum ^= byte;
+        b.checksum_ok = b.expected_checksum == b.checksum;
+        result.blocks.push_back(b);
+        offset += 2 + length;
+    }
+    return result;
+}
+
+std::optional<code_header> read_code_header(const block& header_block) {
+    if (header_block.flag != header_flag || header_block.contents.size() != 17) return std::nullopt;
+    const auto c = header_block.contents;
+    code_header header;
+    header.type = c[0];
+    header.name.assign(reinterpret_cast<const char*>(c.data() + 1), name_size);
+    header.data_length = word_at(c, 11);
+    header.start_address = word_at(c, 13);
+    header.parameter = word_at(c, 15);
+    return header;
+}
+
+}  // namespace tape

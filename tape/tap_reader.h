@@ -1,0 +1,45 @@
+#pragma once
+// Reading TAP images back. The reader trusts nothing: every length is
+// checked against what is left of the file before it is used, and the first
+// block that does not fit ends the reading with a message naming it; the
+// blocks before it stay usable.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tape {
+
+struct block {
+    std::size_t offset = 0;                  // of the block's length word in the file
+    std::uint8_t flag = 0;
+    std::span<const std::uint8_t> contents;  // between the flag and the checksum byte
+    std::uint8_t checksum = 0;               // as stored
+    std::uint8_t expected_checksum = 0;      // the XOR of flag and contents
+    bool checksum_ok = false;
+};
+
+struct tap_contents {
+    std::vector<block> blocks;
+    std::string error;  // empty when the whole file was read
+};
+
+// Blocks are numbered from 1 in messages, as tape lists show them.
+tap_contents read_tap(std::span<const std::uint8_t> file);
+
+// The contents of a standard header block: what a CODE file says of itself.
+struct code_header {
+    std::uint8_t type = 0;  // 3 for CODE
+    std::string name;       // the 10 name bytes as stored
+    std::uint16_t data_length = 0;
+    std::uint16_t start_address = 0;
+    std::uint16_t parameter = 0;
+};
+
+// The header that a header block (flag 0, 17 bytes of contents) carries.
+std::optional<code_header> read_code_header(const block& header_block);
+
+}  // namespace tape

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that the three programs
+# and their manual pages arrive and work from there.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build_dir" --prefix "$prefix" > /dev/null
+for program in parvolin quarnel scrview; do
+  test -x "$prefix/bin/$program" || { echo "missing $prefix/bin/$program"; exit 1; }
+  page="$prefix/share/man/man1/$program.1"
+  test -f "$page" || { echo "missing $page"; exit 1; }
+  warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 > /dev/null)
+  [[ -z $warnings ]] || { echo "$page: $warnings"; exit 1; }
+  for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
+    grep -q "^\.SH \"\?$section\"\?" "$page" || { echo "$page has no $section section"; exit 1; }
+  done
+done
+"$prefix/bin/scrview" --help | grep -q -- "--output DIR"
+if usage=$("$prefix/bin/quarnel" 2>&1); then
+  echo "quarnel without arguments must fail"
+  exit 1
+fi
+grep -q "^Usage: .*quarnel first last" <<< "$usage" || { echo "quarnel usage missing: $usage"; exit 1; }
+echo "installed and checked in $prefix"

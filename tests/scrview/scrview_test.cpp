@@ -1,0 +1,355 @@
+// scrview run on files made by the converters' own libraries, its pictures
+// read back and compared with what the cells and samples say.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/dither.h"
+#include "parvolin/convert/match.h"
+#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/output/screen_file.h"
+#include "parvolin/settings/settings.h"
+#include "quarnel/encoder.h"
+#include "scrview/readers.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using colour = test_support::rgb_image::colour;
+using test_support::scratch_dir;
+
+parvolin::settings configured(std::vector<std::string> switches) {
+    switches.insert(switches.begin(), "parvolin");
+    switches.push_back("picture.jpg");
+    std::vector<char*> argv;
+    for (std::string& s : switches) argv.push_back(s.data());
+    parvolin::settings config;
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    parvolin::parse_switches(config, static_cast<int>(argv.size()), argv.data(), quiet);
+    parvolin::check_settings(config, static_cast<int>(argv.size()), argv.data(), quiet);
+    std::fclose(quiet);
+    return config;
+}
+
+test_support::run_result run_scrview(const scratch_dir& dir, std::vector<std::string> args) {
+    test_support::run_options options;
+    options.cwd = dir.path();
+    return test_support::run_program(SCRVIEW_PROGRAM, args, options);
+}
+
+colour as_colour(const parvolin::rgb& c) { return {c.red, c.green, c.blue}; }
+
+// --- screens, against the cells they were written from ----------------------------
+
+// Every pixel of the even, odd and blended picture must show the colour the
+// cell's attribute bytes name for its bits, and the mix of the two.
+void expect_screens_show_cells(const parvolin::settings& config, const parvolin::cell_table& cells,
+                               const scratch_dir& dir, const std::string& stem) {
+    const auto even = test_support::read_png_rgb(dir / (stem + "-001-even.png"));
+    const auto odd = test_support::read_png_rgb(dir / (stem + "-001-odd.png"));
+    const auto blended = test_support::read_png_rgb(dir / (stem + "-001-blend.png"));
+    ASSERT_EQ(even.width, config.width);
+    ASSERT_EQ(blended.height, config.height);
+    parvolin::colour_work work;
+    for (int y = 0; y < config.height; ++y) {
+        for (int x = 0; x < config.width; ++x) {
+            const parvolin::cell& c = cells.at(y / config.attr_height, x / 8);
+            const int line = y % config.attr_height;
+            const int e = (c.bitmap[0][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
+            const int o = (c.bitmap[1][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
+            parvolin::load_cell_colours(config, c, work);
+            parvolin::mix_colours(work);
+            ASSERT_EQ(even.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(e)])) << x << "," << y;
+            ASSERT_EQ(odd.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(2 + o)])) << x << "," << y;
+            ASSERT_EQ(blended.at(x, y), as_colour(work.mixes[static_cast<std::size_t>(2 * e + o)])) << x << "," << y;
+        }
+    }
+}
+
+void fill_random_cells(const parvolin::settings& config, parvolin::cell_table& cells, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int r = 0; r < config.height / config.attr_height; ++r) {
+        for (int c = 0; c < config.width / 8; ++c) {
+            parvolin::cell& cell = cells.at(r, c);
+            for (auto& screen : cell.bitmap) {
+                for (int line = 0; line < config.attr_height; ++line) {
+                    screen[static_cast<std::size_t>(line)] = static_cast<std::uint8_t>(random());
+                }
+            }
+            // Flash stays clear on the ZX Spectrum; any byte is a valid C-64 colour pair.
+            for (auto& a : cell.attr) a = static_cast<std::uint8_t>(config.vic ? random() : random() & 0x7F);
+        }
+    }
+}
+
+TEST(ScrviewScreens, EveryPixelShowsWhatItsCellNames) {
+    const std::vector<std::vector<std::string>> modes = {
+        {},           {"-a1"},     {"-a2", "-m1", "-b40"}, {"-a4", "-b0"},
+        {"-v"},       {"-v", "-a1"}, {"-v", "-a2", "-m1"}};
+    for (const auto& switches : modes) {
+        const parvolin::settings config = configured(switches);
+        SCOPED_TRACE(testing::Message() << "vic " << config.vic << " attr_height " << config.attr_height << " model "
+                                        << config.model << " ratio " << config.bright_ratio);
+        auto cells = std::make_unique<parvolin::cell_table>();
+        fill_random_cells(config, *cells, static_cast<unsigned>(config.attr_height * 7 + config.vic));
+        scratch_dir dir;
+        const std::string name = config.vic ? "shot.vic" : "shot.tap";
+        {
+            common::unique_file file = common::open_file((dir / name).c_str(), "wb");
+            const auto bytes = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells);
+            ASSERT_TRUE(common::write_bytes(file.get(), bytes));
+        }
+        std::vector<std::string> args = {"-m", std::to_string(config.model), "-b", std::to_string(config.bright_ratio)};
+        if (config.vic) args.insert(args.end(), {"--c64", "-a", std::to_string(config.attr_height)});
+        args.push_back(name);
+        const auto run = run_scrview(dir, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        expect_screens_show_cells(config, *cells, dir, "shot");
+    }
+}
+
+// A picture of four flat palette colours, converted by the converter's own
+// steps: every quadrant's middle must show its colour on both screens.
+TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
+    struct mode {
+        std::vector<std::string> switches;
+        std::array<std::uint32_t, 4> quadrants;  // 0xRRGGBB
+        std::array<colour, 4> shown;
+    };
+    const mode modes[] = {
+        {{}, {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FF00}, {colour{255, 0, 0}, {0, 0, 255}, {255, 255, 255}, {0, 255, 0}}},
+        // Dark attributes: matched against the bright colours, shown without the bright bit.
+        {{"-d"}, {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FF00}, {colour{168, 0, 0}, {0, 0, 168}, {168, 168, 168}, {0, 168, 0}}},
+        {{"-v"}, {0x68372B, 0x70A4B2, 0xFFFFFF, 0x588D43}, {colour{104, 55, 43}, {112, 164, 178}, {255, 255, 255}, {88, 141, 67}}},
+    };
+    for (const mode& m : modes) {
+        const parvolin::settings config = configured(m.switches);
+        SCOPED_TRACE(testing::Message() << "vic " << config.vic << " bright bit " << config.bright_bit);
+        parvolin::source_picture source(static_cast<std::uint32_t>(config.width), static_cast<std::uint32_t>(config.height));
+        for (int y = 0; y < config.height; ++y) {
+            for (int x = 0; x < config.width; ++x) {
+                const int quadrant = (y >= config.height / 2) * 2 + (x >= config.width / 2);
+                source.pixels[static_cast<std::size_t>(y * config.width + x)] = m.quadrants[static_cast<std::size_t>(quadrant)];
+            }
+        }
+        auto raster = std::make_unique<parvolin::work_raster>();
+        auto cells = std::make_unique<parvolin::cell_table>();
+        parvolin::colour_work work;
+        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        parvolin::scale_selection(config, source, {0, 0, config.width}, *raster, *cells, view, quiet);
+        parvolin::match_picture(config, *raster, *cells, work, view, {}, quiet);
+        parvolin::dither_picture(config, *raster, *cells, work, view);
+        parvolin::reorder_vram(config, *cells, work);
+        std::fclose(quiet);
+
+        scratch_dir dir;
+        {
+            common::unique_file file = common::open_file((dir / "out.bin").c_str(), "wb");
+            ASSERT_TRUE(common::write_bytes(file.get(), parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells)));
+        }
+        const auto run = run_scrview(dir, config.vic ? std::vector<std::string>{"-v", "out.bin"}
+                                                     : std::vector<std::string>{"out.bin"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* which : {"even", "odd", "blend"}) {
+            const auto shown = test_support::read_png_rgb(dir / (std::string("out-001-") + which + ".png"));
+            for (int q = 0; q < 4; ++q) {
+                const int x = (q % 2) * config.width / 2 + config.width / 4;
+                const int y = (q / 2) * config.height / 2 + config.height / 4;
+                EXPECT_EQ(shown.at(x, y), m.shown[static_cast<std::size_t>(q)]) << which << " quadrant " << q;
+            }
+        }
+    }
+}
+
+// --- stream frames ----------------------------------------------------------------------
+
+constexpr int threshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+struct stream_fixture {
+    quarnel::attribute_table attributes{};
+    quarnel::sample_grid grid;
+};
+
+// Sample (r, c) at level (r + c) % 16; block attributes cycle through papers
+// and inks, bright except in odd block rows.
+stream_fixture known_frame() {
+    stream_fixture f;
+    for (int r = 0; r < 48; ++r) {
+        for (int c = 0; c < 64; ++c) f.grid.sample(r, c).luma = ((r + c) % 16) << 4 | 0x0F;
+    }
+    for (int i = 0; i < 768; ++i) {
+        const int paper = i % 8, ink = (i / 8) % 8;
+        f.attributes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(((i / 32) % 2 ? 0 : 64) | paper << 3 | ink);
+    }
+    return f;
+}
+
+void expect_known_frame(const test_support::rgb_image& frame) {
+    const parvolin::settings config = configured({});
+    const parvolin::palette& colours = config.zx_palette;
+    ASSERT_EQ(frame.width, 256);
+    ASSERT_EQ(frame.height, 192);
+    for (int y = 0; y < 192; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const int r = y / 4, c = x / 4, level = (r + c) % 16;
+            const int block = (r / 2) * 32 + c / 2;
+            const int bank = (block / 32) % 2 ? 8 : 0;
+            const bool ink = threshold[y % 4][x % 4] < level;
+            const int index = ink ? (block / 8) % 8 : block % 8;
+            ASSERT_EQ(frame.at(x, y), as_colour(colours[static_cast<std::size_t>(index + bank)])) << x << "," << y;
+        }
+    }
+}
+
+TEST(ScrviewStreams, SamplesBecomeOrderedPatternsBetweenPaperAndInk) {
+    const stream_fixture f = known_frame();
+    const auto samples = quarnel::pack_samples(f.grid);
+    scratch_dir dir;
+    std::vector<std::uint8_t> bin, tap;
+    for (int n = 1; n <= 3; ++n) {
+        const auto record = quarnel::stream_record(f.attributes, quarnel::make_name_block(n), samples);
+        bin.insert(bin.end(), record.begin(), record.end());
+        const auto block = quarnel::tap_record(f.attributes, samples);
+        tap.insert(tap.end(), block.begin(), block.end());
+    }
+    test_support::write_file(dir / "clip.bin", bin);
+    test_support::write_file(dir / "tape.tap", tap);
+    const auto run = run_scrview(dir, {"-o", "frames", "clip.bin", "tape.tap"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("clip.bin: 3 stream frame(s), 4 PNG file(s) written to frames"), std::string::npos) << run.out;
+    expect_known_frame(test_support::read_png_rgb(dir / "frames/clip-00003.png"));
+    expect_known_frame(test_support::read_png_rgb(dir / "frames/tape-00001.png"));
+    const auto sheet = test_support::read_png_rgb(dir / "frames/clip-contact.png");
+    EXPECT_EQ(sheet.width, 4 + 3 * (128 + 4));
+    EXPECT_EQ(sheet.height, 4 + 96 + 4);
+}
+
+TEST(ScrviewStreams, EveryLevelHasItsOwnPatternWithThatManyInkPixels) {
+    std::set<std::array<bool, 16>> patterns;
+    for (int level = 0; level < 16; ++level) {
+        std::array<bool, 16> pattern{};
+        int inked = 0;
+        for (int i = 0; i < 16; ++i) inked += pattern[static_cast<std::size_t>(i)] = threshold[i / 4][i % 4] < level;
+        EXPECT_EQ(inked, level);
+        patterns.insert(pattern);
+    }
+    EXPECT_EQ(patterns.size(), 16u);
+}
+
+TEST(ScrviewPictures, ScaleEnlargesEveryPixel) {
+    const stream_fixture f = known_frame();
+    scratch_dir dir;
+    test_support::write_file(dir / "one.bin", quarnel::stream_record(f.attributes, quarnel::make_name_block(1),
+                                                                      quarnel::pack_samples(f.grid)));
+    ASSERT_EQ(run_scrview(dir, {"--scale=3", "one.bin"}).status, 0);
+    const auto small = test_support::read_png_rgb(dir / "one-00001.png");
+    ASSERT_EQ(small.width, 768);
+    ASSERT_EQ(small.height, 576);
+}
+
+// --- bad input ----------------------------------------------------------------------------
+
+std::vector<std::uint8_t> zx_picture_bytes(unsigned seed) {
+    const parvolin::settings config = configured({});
+    auto cells = std::make_unique<parvolin::cell_table>();
+    fill_random_cells(config, *cells, seed);
+    return parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells);
+}
+
+struct bad_case {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> make;
+    const char* file_name;
+    const char* message;
+    bool first_picture_rendered;
+};
+
+TEST(ScrviewBadInput, EachFaultIsNamedAndTheSoundPicturesAreKept) {
+    const std::vector<std::uint8_t> good = zx_picture_bytes(1);  // 13874 bytes: two block pairs
+    auto two_pictures = [good] {
+        std::vector<std::uint8_t> bytes = good;
+        bytes.insert(bytes.end(), good.begin(), good.end());
+        return bytes;
+    };
+    const std::size_t second = good.size();
+    const bad_case cases[] = {
+        {"data checksum", [&] { auto b = two_pictures(); b[second + 24 + 100] ^= 1; return b; }, "x.tap",
+         "block 6: data checksum 0x0A does not match (the data gives 0x0B)", true},
+        {"header checksum", [&] { auto b = two_pictures(); b[second + 20] ^= 1; return b; }, "x.tap",
+         "block 5: header checksum", true},
+        {"data flag", [&] { auto b = two_pictures(); b[second + 23] = 0x00; return b; }, "x.tap",
+         "block 6: expected a data block, found flag 0x00", true},
+        {"short data block", [&] {
+             auto b = two_pictures();
+             b[second + 21] = 0x02; b[second + 22] = 0x10;  // 4098 instead of 6914
+             b.resize(second + 24 + 4097);
+             return b; }, "x.tap", "block 6: holds 4096 bytes, its header announced 6912", true},
+        {"cut short", [&] { auto b = two_pictures(); b.resize(b.size() - 500); return b; }, "x.tap",
+         "block 8: length 6914 but only 6414 bytes are left (the file is cut short)", true},
+        {"not CODE", [&] { auto b = two_pictures(); b[second + 3] = 0; b[second + 20] ^= 3; return b; }, "x.tap",
+         "block 5: not a CODE file (type 0)", true},
+        {"even screen missing", [&] { auto b = two_pictures(); b.resize(second + 6937); return b; }, "x.tap",
+         "picture 2: the even screen is missing", true},
+        {"stream record cut", [] {
+             quarnel::attribute_table a{};
+             auto b = quarnel::stream_record(a, quarnel::make_name_block(1), quarnel::sample_block{});
+             b.resize(2560 + 100, 0);
+             return b; }, "s.bin", "frame 2: only 100 of 2560 bytes (the file is cut short)", false},
+        {"c64 size", [] { return std::vector<std::uint8_t>(18000 + 5000, 0); }, "c.vic",
+         "picture 2: only 5000 of 18000 bytes", true},
+        {"unknown", [] { return std::vector<std::uint8_t>(1234, 7); }, "u.dat", "fit no known format", false},
+        {"empty", [] { return std::vector<std::uint8_t>{}; }, "e.dat", "fit no known format", false},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir dir;
+        test_support::write_file(dir / c.file_name, c.make());
+        std::vector<std::string> args = {c.file_name};
+        if (std::string(c.file_name) == "c.vic") args.insert(args.begin(), "--c64");
+        const auto run = run_scrview(dir, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.signalled);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(dir / (std::filesystem::path(c.file_name).stem().string() + "-001-blend.png")),
+                  c.first_picture_rendered);
+    }
+}
+
+TEST(ScrviewBadInput, ReadersSurviveArbitraryDamage) {
+    std::vector<std::uint8_t> base = zx_picture_bytes(2);
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = base;
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % bytes.size();
+            switch (random() % 3) {
+                case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
+                case 1: bytes.resize(at); break;
+                default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random()));
+            }
+            if (bytes.empty()) bytes.push_back(0);
+        }
+        const scrview::reading tap = scrview::read_tap_file(bytes);
+        const scrview::reading stream = scrview::read_stream_bin(bytes);
+        const scrview::reading c64 = scrview::read_c64_raw(bytes, 1);
+        for (const auto& pair : tap.zx_pictures) {
+            ASSERT_EQ(pair.even.size(), pair.odd.size());
+            ASSERT_EQ(pair.even.size(), 6144u + 6144u / static_cast<unsigned>(pair.attr_height));
+        }
+        for (const auto& frame : tap.frames) ASSERT_EQ(frame.samples.size() + frame.attributes.size(), 2304u);
+        ASSERT_LE(stream.frames.size() * 2560, bytes.size());
+        ASSERT_EQ(c64.c64_pictures.size() * 32000 + (c64.problems.empty() ? 0 : bytes.size() % 32000), bytes.size());
+    }
+}
+
+}  // namespace
