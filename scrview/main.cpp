@@ -133,12 +133,7 @@ public:
                                 " bytes) and content fit no known format (a TAP file, stream records, "
                                 "or C-64 screens with attribute height " + std::to_string(options_.attr_height) + ")");
         }
-        scrview::reading reading;
-        switch (*kind) {
-            case scrview::file_kind::tap: reading = scrview::read_tap_file(*bytes); break;
-            case scrview::file_kind::stream_bin: reading = scrview::read_stream_bin(*bytes); break;
-            case scrview::file_kind::c64_raw: reading = scrview::read_c64_raw(*bytes, options_.attr_height); break;
-        }
+        const scrview::reading reading = scrview::read_as(*kind, *bytes, options_.attr_height);
         for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
         save_pictures(reading.zx_pictures, false);
         save_pictures(reading.c64_pictures, true);

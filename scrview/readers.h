@@ -48,6 +48,9 @@ bool is_name_block(std::span<const std::uint8_t> block);
 // their size, for the attribute height given.
 std::optional<file_kind> detect_kind(std::span<const std::uint8_t> file, int c64_attr_height);
 
+// The reader of `kind`; C-64 screens are read with the attribute height given.
+reading read_as(file_kind kind, std::span<const std::uint8_t> file, int c64_attr_height);
+
 reading read_tap_file(std::span<const std::uint8_t> file);
 reading read_stream_bin(std::span<const std::uint8_t> file);
 reading read_c64_raw(std::span<const std::uint8_t> file, int attr_height);

@@ -1,0 +1,138 @@
+// parvolin's command line: the input is split at NUL bytes into arguments.
+// Whatever the switches and checks accept must leave settings the rest of
+// the program can work with, so an accepted command line is also taken
+// through a conversion of a fixed picture.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/harness_support.h"
+#include "fuzz/parvolin_harness.h"
+#include "parvolin/convert/match.h"
+
+namespace fuzz {
+namespace {
+
+constexpr std::size_t max_arguments = 64;
+
+class argument_vector {
+public:
+    explicit argument_vector(input bytes) : storage_{"parvolin"} {
+        std::string current;
+        for (std::uint8_t byte : bytes) {
+            if (byte != 0) {
+                current.push_back(static_cast<char>(byte));
+                continue;
+            }
+            storage_.push_back(current);
+            current.clear();
+            if (storage_.size() == max_arguments) break;
+        }
+        if (!current.empty() && storage_.size() < max_arguments) storage_.push_back(current);
+        for (std::string& argument : storage_) pointers_.push_back(argument.data());
+        pointers_.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(storage_.size()); }
+    char** argv() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> storage_;
+    std::vector<char*> pointers_;
+};
+
+bool is_known_refusal(const std::string& message) {
+    static const std::string_view known[] = {
+        "Bad attribut height in -a switch", "Bad bright ratio in -b switch",
+        "Negative model number",            "Undefined C-64 palette variation",
+        "Undefined ZX palette variation",   "Not enough arguments",
+        "Bad number of colors in -c switch", "Color out of palette range in -c switch"};
+    return std::find(std::begin(known), std::end(known), message) != std::end(known);
+}
+
+void check_settings_sound(const parvolin::settings& config, int argc) {
+    check(config.arg_index < argc, "a picture argument is left");
+    const int a = config.attr_height;
+    check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
+    check(config.bright_ratio >= 0 && config.bright_ratio <= 100, "bright ratio 0..100");
+    check(config.model == 0 || config.model == 1, "palette model 0 or 1");
+    check(config.palette_max == (config.vic ? 15 : 7), "palette size follows the mode");
+    if (config.vic) check(config.bright_auto == 0, "no per-cell bright on the C-64");
+    if (config.fixed_count != 0) {
+        check(config.fixed_count == (config.bright_auto ? 6 : 4), "fixed colour count");
+        for (std::size_t i = 0; i < 4; ++i) {
+            check(config.fixed_colours[i] >= 0 && config.fixed_colours[i] <= config.palette_max,
+                  "fixed colour inside the palette");
+        }
+        for (std::size_t i = 4; i < 6; ++i) {
+            const int bank = config.fixed_colours[i];
+            check(bank == parvolin::bright_bank || bank == parvolin::dark_bank, "fixed bank is a bank offset");
+        }
+    }
+    if (config.grey) {
+        const parvolin::palette& colours = config.active_palette();
+        for (int i = 0; i <= config.palette_max; ++i) {
+            const parvolin::rgb& c = colours[static_cast<std::size_t>(i)];
+            check(c.red == c.green && c.green == c.blue, "grey palette");
+        }
+    }
+}
+
+// Colour ramps in both directions, so that every cell has contrast to match.
+const parvolin::source_picture& test_picture() {
+    static const parvolin::source_picture picture = [] {
+        parvolin::source_picture p(320, 200);
+        for (std::uint32_t y = 0; y < p.height; ++y) {
+            for (std::uint32_t x = 0; x < p.width; ++x) {
+                const std::uint32_t red = (x * 255) / 319, green = (y * 255) / 199, blue = (x * y) % 256;
+                p.pixels[y * p.width + x] = (red << 16) | (green << 8) | blue;
+            }
+        }
+        return p;
+    }();
+    return picture;
+}
+
+// The colour search of a whole picture takes too long for a fuzzing run, so
+// searched colours are matched in the corner cells only; the others keep
+// the cleared cell, which dithering and reordering take like any other.
+void match(const parvolin::settings& config, conversion_tables& t, parvolin::display_buffer& view) {
+    if (config.fixed_count != 0) {
+        parvolin::match_picture(config, t.raster, t.cells, t.work, view, {}, null_output());
+        return;
+    }
+    const int last_row = parvolin::used_cell_rows(config) - 1;
+    const int last_column = parvolin::used_cell_columns(config) - 1;
+    parvolin::match_cell(config, t.raster, t.cells, t.work, 0, 0);
+    parvolin::match_cell(config, t.raster, t.cells, t.work, last_row, last_column);
+}
+
+void convert(const parvolin::settings& config) {
+    conversion_tables& t = shared_tables();
+    parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+    parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view,
+                              null_output());
+    match(config, t, view);
+    finish_conversion(config, t, view);
+}
+
+}  // namespace
+
+void parvolin_switches(input bytes) {
+    argument_vector line(bytes);
+    parvolin::settings config;
+    try {
+        parvolin::parse_switches(config, line.argc(), line.argv(), null_output());
+        parvolin::check_settings(config, line.argc(), line.argv(), null_output());
+    } catch (const parvolin::fatal_error& error) {
+        check(is_known_refusal(error.message), "refused with one of the program's messages");
+        return;
+    }
+    check_settings_sound(config, line.argc());
+    parvolin::print_banner(config, 24, null_output());
+    parvolin::print_settings_report(config, 640, 480, null_output());
+    convert(config);
+}
+
+}  // namespace fuzz
