@@ -36,6 +36,11 @@ unsigned packed_sample(const png_byte* row, std::uint32_t x, int depth) {
 png_frame::png_frame() {
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, message_.data(), on_png_error, nullptr);
     if (!png_) return;
+    // No ancillary chunk matters to the frame's pixels under these
+    // transforms, and libpng reads some of them whole into memory even when
+    // their length is absurd: a 1 KB frame could claim 2 GB for its sCAL.
+    // Skipped, they are only read past.
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     info_ = png_create_info_struct(png_);
     if (info_) end_info_ = png_create_info_struct(png_);
     status_ = info_ && end_info_ ? setup::ready : setup::no_info_struct;

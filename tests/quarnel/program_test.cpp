@@ -340,6 +340,31 @@ std::vector<std::uint8_t> good_png_bytes() {
     return test_support::read_file(dir / frame_name(1));
 }
 
+// Every switch on, so that the frames before a failure also carry the
+// interframe state into what they wrote.
+const std::vector<std::string> all_switches = {"equ", "frm", "40", "col", "avg"};
+
+std::vector<std::string> range_with_all_switches(int first, int last) {
+    std::vector<std::string> args = {std::to_string(first), std::to_string(last)};
+    args.insert(args.end(), all_switches.begin(), all_switches.end());
+    return args;
+}
+
+// Nothing lost: both files hold exactly what a run of the good frames
+// before the failure writes on its own, every block pair intact.
+void expect_exactly_the_frames_before(const scratch_dir& dir, int last_good) {
+    scratch_dir clean;
+    for (int n = 1; n <= last_good; ++n) write_rgb_frame(clean, n, 64, 48, texture);
+    ASSERT_EQ(run_quarnel(clean, range_with_all_switches(1, last_good)).status, 0);
+    EXPECT_EQ(stream_bin(dir), stream_bin(clean));
+    EXPECT_EQ(stream_tap(dir), stream_tap(clean));
+    const auto listing = test_support::list_tap(dir / "stream.tap");
+    EXPECT_EQ(listing.checksums_passed, 2 * last_good) << listing.text;
+    EXPECT_EQ(listing.checksums_failed, 0);
+}
+
+std::string last_line(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
+
 TEST(QuarnelProgram, DamagedFramesStopTheRunAfterTheLastGoodFrame) {
     const std::vector<std::uint8_t> good = good_png_bytes();
     std::vector<std::uint8_t> bad_crc = good;
@@ -358,17 +383,36 @@ TEST(QuarnelProgram, DamagedFramesStopTheRunAfterTheLastGoodFrame) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         scratch_dir dir;
-        write_rgb_frame(dir, 1, 64, 48, texture);
-        test_support::write_file(dir / frame_name(2), r.bytes);
-        write_rgb_frame(dir, 3, 64, 48, texture);
-        const auto run = run_quarnel(dir, {"1", "3"});
+        for (int n : {1, 2, 4}) write_rgb_frame(dir, n, 64, 48, texture);
+        test_support::write_file(dir / frame_name(3), r.bytes);
+        const auto run = run_quarnel(dir, range_with_all_switches(1, 4));
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(run.signalled);
-        const std::string last_line = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
-        EXPECT_EQ(last_line.rfind("ERROR: ", 0), 0u) << run.out;
-        EXPECT_EQ(stream_bin(dir).size(), bin_record);
-        EXPECT_EQ(stream_tap(dir).size(), tap_record);
+        EXPECT_EQ(last_line(run.out).rfind("ERROR: ", 0), 0u) << run.out;
+        expect_exactly_the_frames_before(dir, 2);
     }
+}
+
+// Found by fuzzing: libpng reads some ancillary chunks whole into memory,
+// so a frame of a few kilobytes whose sCAL chunk claimed 2 GB took that much
+// memory and seconds before it was refused. Such chunks are now read past.
+TEST(QuarnelProgram, AnAncillaryChunkClaimingGigabytesIsNotReadIntoMemory) {
+    const std::vector<std::uint8_t> good = good_png_bytes();
+    constexpr std::size_t header_end = 33;  // signature and IHDR chunk
+    std::vector<std::uint8_t> hostile(good.begin(), good.begin() + header_end);
+    const std::uint8_t claim[] = {0x7F, 0x00, 0x00, 0x00, 's', 'C', 'A', 'L'};
+    hostile.insert(hostile.end(), std::begin(claim), std::end(claim));
+    hostile.insert(hostile.end(), good.begin() + header_end, good.end());
+
+    scratch_dir dir;
+    for (int n : {1, 3}) write_rgb_frame(dir, n, 64, 48, texture);
+    test_support::write_file(dir / frame_name(2), hostile);
+    const auto run = run_quarnel(dir, range_with_all_switches(1, 3));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(last_line(run.out).rfind("ERROR: Cannot decode 00000002.png: damaged or truncated PNG data", 0), 0u)
+        << run.out;
+    EXPECT_LT(run.peak_memory_kb, 512 * 1024) << "the claimed length was allocated";
+    expect_exactly_the_frames_before(dir, 1);
 }
 
 TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
@@ -402,11 +446,10 @@ TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
 TEST(QuarnelProgram, AMissingFrameEndsTheSequence) {
     scratch_dir dir;
     for (int n : {1, 2, 4}) write_rgb_frame(dir, n, 64, 48, texture);
-    const auto run = run_quarnel(dir, {"1", "4"});
+    const auto run = run_quarnel(dir, range_with_all_switches(1, 4));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), "ERROR: Cannot open file\n");
-    EXPECT_EQ(stream_bin(dir).size(), 2 * bin_record);
-    EXPECT_EQ(stream_tap(dir).size(), 2 * tap_record);
+    EXPECT_EQ(last_line(run.out), "ERROR: Cannot open file\n");
+    expect_exactly_the_frames_before(dir, 2);
 }
 
 TEST(QuarnelProgram, AFullDiskIsReportedAndLeavesNoHalfFrame) {
@@ -434,12 +477,34 @@ TEST(QuarnelProgram, AFullDiskIsReportedAndLeavesNoHalfFrame) {
     }
 }
 
-TEST(QuarnelProgram, UnwritableOutputFilesAreRefusedAtStart) {
-    scratch_dir dir;
-    std::filesystem::create_directory(dir / "stream.tap");
-    const auto run = run_quarnel(dir, {"1", "1"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "ERROR: Cannot create output files\n");
+TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlone) {
+    const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    struct row {
+        const char* blocked;  // a folder stands where the file belongs
+        const char* other;
+        bool other_created;   // "stream.bin" is opened first
+    };
+    const row rows[] = {{"stream.bin", "stream.tap", false}, {"stream.tap", "stream.bin", true}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.blocked);
+        for (bool other_existed : {false, true}) {
+            scratch_dir dir;
+            write_rgb_frame(dir, 1, 64, 48, texture);
+            std::filesystem::create_directory(dir / r.blocked);
+            if (other_existed) test_support::write_file(dir / r.other, earlier);
+            const auto run = run_quarnel(dir, {"1", "1"});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "ERROR: Cannot create output files\n");
+            if (other_existed) {
+                EXPECT_EQ(test_support::read_file(dir / r.other), earlier);
+            } else {
+                EXPECT_EQ(std::filesystem::exists(dir / r.other), r.other_created);
+                if (r.other_created) {
+                    EXPECT_TRUE(test_support::read_file(dir / r.other).empty());
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

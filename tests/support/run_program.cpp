@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,9 +99,11 @@ run_result run_program(const std::string& program, const std::vector<std::string
     pump(in_pipe[1], options.input, out_pipe[0], err_pipe[0], result);
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) throw std::runtime_error("wait4 failed");
     }
+    result.peak_memory_kb = usage.ru_maxrss;
     if (WIFSIGNALED(status)) {
         result.signalled = true;
         result.status = 128 + WTERMSIG(status);

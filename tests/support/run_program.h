@@ -11,6 +11,7 @@ namespace test_support {
 struct run_result {
     int status = -1;         // exit status, or 128 + signal number
     bool signalled = false;  // ended by a signal (a crash)
+    long peak_memory_kb = 0; // the largest resident set the program reached
     std::string out;
     std::string err;
 };
