@@ -1,5 +1,8 @@
 #include "common/unique_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace common {
 
 unique_file open_file(const char* name, const char* mode) {
@@ -21,6 +24,17 @@ bool close_checked(unique_file& file) {
     const bool clean = !std::ferror(file.get());
     const bool closed = std::fclose(file.release()) == 0;
     return clean && closed;
+}
+
+std::int64_t file_size(std::FILE* file) {
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 ? info.st_size : -1;
+}
+
+void cut_back(std::FILE* file, std::int64_t size) {
+    const bool cut = size >= 0 && ftruncate(fileno(file), size) == 0;
+    static_cast<void>(cut);
+    std::clearerr(file);
 }
 
 }  // namespace common

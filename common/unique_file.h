@@ -28,4 +28,13 @@ bool flush_checked(std::FILE* file);
 // Flushes and closes; true when both succeeded. The file is released either way.
 bool close_checked(unique_file& file);
 
+// The size of the file on disk, or -1 when the system cannot tell.
+std::int64_t file_size(std::FILE* file);
+
+// After a failed append: cuts the file back to `size` (as file_size() gave
+// it before the append) and clears the error, so that the file ends with
+// its last whole record and later appends line up with it. Devices such as
+// /dev/full cannot be cut, but they kept nothing either.
+void cut_back(std::FILE* file, std::int64_t size);
+
 }  // namespace common

@@ -1,8 +1,5 @@
 #include "quarnel/stream_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -20,18 +17,6 @@ common::unique_file open_unbuffered(const char* name) {
     return file;
 }
 
-off_t size_of(std::FILE* file) {
-    struct stat info {};
-    return fstat(fileno(file), &info) == 0 ? info.st_size : -1;
-}
-
-void cut_back(std::FILE* file, off_t size) {
-    // Devices such as /dev/full cannot be truncated, but they kept nothing either.
-    const bool cut = size >= 0 && ftruncate(fileno(file), size) == 0;
-    static_cast<void>(cut);
-    std::clearerr(file);
-}
-
 std::string write_failure(const char* name, int error) {
     return std::string("Cannot write ") + name + ": " + std::strerror(error);
 }
@@ -46,18 +31,18 @@ bool stream_files::open() {
 
 std::string stream_files::append_frame(std::span<const std::uint8_t> bin_record,
                                        std::span<const std::uint8_t> tap_record) {
-    const off_t bin_size = size_of(bin_.get());
-    const off_t tap_size = size_of(tap_.get());
+    const std::int64_t bin_size = common::file_size(bin_.get());
+    const std::int64_t tap_size = common::file_size(tap_.get());
     errno = 0;
     if (common::write_bytes(bin_.get(), bin_record) && common::flush_checked(bin_.get())) {
         if (common::write_bytes(tap_.get(), tap_record) && common::flush_checked(tap_.get())) return {};
         const int error = errno;
-        cut_back(tap_.get(), tap_size);
-        cut_back(bin_.get(), bin_size);
+        common::cut_back(tap_.get(), tap_size);
+        common::cut_back(bin_.get(), bin_size);
         return write_failure(tap_name, error);
     }
     const int error = errno;
-    cut_back(bin_.get(), bin_size);
+    common::cut_back(bin_.get(), bin_size);
     return write_failure(bin_name, error);
 }
 

@@ -2,6 +2,10 @@
 // order of the screens and the checked writing.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/parvolin_support.h"
@@ -200,6 +204,67 @@ TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
         EXPECT_EQ(error.message, "Cannot write output file");
     }
     EXPECT_EQ(out.text(), "");
+}
+
+// Writes one picture in a child process whose files may not grow past
+// `size_limit` bytes, as on a disk that fills up halfway through the
+// picture. Returns the message the write failed with, or "" when it did not.
+std::string write_with_size_limit(const parvolin::settings& config, const parvolin::cell_table& cells,
+                                  rlim_t size_limit) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit limit{size_limit, size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string message;
+        try {
+            auto file = parvolin::open_output_file(config);
+            parvolin::write_screens(config, parvolin::prepare_tape_header(config), cells, file.get(), stdout);
+        } catch (const parvolin::fatal_error& error) {
+            message = error.message;
+        }
+        const bool sent = write(pipe_ends[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "the child failed";
+}
+
+TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {
+    test_support::scratch_dir dir;
+    const auto config = configure({"-o" + (dir / "shots.tap").string(), "a.jpg"});
+    auto cells = std::make_unique<parvolin::cell_table>();
+    mark_cells(config, *cells);
+    const auto header = parvolin::prepare_tape_header(config);
+    captured_output out;
+    auto append_picture = [&] {
+        auto file = parvolin::open_output_file(config);
+        parvolin::write_screens(config, header, *cells, file.get(), out.stream());
+        ASSERT_TRUE(common::close_checked(file));
+    };
+    constexpr std::size_t picture = 13874;
+
+    append_picture();
+    // The disk fills inside the first screen, then inside the second.
+    for (std::size_t room : {5000u, 13500u}) {
+        SCOPED_TRACE(room);
+        EXPECT_EQ(write_with_size_limit(config, *cells, picture + room), "Cannot write output file");
+        EXPECT_EQ(test_support::read_file(dir / "shots.tap").size(), picture);
+    }
+    // The next run's picture lines up with the blocks before it.
+    append_picture();
+    const auto listing = test_support::list_tap(dir / "shots.tap");
+    EXPECT_EQ(listing.blocks, 8) << listing.text;
+    EXPECT_EQ(listing.checksums_passed, 8) << listing.text;
 }
 
 TEST(ScreenFile, AnOutputFileThatCannotBeOpenedIsFatal) {
