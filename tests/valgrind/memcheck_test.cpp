@@ -124,7 +124,9 @@ TEST_F(Memcheck, QuarnelEncodesPhotosAndStopsCleanly) {
 TEST_F(Memcheck, ScrviewRendersStreamsScreensAndDamagedFiles) {
     scratch_dir dir;
     write_photo_frames(dir);
-    ASSERT_EQ(test_support::run_program(QUARNEL_PROGRAM, {"1", "3"}, {dir.path(), {}, {}}).status, 0);
+    test_support::run_options in_dir;
+    in_dir.cwd = dir.path();
+    ASSERT_EQ(test_support::run_program(QUARNEL_PROGRAM, {"1", "3"}, in_dir).status, 0);
     std::vector<std::uint8_t> c64(2 * (8000 + 1000));
     for (std::size_t i = 0; i < c64.size(); ++i) c64[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
     test_support::write_file(dir / "pictures.vic", c64);
