@@ -43,11 +43,12 @@ struct picture_allocator {
 template <class T>
 using picture_memory = std::vector<T, picture_allocator<T>>;
 
-// a x b x c, or std::bad_alloc when the product leaves size_t: no such
-// block can be had.
+// a x b x c, or std::bad_alloc when no block of that size can exist: the
+// product leaves size_t or exceeds what one object may span.
 inline std::size_t checked_size(std::size_t a, std::size_t b, std::size_t c) {
     std::size_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product) || __builtin_mul_overflow(product, c, &product)) {
+    if (__builtin_mul_overflow(a, b, &product) || __builtin_mul_overflow(product, c, &product) ||
+        product > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
         throw std::bad_alloc();
     }
     return product;
