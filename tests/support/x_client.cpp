@@ -158,10 +158,16 @@ struct recorder_access {
             xChangePropertyReq request;
             std::memcpy(&request, data->data, sz_xChangePropertyReq);
             const std::size_t room = data->data_len * 4 - sz_xChangePropertyReq;
+            const unsigned char* value = data->data + sz_xChangePropertyReq;
             if (request.reqType == X_ChangeProperty && request.property == XA_WM_NAME && request.format == 8 &&
                 request.nUnits <= room) {
-                recorder->titles_.emplace_back(reinterpret_cast<const char*>(data->data) + sz_xChangePropertyReq,
-                                               request.nUnits);
+                recorder->titles_.emplace_back(reinterpret_cast<const char*>(value), request.nUnits);
+            }
+            if (request.reqType == X_ChangeProperty && request.property == recorder->mark_ && request.format == 32 &&
+                request.nUnits == 1 && room >= 4) {
+                std::uint32_t mark = 0;
+                std::memcpy(&mark, value, sizeof mark);
+                recorder->marks_seen_ = mark;
             }
         }
         XRecordFreeData(data);
@@ -176,6 +182,7 @@ title_recorder::title_recorder(const std::string& display_name)
         XCloseDisplay(control_);
         throw std::runtime_error("the server has no RECORD extension");
     }
+    mark_ = XInternAtom(control_, "RECORDED_UP_TO", False);
     XRecordRange* range = XRecordAllocRange();
     range->core_requests.first = X_ChangeProperty;
     range->core_requests.last = X_ChangeProperty;
@@ -189,14 +196,11 @@ title_recorder::title_recorder(const std::string& display_name)
         XCloseDisplay(control_);
         throw std::runtime_error("cannot start recording");
     }
+    XFlush(data_);
     // Recording has begun once the server says so; titles set from then on
     // are all seen.
-    if (!wait_until([&] {
-            process();
-            return started_;
-        })) {
-        throw std::runtime_error("recording did not start");
-    }
+    catch_up();
+    if (!started_) throw std::runtime_error("recording did not start");
 }
 
 title_recorder::~title_recorder() {
@@ -207,21 +211,34 @@ title_recorder::~title_recorder() {
     XCloseDisplay(control_);
 }
 
-void title_recorder::process() {
+void title_recorder::read_recorded() {
     pollfd ready{ConnectionNumber(data_), POLLIN, 0};
-    poll(&ready, 1, 0);
+    poll(&ready, 1, 10);
     XRecordProcessReplies(data_);
 }
 
+void title_recorder::catch_up() {
+    const auto mark = static_cast<long>(++marks_set_);
+    XChangeProperty(control_, DefaultRootWindow(control_), mark_, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&mark), 1);
+    XSync(control_, False);
+    if (!wait_until([&] {
+            read_recorded();
+            return marks_seen_ >= marks_set_;
+        })) {
+        throw std::runtime_error("the recorded requests do not come");
+    }
+}
+
 const std::vector<std::string>& title_recorder::titles() {
-    process();
+    catch_up();
     return titles_;
 }
 
 bool title_recorder::wait_for(const std::string& title, std::size_t from, std::chrono::milliseconds timeout) {
     return wait_until(
         [&] {
-            process();
+            catch_up();
             for (std::size_t i = from; i < titles_.size(); ++i) {
                 if (titles_[i] == title) return true;
             }

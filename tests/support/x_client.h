@@ -72,7 +72,10 @@ private:
 };
 
 // Records the titles (WM_NAME) that any client sets, in the order the
-// server carries them out, through the RECORD extension.
+// server carries them out, through the RECORD extension. The server sends
+// recorded requests only when it flushes its output, so every look at the
+// titles first sets a mark of its own and waits for it to come back:
+// whatever was carried out before has then arrived.
 class title_recorder {
 public:
     explicit title_recorder(const std::string& display_name);
@@ -87,11 +90,15 @@ public:
     bool wait_for(const std::string& title, std::size_t from = 0, std::chrono::milliseconds timeout = x_timeout);
 
 private:
-    void process();
+    void read_recorded();
+    void catch_up();
 
     Display* control_;
     Display* data_;
     unsigned long context_ = 0;
+    Atom mark_ = 0;
+    long marks_set_ = 0;
+    long marks_seen_ = 0;
     bool started_ = false;
     std::vector<std::string> titles_;
 
