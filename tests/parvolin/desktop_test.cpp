@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,13 @@ struct desktop {
         return window;
     }
 
+    // Every title the program set, from the first on.
+    void expect_titles(const std::vector<std::string>& statuses) {
+        std::vector<std::string> expected;
+        for (const std::string& status : statuses) expected.push_back(title(status));
+        EXPECT_EQ(titles.titles(), expected);
+    }
+
     void expect_shows(Window window, const window_image& expected, const std::string& what) {
         window_image last;
         if (!client.wait_for_image(window, expected, &last)) {
@@ -212,61 +220,66 @@ TEST(Desktop, BannerForEachDepthThenTheFilesThatCannotBeOpened) {
     }
 }
 
-TEST(Selection, FrameOfAPictureSmallerThanTheTargetIsCutAtDepth16) {
-    constexpr int depth = 16;
-    desktop screen(depth);
-    test_support::scratch_dir dir;
-    write_pattern(dir / "small.jpg", 200, 150);
-    const auto config = configure({"small.jpg"});
-    test_support::running_program parvolin(program, {"small.jpg"}, screen.options(dir));
+// parvolin started on a patterned picture of its own, its selection window
+// found and listening.
+struct selection_session {
+    selection_session(int depth, int width, int height) : screen(depth) {
+        write_pattern(dir / "picture.jpg", width, height);
+        decoded = image_of(parvolin_test::decode(dir / "picture.jpg", format_of(depth)).view, depth);
+        parvolin.emplace(program, std::vector<std::string>{"picture.jpg"}, screen.options(dir));
+        picture = screen.wait_for("picture.jpg", selection_events);
+    }
 
-    const Window picture = screen.wait_for("small.jpg", selection_events);
-    const window_image decoded = image_of(parvolin_test::decode(dir / "small.jpg", format_of(depth)).view, depth);
+    void expect_frame(const selection& region, const std::string& what) {
+        screen.expect_shows(picture, with_frame(config, decoded, region, screen.client.depth()), what);
+    }
+
+    // Return takes the selection; the result window shows it scaled.
+    void expect_scaled(const selection& region) {
+        screen.client.press_key(return_key);
+        const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+        screen.expect_shows(
+            result, convert_with_library(config, dir / "picture.jpg", region, screen.client.depth()).scaled,
+            "scaled picture");
+        EXPECT_FALSE(screen.client.window_exists(picture));
+    }
+
+    desktop screen;
+    test_support::scratch_dir dir;
+    const parvolin::settings config = configure({"picture.jpg"});
+    window_image decoded;
+    std::optional<test_support::running_program> parvolin;
+    Window picture = 0;
+};
+
+TEST(Selection, FrameOfAPictureSmallerThanTheTargetIsCutAtDepth16) {
+    selection_session session(16, 200, 150);
     // A top edge 200 pixels long and a left side down to the last row; no
     // right side, no bottom edge.
-    screen.expect_shows(picture, with_frame(config, decoded, {0, 0, 256}, depth), "initial frame");
-
-    screen.client.press_key(return_key);
-    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
-    screen.expect_shows(result, convert_with_library(config, dir / "small.jpg", {0, 0, 256}, depth).scaled,
-                        "scaled picture");
-    EXPECT_FALSE(screen.client.window_exists(picture));
+    session.expect_frame({0, 0, 256}, "initial frame");
+    session.expect_scaled({0, 0, 256});
 }
 
 TEST(Selection, ButtonsMoveAndSizeTheFrameSpaceResetsItOtherInputChangesNothing) {
-    constexpr int depth = 24;
-    desktop screen(depth);
-    test_support::scratch_dir dir;
-    write_pattern(dir / "picture.jpg", 400, 300);
-    const auto config = configure({"picture.jpg"});
-    test_support::running_program parvolin(program, {"picture.jpg"}, screen.options(dir));
-    const Window picture = screen.wait_for("picture.jpg", selection_events);
-    const window_image decoded = image_of(parvolin_test::decode(dir / "picture.jpg", format_of(depth)).view, depth);
-    auto expect_frame = [&](const selection& region, const std::string& what) {
-        screen.expect_shows(picture, with_frame(config, decoded, region, depth), what);
-    };
-
-    expect_frame({0, 0, 256}, "initial frame");
-    screen.client.click(30, 20, 1);
-    expect_frame({30, 20, 256}, "left button moves the corner");
-    screen.client.click(130, 220, 3);
-    expect_frame({30, 20, 266}, "right button: (200 x 256) / 192 down beats 100 across");
-    screen.client.click(10, 10, 3);
-    expect_frame({30, 20, 256}, "right button above and left of the corner");
-    screen.client.click(380, 40, 3);
-    expect_frame({30, 20, 350}, "right button: 350 across beats 26 down");
-    screen.client.press_key(space_key);
-    expect_frame({30, 20, 256}, "space resets the width");
-    screen.client.click(200, 200, 2);
-    screen.client.press_key(letter_a_key);
-    screen.client.press_key(escape_key);
-    screen.client.click(300, 250, 1);
-    expect_frame({300, 250, 256}, "frame cut at the right and the bottom, nothing changed before");
-
-    screen.client.press_key(return_key);
-    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
-    screen.expect_shows(result, convert_with_library(config, dir / "picture.jpg", {300, 250, 256}, depth).scaled,
-                        "the last selection, scaled");
+    selection_session session(24, 400, 300);
+    test_support::x_client& client = session.screen.client;
+    session.expect_frame({0, 0, 256}, "initial frame");
+    client.click(30, 20, 1);
+    session.expect_frame({30, 20, 256}, "left button moves the corner");
+    client.click(130, 220, 3);
+    session.expect_frame({30, 20, 266}, "right button: (200 x 256) / 192 down beats 100 across");
+    client.click(10, 10, 3);
+    session.expect_frame({30, 20, 256}, "right button above and left of the corner");
+    client.click(380, 40, 3);
+    session.expect_frame({30, 20, 350}, "right button: 350 across beats 26 down");
+    client.press_key(space_key);
+    session.expect_frame({30, 20, 256}, "space resets the width");
+    client.click(200, 200, 2);
+    client.press_key(letter_a_key);
+    client.press_key(escape_key);
+    client.click(300, 250, 1);
+    session.expect_frame({300, 250, 256}, "frame cut at the right and the bottom, nothing changed before");
+    session.expect_scaled({300, 250, 256});
 }
 
 TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
@@ -326,8 +339,7 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
                                        "Conversion finished"};
     titles.insert(titles.end(), previews.begin(), previews.end());
     titles.insert(titles.end(), {"Even VRAM", "Odd VRAM"});
-    for (std::string& text : titles) text = title(text);
-    EXPECT_EQ(screen.titles.titles(), titles);
+    screen.expect_titles(titles);
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected.file_bytes);
 }
 
@@ -353,10 +365,7 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, banner(depth, true) + "\nImage: " + photo + "\n" + settings_report(config, 600, 400) +
                            "Selection: 0..319 x 0..199\nScaling: 100% to 320 x 200\nMapped, dithered, saved.\n");
-    std::vector<std::string> titles = {photo, "Scaled to 320 x 200", "Color matching...", "F-S dithering...",
-                                       "Conversion finished"};
-    for (std::string& text : titles) text = title(text);
-    EXPECT_EQ(screen.titles.titles(), titles);
+    screen.expect_titles({photo, "Scaled to 320 x 200", "Color matching...", "F-S dithering...", "Conversion finished"});
     EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected.file_bytes);
 }
 
