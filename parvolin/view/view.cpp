@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <new>
 
 #include "parvolin/settings/err.h"
 
@@ -24,22 +25,26 @@ display_connection open_display(settings& config) { return display_connection(co
 view::view(display_connection& connection, display_buffer buffer, std::string_view status)
     : connection_(connection), buffer_(std::move(buffer)) {
     Display* display = connection_.get();
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, connection_.screen());
-    attributes.border_pixel = BlackPixel(display, connection_.screen());
     const auto width = static_cast<unsigned>(buffer_->width());
     const auto height = static_cast<unsigned>(buffer_->height());
-    window_ = XCreateWindow(display, connection_.root(), 0, 0, width, height, 0, connection_.depth(), InputOutput,
-                            CopyFromParent, CWBackPixel | CWBorderPixel, &attributes);
-    XMapWindow(display, window_);
-    gc_ = XCreateGC(display, window_, 0, nullptr);
+    // The image lives in this process only, so it is made first: if it
+    // cannot be, nothing has been created on the server yet.
     const int bytes_per_pixel = buffer_->format().bytes_per_pixel;
     image_ = XCreateImage(display, nullptr, static_cast<unsigned>(connection_.depth()), ZPixmap, 0,
                           reinterpret_cast<char*>(buffer_->bytes().data()), width, height, 8 * bytes_per_pixel,
                           buffer_->width() * bytes_per_pixel);
+    if (!image_) throw std::bad_alloc();
     // The packers write words in this machine's byte order; saying so lets
     // Xlib swap them for a server of the other order.
     image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, connection_.screen());
+    attributes.border_pixel = BlackPixel(display, connection_.screen());
+    window_ = XCreateWindow(display, connection_.root(), 0, 0, width, height, 0, connection_.depth(), InputOutput,
+                            CopyFromParent, CWBackPixel | CWBorderPixel, &attributes);
+    XMapWindow(display, window_);
+    gc_ = XCreateGC(display, window_, 0, nullptr);
     set_title(status);
 }
 
