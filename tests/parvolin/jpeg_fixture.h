@@ -1,0 +1,34 @@
+#pragma once
+// JPEG pictures made in code for the tests, and decoding them as the
+// program does.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <jpeglib.h>
+
+#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/work_raster.h"
+
+namespace parvolin_test {
+
+using sample_source = std::function<std::uint8_t(int x, int y, int component)>;
+
+// A baseline JPEG at the highest quality.
+void write_jpeg(const std::filesystem::path& path, int width, int height, int components, J_COLOR_SPACE space,
+                const sample_source& sample);
+
+struct decoded {
+    parvolin::source_picture picture;
+    parvolin::display_buffer view;
+    int components;
+};
+
+// The words and the display copy the program decodes, the display copy in
+// `format`.
+decoded decode(const std::filesystem::path& path, parvolin::pixel_format format = parvolin::rgb888_format);
+
+}  // namespace parvolin_test
