@@ -220,6 +220,23 @@ TEST(Desktop, BannerForEachDepthThenTheFilesThatCannotBeOpened) {
     }
 }
 
+TEST(Desktop, AnOutputFileThatCannotBeOpenedEndsTheRunBeforeAnyPicture) {
+    const test_support::xvfb_server server(24);
+    for (const std::string name : {"no/such/folder/out.tap", "folder"}) {
+        SCOPED_TRACE(name);
+        test_support::scratch_dir dir;
+        std::filesystem::create_directory(dir / "folder");
+        write_pattern(dir / "picture.jpg", 320, 240);
+        const auto run = test_support::run_program(program, {"-o" + name, "picture.jpg"},
+                                                   {dir.path(), {server.display_variable()}, "", 0});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "Version: 1.6\nDisplay depth: 24 (4 Bpp)\nZX Spectrum output file: " + name +
+                               "\n\nERROR: Cannot open output file\n");
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    }
+}
+
 // parvolin started on a patterned picture of its own, its selection window
 // found and listening.
 struct selection_session {
@@ -369,6 +386,32 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected.file_bytes);
 }
 
+// Return on the picture's window takes the default selection, space
+// converts it and Return saves it.
+void convert_default_selection(desktop& screen, const std::string& name) {
+    SCOPED_TRACE(name);
+    screen.wait_for(name, selection_events);
+    screen.client.press_key(return_key);
+    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+    const std::size_t seen = screen.titles.titles().size();
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
+    screen.client.press_key(return_key);
+    ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
+}
+
+// The output file of the pictures converted with the default selection,
+// one after another.
+std::vector<std::uint8_t> default_selections(const parvolin::settings& config,
+                                             const std::vector<std::filesystem::path>& pictures, int depth) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::filesystem::path& picture : pictures) {
+        const auto picture_bytes = convert_with_library(config, picture, {0, 0, 256}, depth).file_bytes;
+        bytes.insert(bytes.end(), picture_bytes.begin(), picture_bytes.end());
+    }
+    return bytes;
+}
+
 TEST(PictureLoop, ConvertsEveryPictureThatOpensAndSkipsTheOthers) {
     constexpr int depth = 24;
     desktop screen(depth);
@@ -378,17 +421,7 @@ TEST(PictureLoop, ConvertsEveryPictureThatOpensAndSkipsTheOthers) {
     const auto config = configure({"-a4", "first.jpg"});
     test_support::running_program parvolin(program, {"-a4", "first.jpg", "missing.jpg", "small.jpg"},
                                            screen.options(dir));
-    for (const std::string name : {"first.jpg", "small.jpg"}) {
-        SCOPED_TRACE(name);
-        screen.wait_for(name, selection_events);
-        screen.client.press_key(return_key);
-        const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
-        const std::size_t seen = screen.titles.titles().size();
-        screen.client.press_key(space_key);
-        ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
-        screen.client.press_key(return_key);
-        ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
-    }
+    for (const std::string name : {"first.jpg", "small.jpg"}) convert_default_selection(screen, name);
     const auto run = parvolin.finish(program_end);
     EXPECT_EQ(run.status, 0);
     const std::string converted_at_full_size =
@@ -396,10 +429,34 @@ TEST(PictureLoop, ConvertsEveryPictureThatOpensAndSkipsTheOthers) {
     EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
                            converted_at_full_size + "\nCannot open image: missing.jpg\n" + "\nImage: small.jpg\n" +
                            settings_report(config, 200, 150) + converted_at_full_size);
-    std::vector<std::uint8_t> expected = convert_with_library(config, dir / "first.jpg", {0, 0, 256}, depth).file_bytes;
-    const auto second = convert_with_library(config, dir / "small.jpg", {0, 0, 256}, depth).file_bytes;
-    expected.insert(expected.end(), second.begin(), second.end());
-    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"),
+              default_selections(config, {dir / "first.jpg", dir / "small.jpg"}, depth));
+}
+
+// Nothing lost: a picture the JPEG library cannot decode ends the run with
+// the library's own message, and every picture converted before it stays
+// in the output file, whole and in order.
+TEST(PictureLoop, AnUndecodablePictureEndsTheRunAndKeepsEveryPictureBeforeIt) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir dir;
+    write_pattern(dir / "first.jpg", 320, 240);
+    write_pattern(dir / "second.jpg", 400, 300);
+    write_pattern(dir / "after.jpg", 320, 240);
+    test_support::write_file(dir / "damaged.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    const auto config = configure({"first.jpg"});
+    test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "damaged.jpg", "after.jpg"},
+                                           screen.options(dir));
+    for (const std::string name : {"first.jpg", "second.jpg"}) convert_default_selection(screen, name);
+    const auto run = parvolin.finish(program_end);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_NE(run.err.find("Not a JPEG file"), std::string::npos) << run.err;
+    const std::string damaged_last = "\nImage: damaged.jpg\n";
+    ASSERT_GE(run.out.size(), damaged_last.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - damaged_last.size()), damaged_last) << run.out;
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"),
+              default_selections(config, {dir / "first.jpg", dir / "second.jpg"}, depth));
 }
 
 // A baseline JPEG whose frame header claims `width` x `height`: the program

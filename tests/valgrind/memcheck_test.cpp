@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/X.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/png_writer.h"
-#include "common/unique_file.h"
-#include "parvolin/view/picture_decoder.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -28,25 +31,33 @@ struct memcheck_result {
     std::string report;  // valgrind's own output; empty when nothing was found
 };
 
-memcheck_result memcheck(const scratch_dir& dir, const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment = {}) {
-    const std::filesystem::path log = dir / "memcheck.log";
+std::vector<std::string> under_memcheck(const scratch_dir& dir, const std::string& program,
+                                        const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--quiet",
                                     "--error-exitcode=" + std::to_string(memcheck_status),
                                     "--leak-check=full",
                                     "--show-leak-kinds=definite,possible",
                                     "--errors-for-leak-kinds=definite,possible",
                                     "--suppressions=" VALGRIND_SUPPRESSIONS,
-                                    "--log-file=" + log.string(),
+                                    "--log-file=" + (dir / "memcheck.log").string(),
                                     program};
     all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+std::string take_report(const scratch_dir& dir) {
+    const std::vector<std::uint8_t> report = test_support::read_file(dir / "memcheck.log");
+    std::filesystem::remove(dir / "memcheck.log");
+    return std::string(report.begin(), report.end());
+}
+
+memcheck_result memcheck(const scratch_dir& dir, const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment = {}) {
     test_support::run_options options;
     options.cwd = dir.path();
     options.environment = environment;
-    memcheck_result result{test_support::run_program(VALGRIND_PROGRAM, all, options), {}};
-    const std::vector<std::uint8_t> report = test_support::read_file(log);
-    result.report.assign(report.begin(), report.end());
-    std::filesystem::remove(log);
+    memcheck_result result{test_support::run_program(VALGRIND_PROGRAM, under_memcheck(dir, program, args), options), {}};
+    result.report = take_report(dir);
     return result;
 }
 
@@ -65,23 +76,17 @@ protected:
 
 // A sample photo as a quarnel frame.
 void write_photo_frame(const scratch_dir& dir, int number, const std::string& photo) {
-    common::unique_file file = common::open_file((std::string(SAMPLES) + "/" + photo).c_str(), "rb");
-    ASSERT_TRUE(file);
-    parvolin::picture_decoder decoder(file.get());
-    parvolin::source_picture picture(decoder.width(), decoder.height());
-    parvolin::display_buffer view(static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
-                                  parvolin::rgb888_format);
-    decoder.load_picture(picture, view);
-    decoder.finish();
+    const parvolin_test::decoded decoded = parvolin_test::decode(std::string(SAMPLES) + "/" + photo);
     std::vector<std::uint8_t> rgb;
-    for (std::uint32_t word : picture.pixels) {
+    for (std::uint32_t word : decoded.picture.pixels) {
         rgb.insert(rgb.end(), {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
                                static_cast<std::uint8_t>(word)});
     }
     char name[16];
     std::snprintf(name, sizeof name, "%08d.png", number);
     std::string error;
-    ASSERT_TRUE(common::write_png_rgb((dir / name).string(), picture.width, picture.height, rgb, error)) << error;
+    ASSERT_TRUE(common::write_png_rgb((dir / name).string(), decoded.picture.width, decoded.picture.height, rgb, error))
+        << error;
 }
 
 // Three photos that fit the 4:3 region, then one taller than 4:3.
@@ -153,6 +158,59 @@ TEST_F(Memcheck, ParvolinRefusesBadCommandLines) {
         SCOPED_TRACE(r.name);
         scratch_dir dir;
         expect_clean(memcheck(dir, PARVOLIN_PROGRAM, r.args, {"DISPLAY"}), 1);
+    }
+}
+
+constexpr unsigned return_key = 36;
+constexpr unsigned space_key = 65;
+
+// Takes the default selection of the picture on show and converts it.
+void convert_on_screen(test_support::x_client& client, test_support::title_recorder& titles,
+                       const std::string& picture) {
+    const Window source = client.wait_for_window("Parvolin 1.6: " + picture);
+    ASSERT_NE(source, 0u) << picture;
+    ASSERT_TRUE(client.wait_for_event_mask(source, ExposureMask | KeyPressMask | ButtonPressMask));
+    client.press_key(return_key);
+    const Window result = client.wait_for_window("Parvolin 1.6: Scaled to 256 x 192");
+    ASSERT_NE(result, 0u);
+    ASSERT_TRUE(client.wait_for_event_mask(result, ExposureMask | KeyPressMask));
+    const std::size_t seen = titles.titles().size();
+    client.press_key(space_key);
+    ASSERT_TRUE(titles.wait_for("Parvolin 1.6: Conversion finished", seen));
+    client.press_key(return_key);
+    ASSERT_TRUE(test_support::wait_until([&] { return !client.window_exists(result); }));
+}
+
+TEST_F(Memcheck, ParvolinConvertsOnADesktopAndStopsCleanly) {
+    const test_support::xvfb_server server(24);
+    test_support::x_client client(server.display_name());
+    test_support::title_recorder titles(server.display_name());
+    scratch_dir dir;
+    std::filesystem::copy_file(std::string(SAMPLES) + "/chelsea.jpg", dir / "chelsea.jpg");
+    test_support::write_file(dir / "damaged.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03});
+    test_support::run_options options;
+    options.cwd = dir.path();
+    options.environment = {server.display_variable()};
+
+    struct row {
+        const char* name;
+        std::vector<std::string> args;
+        bool converts;
+        int status;
+    };
+    const row rows[] = {
+        {"a photo and a missing file", {"chelsea.jpg", "missing.jpg"}, true, 0},
+        {"an undecodable picture", {"damaged.jpg", "chelsea.jpg"}, false, 1},
+        {"an output file that cannot be opened", {"-ono/folder/out.tap", "chelsea.jpg"}, false, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test_support::running_program parvolin(VALGRIND_PROGRAM, under_memcheck(dir, PARVOLIN_PROGRAM, r.args),
+                                               options);
+        if (r.converts) convert_on_screen(client, titles, "chelsea.jpg");
+        memcheck_result result{parvolin.finish(test_support::x_timeout), {}};
+        result.report = take_report(dir);
+        expect_clean(result, r.status);
     }
 }
 
