@@ -4,28 +4,10 @@
 #include <vector>
 
 #include "fuzz/harness_support.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
 #include "tape/tap_reader.h"
 
 namespace fuzz {
-namespace {
-
-void check_screens(const parvolin::settings& config, const std::vector<std::uint8_t>& bytes) {
-    const auto bitmap = static_cast<std::size_t>(config.width * config.height / 8);
-    const std::size_t screen = bitmap + bitmap / static_cast<std::size_t>(config.attr_height);
-    if (config.vic) {
-        check(bytes.size() == 2 * screen, "two raw C-64 screens");
-        return;
-    }
-    check(bytes.size() == 2 * (tape::header_size + screen + 1), "two ZX block pairs");
-    const tape::tap_contents tap = tape::read_tap(bytes);
-    check(tap.error.empty() && tap.blocks.size() == 4, "the screens' blocks read back");
-    for (const tape::block& b : tap.blocks) check(b.checksum_ok, "the screens' checksums are right");
-}
-
-}  // namespace
 
 conversion_tables& shared_tables() {
     static const auto tables = std::make_unique<conversion_tables>();
@@ -46,11 +28,20 @@ parvolin::settings settings_for(std::initializer_list<const char*> switches) {
     return config;
 }
 
-void finish_conversion(const parvolin::settings& config, conversion_tables& tables,
-                       parvolin::display_buffer& scaled_view) {
-    parvolin::dither_picture(config, tables.raster, tables.cells, tables.work, scaled_view);
-    if (config.fixed_count == 0) parvolin::reorder_vram(config, tables.cells, tables.work);
-    check_screens(config, parvolin::encode_screens(config, parvolin::prepare_tape_header(config), tables.cells));
+void check_screens(const parvolin::settings& config, const parvolin::cell_table& cells) {
+    const std::vector<std::uint8_t> bytes =
+        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells);
+    const auto bitmap = static_cast<std::size_t>(config.width * config.height / 8);
+    const std::size_t screen = bitmap + bitmap / static_cast<std::size_t>(config.attr_height);
+    if (config.vic) {
+        check(bytes.size() == 2 * screen, "two raw C-64 screens");
+        return;
+    }
+    check(bytes.size() == 2 * (tape::header_size + screen + 1), "two ZX block pairs");
+    const tape::tap_contents tap = tape::read_tap(bytes);
+    check(tap.error.empty() && tap.blocks.size() == 4, "the screens' blocks read back");
+    for (const tape::block& b : tap.blocks) check(b.checksum_ok, "the screens' checksums are right");
 }
+
 
 }  // namespace fuzz

@@ -24,9 +24,8 @@ conversion_tables& shared_tables();
 // Switches read and checked as at start-up; the picture name is added.
 parvolin::settings settings_for(std::initializer_list<const char*> switches);
 
-// Dithering, reordering (without fixed colours) and the screens of the
-// output file, checked for their size and, on tape, their checksums.
-void finish_conversion(const parvolin::settings& config, conversion_tables& tables,
-                       parvolin::display_buffer& scaled_view);
+// The screens of the output file made from the converted cells, checked
+// for their size and, on tape, their checksums.
+void check_screens(const parvolin::settings& config, const parvolin::cell_table& cells);
 
 }  // namespace fuzz

@@ -12,7 +12,8 @@
 
 #include "fuzz/harness_support.h"
 #include "fuzz/parvolin_harness.h"
-#include "parvolin/convert/match.h"
+#include "parvolin/convert/conversion.h"
+#include "parvolin/view/picture_buffers.h"
 #include "parvolin/view/picture_decoder.h"
 
 namespace fuzz {
@@ -46,34 +47,31 @@ std::optional<std::uint64_t> announced_pixels(input bytes) {
     return pixels;
 }
 
-struct decoded_picture {
-    parvolin::source_picture words;
-    parvolin::display_buffer view;
-};
-
-void check_view_matches_words(const decoded_picture& picture) {
-    const std::span<const std::uint8_t> view = picture.view.bytes();
-    check(view.size() == picture.words.pixels.size() * 4, "display copy size");
-    for (std::size_t i = 0; i < picture.words.pixels.size(); ++i) {
+void check_view_matches_words(const parvolin::picture_buffers& picture) {
+    const std::span<const std::uint8_t> view = picture.src_view.bytes();
+    check(view.size() == picture.src_rgb.pixels.size() * 4, "display copy size");
+    for (std::size_t i = 0; i < picture.src_rgb.pixels.size(); ++i) {
         std::uint32_t shown;
         std::memcpy(&shown, &view[4 * i], sizeof shown);
-        check(shown == picture.words.pixels[i], "display copy shows the decoded colour");
+        check(shown == picture.src_rgb.pixels[i], "display copy shows the decoded colour");
     }
 }
 
-std::optional<decoded_picture> decode(input bytes) {
+// The picture decoded into the buffers the program obtains for it, the
+// target-sized ones for `config`.
+std::optional<parvolin::picture_buffers> decode(input bytes, const parvolin::settings& config) {
     const std::optional<std::uint64_t> pixels = announced_pixels(bytes);
     if (pixels && *pixels > max_picture_pixels) return std::nullopt;
     common::unique_file file = memory_file(bytes);
     try {
         parvolin::picture_decoder decoder(file.get());
         check(pixels && *pixels == std::uint64_t{decoder.width()} * decoder.height(), "decoded at the announced size");
-        decoded_picture picture{parvolin::source_picture(decoder.width(), decoder.height()),
-                                parvolin::display_buffer(static_cast<int>(decoder.width()),
-                                                         static_cast<int>(decoder.height()), parvolin::rgb888_format)};
-        decoder.load_picture(picture.words, picture.view);
+        std::optional<parvolin::picture_buffers> picture =
+            parvolin::obtain_picture_buffers(config, parvolin::rgb888_format, decoder.width(), decoder.height());
+        check(picture.has_value(), "buffers for a picture of a million pixels");
+        decoder.load_picture(picture->src_rgb, picture->src_view);
         decoder.finish();
-        check_view_matches_words(picture);
+        check_view_matches_words(*picture);
         return picture;
     } catch (const parvolin::fatal_error& error) {
         check(error.reported && !error.message.empty(), "the library told why it gave up");
@@ -92,46 +90,47 @@ void check_scaled_colours(const parvolin::settings& config, const parvolin::work
 
 // The whole width of the picture, as a user selects it: never narrower
 // than the target raster.
-parvolin::selection whole_width(const parvolin::settings& config, const decoded_picture& picture) {
-    return {0, 0, std::max(config.width, static_cast<int>(picture.words.width))};
+parvolin::selection whole_width(const parvolin::settings& config, const parvolin::source_picture& picture) {
+    return {0, 0, std::max(config.width, static_cast<int>(picture.width))};
 }
 
-void scale(const parvolin::settings& config, const decoded_picture& picture, const parvolin::selection& region,
-           conversion_tables& tables, parvolin::display_buffer& scaled_view) {
-    parvolin::scale_selection(config, picture.words, region, tables.raster, tables.cells, scaled_view, null_output());
+void scale(const parvolin::settings& config, const parvolin::source_picture& picture,
+           const parvolin::selection& region, conversion_tables& tables, parvolin::display_buffer& scaled_view) {
+    parvolin::scale_selection(config, picture, region, tables.raster, tables.cells, scaled_view, null_output());
     check_scaled_colours(config, tables.raster);
 }
 
 }  // namespace
 
 void parvolin_jpeg(input bytes) {
-    const std::optional<decoded_picture> picture = decode(bytes);
-    if (!picture) return;
     static const parvolin::settings zx = settings_for({});
     static const parvolin::settings c64 = settings_for({"-v"});
+    std::optional<parvolin::picture_buffers> picture = decode(bytes, zx);
+    if (!picture) return;
+    const parvolin::source_picture& words = picture->src_rgb;
     for (const parvolin::settings* config : {&zx, &c64}) {
         parvolin::display_buffer scaled_view(config->width, config->height, parvolin::rgb888_format);
-        const int middle_x = static_cast<int>(picture->words.width / 2);
-        const int middle_y = static_cast<int>(picture->words.height / 2);
+        const int middle_x = static_cast<int>(words.width / 2);
+        const int middle_y = static_cast<int>(words.height / 2);
         // The default region at the corner, the whole width, and a region
         // that reaches past the right and bottom edges.
         for (const parvolin::selection& region :
-             {parvolin::selection{0, 0, config->width}, whole_width(*config, *picture),
+             {parvolin::selection{0, 0, config->width}, whole_width(*config, words),
               parvolin::selection{middle_x, middle_y, config->width}}) {
-            scale(*config, *picture, region, shared_tables(), scaled_view);
+            scale(*config, words, region, shared_tables(), scaled_view);
         }
     }
 }
 
 void parvolin_picture(input bytes) {
-    const std::optional<decoded_picture> picture = decode(bytes);
-    if (!picture) return;
     static const parvolin::settings config = settings_for({});
+    std::optional<parvolin::picture_buffers> picture = decode(bytes, config);
+    if (!picture) return;
     conversion_tables& tables = shared_tables();
-    parvolin::display_buffer scaled_view(config.width, config.height, parvolin::rgb888_format);
-    scale(config, *picture, whole_width(config, *picture), tables, scaled_view);
-    parvolin::match_picture(config, tables.raster, tables.cells, tables.work, scaled_view, {}, null_output());
-    finish_conversion(config, tables, scaled_view);
+    scale(config, picture->src_rgb, whole_width(config, picture->src_rgb), tables, picture->scaled_view);
+    parvolin::run_conversion(config, tables.raster, tables.cells, tables.work, picture->scaled_view, {},
+                             null_output());
+    check_screens(config, tables.cells);
 }
 
 }  // namespace fuzz

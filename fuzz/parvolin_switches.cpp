@@ -10,7 +10,9 @@
 
 #include "fuzz/harness_support.h"
 #include "fuzz/parvolin_harness.h"
+#include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
+#include "parvolin/convert/reorder.h"
 
 namespace fuzz {
 namespace {
@@ -114,7 +116,9 @@ void convert(const parvolin::settings& config) {
     parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view,
                               null_output());
     match(config, t, view);
-    finish_conversion(config, t, view);
+    parvolin::dither_picture(config, t.raster, t.cells, t.work, view);
+    if (config.fixed_count == 0) parvolin::reorder_vram(config, t.cells, t.work);
+    check_screens(config, t.cells);
 }
 
 }  // namespace
