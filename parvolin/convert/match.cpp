@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "parvolin/convert/colour_search.h"
+
 namespace parvolin {
 namespace {
 
@@ -19,18 +21,11 @@ std::int64_t clamp_component(std::int64_t value, const settings& config, score& 
     return value;
 }
 
-// The candidate's sum over the whole path, or nothing once it can no
-// longer beat `best`.
-std::optional<score> score_candidate(const settings& config, const work_raster& raster,
-                                     const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
-                                     score best) {
-    score sum = 0;
-    running_error error;
-    for (const pixel_position& visit : path) {
-        sum += nearest_mix(config, mixes, raster.at(visit.x, visit.y), error);
-        if (sum >= best) return std::nullopt;
-    }
-    return sum;
+void store_fixed_colours(const settings& config, cell& target, colour_work& work) {
+    const auto& fixed = config.fixed_colours;
+    pick_colours(config.active_palette(), work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
+    mix_colours(work);
+    store_cell(config, work, target, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
 }
 
 void draw_stripes(const settings& config, const cell_table& cells, colour_work& work, int row,
@@ -87,55 +82,25 @@ score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const
 
 void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
                 int row, int col) {
-    const palette& colours = config.active_palette();
-    cell& target = cells.at(row, col);
     if (config.fixed_count != 0) {
-        const auto& fixed = config.fixed_colours;
-        pick_colours(colours, work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
-        mix_colours(work);
-        store_cell(config, work, target, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
+        store_fixed_colours(config, cells.at(row, col), work);
         return;
     }
-    const std::vector<pixel_position> path = cell_path(row, col, config.attr_height);
-    const int top = config.palette_max;
-    // Above every reachable sum, so that the best candidate is stored
-    // whatever the penalty and the saturation limits.
-    score best = score_max;
-    int even_bank = 0;
-    int odd_bank = 0;
-    for (;;) {
-        // Paper below ink on each screen: every pair of distinct colours
-        // once, and swapping them is left to the VRAM reordering.
-        for (int a = 0; a < top; ++a) {
-            for (int b = 0; b < top; ++b) {
-                for (int c = top; c > a; --c) {
-                    for (int d = top; d > b; --d) {
-                        pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work);
-                        const std::optional<score> sum = score_candidate(config, raster, work.mixes, path, best);
-                        if (sum && *sum < best) {
-                            best = *sum;
-                            store_cell(config, work, target, a, c, b, d, even_bank, odd_bank);
-                        }
-                    }
-                }
-            }
-        }
-        // Passes with bright per cell: both screens bright, even bright
-        // and odd dark, both dark. Odd bright over even dark would show
-        // the same blends as the second pass with the screens swapped.
-        if ((even_bank & odd_bank) != 0) break;
-        if (odd_bank != 0) even_bank = odd_bank;
-        odd_bank = top + 1;
-        if (!config.bright_auto) break;
-    }
+    colour_search(config).match(raster, cells, work, row, col);
 }
 
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
                    display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out) {
+    // The candidate tables are only worth building when there is a search.
+    std::optional<colour_search> search;
+    if (config.fixed_count == 0) search.emplace(config);
     for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
         for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
-            match_cell(config, raster, cells, work, row, col);
+            if (search) {
+                search->match(raster, cells, work, row, col);
+            } else {
+                store_fixed_colours(config, cells.at(row, col), work);
+            }
         }
         draw_stripes(config, cells, work, row, scaled_view);
         if (row_drawn) row_drawn(row);

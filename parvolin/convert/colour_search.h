@@ -1,0 +1,93 @@
+#pragma once
+// The exhaustive colour search of one run, made fast without changing a
+// single result. The candidate tables are built once per run; `match`
+// then chooses and stores the colours of one cell exactly as the plain
+// search in candidate order would.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/lane_kernels.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin {
+
+// 64-byte aligned lane arrays with lane_slack elements of slack, zeroed.
+class lane_storage {
+public:
+    lane_storage(int arrays, int lanes);
+
+    std::int32_t* array(int index) const {
+        return data_.get() + static_cast<std::size_t>(index) * static_cast<std::size_t>(stride_);
+    }
+    // Arrays 0..11 as a block: four red-green mixes, four blue mixes,
+    // error, error, sum, tag.
+    lane_block block() const;
+    lane_source source() const;
+
+private:
+    struct aligned_delete {
+        void operator()(std::int32_t* p) const;
+    };
+    int stride_;
+    std::unique_ptr<std::int32_t[], aligned_delete> data_;
+};
+
+// The colours of one candidate as the search passes them to store_cell.
+struct candidate_colours {
+    std::int8_t even_paper;
+    std::int8_t even_ink;
+    std::int8_t odd_paper;
+    std::int8_t odd_ink;
+    std::int8_t even_bank;
+    std::int8_t odd_bank;
+};
+
+class colour_search {
+public:
+    explicit colour_search(const settings& config, search_kernel kernel = best_kernel());
+
+    // Chooses and stores the colours and mixes of cell (row, col) by the
+    // exhaustive search; fixed colours are not its business.
+    void match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col);
+
+private:
+    void build_candidates();
+    int slot_of_attributes(std::uint8_t even, std::uint8_t odd) const;
+    bool load_visits(const work_raster& raster, int row, int col);
+    void run_fresh(const lane_source& source, int count);
+    void run_slots(const std::int32_t* slots, int count);
+    void plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
+
+    const settings& config_;
+    search_kernel kernel_choice_;
+    lane_kernel kernel_;
+    // Passes in order, each (even bank, odd bank).
+    std::vector<std::pair<int, int>> passes_;
+    int per_pass_;
+    // The table: canonical candidates (those scored for their twin too)
+    // first, in search order, then the rest.
+    int slots_;
+    int canonical_;
+    lane_storage candidates_;
+    std::vector<std::int32_t> order_of_slot_;
+    std::vector<std::int32_t> twin_of_slot_;
+    std::vector<std::int32_t> slot_of_order_;
+    std::vector<candidate_colours> colours_of_slot_;
+    int mix_low_;
+    int mix_high_;
+    // Visits where lanes still alive are packed together again.
+    std::vector<int> stops_;
+    // Per cell.
+    std::vector<std::int32_t> visit_rg_;
+    std::vector<std::int32_t> visit_b_;
+    std::vector<std::int32_t> pending_;
+    lane_storage gathered_;
+    lane_storage survivors_[2];
+    lane_context context_;
+};
+
+}  // namespace parvolin
