@@ -38,7 +38,6 @@ struct avx2 {
     using vec = __m256i;
     using mask = __m256i;
     static constexpr int width = 8;
-    static constexpr int groups = 3;
 
     struct limits {
         vec low_rg;

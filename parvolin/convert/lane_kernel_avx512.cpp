@@ -20,7 +20,6 @@ struct avx512 {
     using vec = __m512i;
     using mask = __mmask16;
     static constexpr int width = 16;
-    static constexpr int groups = 3;
 
     struct limits {
         vec low_rg;

@@ -8,8 +8,7 @@
 // Lanes move in lockstep groups of `simd::width` candidates, all at the
 // same visit, so the pixel is the same for every lane and comes from a
 // broadcast. A group ends at `to` or as soon as all its lanes are given
-// up; `simd::groups` groups are interleaved because one step is a long
-// chain of dependent operations.
+// up.
 
 #include "parvolin/convert/lane_kernels.h"
 
@@ -28,7 +27,7 @@ struct lane_group {
 };
 
 template <class simd>
-void start_group(lane_group<simd>& group, const lane_source& source, int count, int first, int from) {
+[[gnu::always_inline]] inline void start_group(lane_group<simd>& group, const lane_source& source, int count, int first, int from) {
     using vec = typename simd::vec;
     const typename simd::mask valid = simd::first_lanes(count - first);
     if (source.error_rg) {
@@ -47,7 +46,7 @@ void start_group(lane_group<simd>& group, const lane_source& source, int count, 
 }
 
 template <class simd>
-void step_group(lane_group<simd>& group, const lane_source& source, const lane_context& context,
+[[gnu::always_inline]] inline void step_group(lane_group<simd>& group, const lane_source& source, const lane_context& context,
                 const typename simd::limits& limits, typename simd::vec bound) {
     using vec = typename simd::vec;
     using mask = typename simd::mask;
@@ -90,27 +89,40 @@ void step_group(lane_group<simd>& group, const lane_source& source, const lane_c
 }
 
 template <class simd>
-void queue_twins(const typename simd::vec& tags, unsigned lanes, lane_context& context) {
+void queue_twins(typename simd::vec tags, unsigned lanes, lane_context& context) {
     alignas(64) std::int32_t tag[simd::width];
     simd::store(tag, tags);
     for (; lanes != 0; lanes &= lanes - 1) queue_twin(context, tag[__builtin_ctz(lanes)]);
 }
 
-// Offers the group's live lanes as candidates at the end of the path.
+// Offers the live lanes as candidates at the end of the path.
 template <class simd>
-void finish_path(const lane_group<simd>& group, const typename simd::vec& tags, lane_context& context) {
+void offer_lanes(typename simd::vec sums, typename simd::vec tags, unsigned lanes, lane_context& context) {
     alignas(64) std::int32_t sum[simd::width];
     alignas(64) std::int32_t tag[simd::width];
-    simd::store(sum, group.sum);
+    simd::store(sum, sums);
     simd::store(tag, tags);
-    for (unsigned lanes = simd::bits(group.alive); lanes != 0; lanes &= lanes - 1) {
+    for (; lanes != 0; lanes &= lanes - 1) {
         const int lane = __builtin_ctz(lanes);
         offer_candidate(context, tag[lane], sum[lane]);
     }
 }
 
+// A group's state handed over by value, so that the group itself can
+// stay in registers.
 template <class simd>
-int keep_alive(const lane_group<simd>& group, const lane_source& source, const typename simd::vec& tags,
+struct settled_group {
+    typename simd::vec error_rg;
+    typename simd::vec error_b;
+    typename simd::vec sum;
+    typename simd::mask alive;
+    typename simd::mask split;
+    int first;
+    int visit;
+};
+
+template <class simd>
+int keep_alive(const settled_group<simd>& group, const lane_source& source, typename simd::vec tags,
                const lane_block& survivors, int kept) {
     const typename simd::mask alive = group.alive;
 #pragma GCC unroll 4
@@ -125,50 +137,77 @@ int keep_alive(const lane_group<simd>& group, const lane_source& source, const t
     return kept + __builtin_popcount(simd::bits(alive));
 }
 
+// Hands on a group that has reached `to` or lost all its lanes: twins to
+// score, candidates that reached the end, survivors to keep. Returns the
+// new survivor count.
+template <class simd>
+[[gnu::noinline]] int settle_group(const settled_group<simd> group, const lane_source& source, int to,
+                                   lane_context& context, const lane_block& survivors, int kept) {
+    const typename simd::vec tags = simd::load(source.tag + group.first);
+    const unsigned given_up_split = simd::bits(simd::but_not(group.split, group.alive));
+    if (given_up_split != 0) queue_twins<simd>(tags, given_up_split, context);
+    if (group.visit < to) return kept;
+    if (to < context.path_length) return keep_alive(group, source, tags, survivors, kept);
+    offer_lanes<simd>(group.sum, tags, simd::bits(group.alive), context);
+    const unsigned split_at_end = simd::bits(simd::both(group.split, group.alive));
+    if (split_at_end != 0) queue_twins<simd>(tags, split_at_end, context);
+    return kept;
+}
+
+// What the groups of one call share.
+template <class simd>
+struct lane_run {
+    lane_source source;
+    lane_block survivors;
+    lane_context& context;
+    typename simd::limits limits;
+    typename simd::vec bound;
+    int count;
+    int from;
+    int to;
+    int next;
+    int kept;
+};
+
+template <class simd>
+[[gnu::always_inline]] inline bool start_next(lane_group<simd>& group, lane_run<simd>& run) {
+    const bool started = run.next < run.count;
+    if (started) start_group(group, run.source, run.count, run.next, run.from);
+    run.next += simd::width;
+    return started;
+}
+
+// One step of a busy group; false once the group has nothing left to do.
+template <class simd>
+[[gnu::always_inline]] inline bool advance_group(lane_group<simd>& group, lane_run<simd>& run) {
+    step_group(group, run.source, run.context, run.limits, run.bound);
+    if (group.visit < run.to && simd::any(group.alive)) return true;
+    run.kept = settle_group<simd>({group.error_rg, group.error_b, group.sum, group.alive, group.split, group.first,
+                                   group.visit},
+                                  run.source, run.to, run.context, run.survivors, run.kept);
+    if (group.visit == run.context.path_length) run.bound = simd::broadcast(run.context.best_sum);
+    return start_next(group, run);
+}
+
+// Three groups in flight: enough independent work to cover the latency
+// of one step's chain, few enough to stay in registers.
 template <class simd>
 int advance_lanes_simd(const lane_source& source, int count, int from, int to, lane_context& context,
                        const lane_block& survivors) {
-    using vec = typename simd::vec;
-    const typename simd::limits limits = simd::make_limits(context);
-    vec bound = simd::broadcast(context.best_sum);
-    lane_group<simd> groups[simd::groups];
-    bool busy[simd::groups];
-    int next = 0;
-    int kept = 0;
-    const auto start_next = [&](int i) {
-        busy[i] = next < count;
-        if (busy[i]) start_group(groups[i], source, count, next, from);
-        next += simd::width;
-    };
-    for (int i = 0; i < simd::groups; ++i) start_next(i);
-    for (;;) {
-        bool any_busy = false;
-#pragma GCC unroll 4
-        for (int i = 0; i < simd::groups; ++i) {
-            if (busy[i]) step_group(groups[i], source, context, limits, bound);
-            any_busy = any_busy || busy[i];
-        }
-        if (!any_busy) break;
-        for (int i = 0; i < simd::groups; ++i) {
-            lane_group<simd>& group = groups[i];
-            if (!busy[i] || (group.visit < to && simd::any(group.alive))) continue;
-            const vec tags = simd::load(source.tag + group.first);
-            const unsigned given_up_split = simd::bits(simd::but_not(group.split, group.alive));
-            if (given_up_split != 0) queue_twins<simd>(tags, given_up_split, context);
-            if (group.visit < to) {
-                // Every lane given up: nothing to keep.
-            } else if (to < context.path_length) {
-                kept = keep_alive(group, source, tags, survivors, kept);
-            } else {
-                finish_path(group, tags, context);
-                const unsigned split_at_end = simd::bits(simd::both(group.split, group.alive));
-                if (split_at_end != 0) queue_twins<simd>(tags, split_at_end, context);
-                bound = simd::broadcast(context.best_sum);
-            }
-            start_next(i);
-        }
+    // Copies: the compiler cannot otherwise tell that storing survivors
+    // leaves the array pointers alone.
+    lane_run<simd> run{source, survivors, context, simd::make_limits(context), simd::broadcast(context.best_sum),
+                       count, from, to, 0, 0};
+    lane_group<simd> first{}, second{}, third{};
+    bool first_busy = start_next(first, run);
+    bool second_busy = start_next(second, run);
+    bool third_busy = start_next(third, run);
+    while (first_busy || second_busy || third_busy) {
+        if (first_busy) first_busy = advance_group(first, run);
+        if (second_busy) second_busy = advance_group(second, run);
+        if (third_busy) third_busy = advance_group(third, run);
     }
-    return kept;
+    return run.kept;
 }
 
 }  // namespace parvolin
