@@ -62,7 +62,7 @@ namespace {
 
 // Candidates scored between two updates of the best; also the size of the
 // survivor blocks.
-constexpr int chunk_lanes = 512;
+constexpr int chunk_lanes = 256;
 // The first visit at which live lanes are packed together; then at every
 // doubling of it.
 constexpr int first_stop = 4;
@@ -204,6 +204,11 @@ colour_search::colour_search(const settings& config, search_kernel kernel)
     static_assert(mix_arrays == 8 && lane_arrays == tag_array + 1);
     build_candidates();
     const int path_length = 16 * config_.attr_height;
+    // The path's shape depends only on whether the cell's first line is
+    // even or odd.
+    path_from_even_line_ = cell_path(0, 0, config_.attr_height);
+    path_from_odd_line_ = cell_path(1, 0, config_.attr_height);
+    for (pixel_position& visit : path_from_odd_line_) visit.y -= config_.attr_height;
     for (int stop = first_stop; stop < path_length; stop *= 2) stops_.push_back(stop);
     stops_.push_back(path_length);
     visit_rg_.resize(static_cast<std::size_t>(path_length));
@@ -340,11 +345,13 @@ int colour_search::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const
 // Packs the cell's pixels in path order; false when the lanes cannot
 // score them.
 bool colour_search::load_visits(const work_raster& raster, int row, int col) {
-    const std::vector<pixel_position> path = cell_path(row, col, config_.attr_height);
+    const int left = 8 * col;
+    const int top = row * config_.attr_height;
+    const std::vector<pixel_position>& path = top % 2 == 0 ? path_from_even_line_ : path_from_odd_line_;
     int low = INT_MAX;
     int high = INT_MIN;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        const rgb& pixel = raster.at(path[i].x, path[i].y);
+        const rgb& pixel = raster.at(left + path[i].x, top + path[i].y);
         low = std::min({low, pixel.red, pixel.green, pixel.blue});
         high = std::max({high, pixel.red, pixel.green, pixel.blue});
         visit_rg_[i] = pack_words(pixel.red, pixel.green);
@@ -395,16 +402,18 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     context_.best_sum = INT32_MAX;
     context_.best_order = INT32_MAX;
     context_.pending_count = 0;
-    std::int32_t primers[2];
+    std::int32_t primers[4];
     int primer_count = 0;
     const auto prime_with = [&](int r, int c) {
-        if (r >= used_cell_rows(config_) || c >= used_cell_columns(config_)) return;
+        if (r >= used_cell_rows(config_) || c < 0 || c >= used_cell_columns(config_)) return;
         const int slot = slot_of_attributes(cells.at(r, c).attr[0], cells.at(r, c).attr[1]);
         if (slot >= 0) primers[primer_count++] = slot;
     };
-    // The cells matched just before this one.
+    // Neighbours matched before this cell.
     prime_with(row, col + 1);
     prime_with(row + 1, col);
+    prime_with(row + 1, col + 1);
+    prime_with(row + 1, col - 1);
     run_slots(primers, primer_count);
     const lane_source table = candidates_.source();
     for (int first = 0; first < canonical_; first += chunk_lanes) {

@@ -10,6 +10,7 @@
 
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/lane_kernels.h"
+#include "parvolin/convert/match.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 
@@ -81,6 +82,10 @@ private:
     int mix_high_;
     // Visits where lanes still alive are packed together again.
     std::vector<int> stops_;
+    // The path through a cell whose first line is even, and odd, relative
+    // to the cell's top left pixel.
+    std::vector<pixel_position> path_from_even_line_;
+    std::vector<pixel_position> path_from_odd_line_;
     // Per cell.
     std::vector<std::int32_t> visit_rg_;
     std::vector<std::int32_t> visit_b_;

@@ -65,26 +65,27 @@ int clamp_component(int value, const lane_context& context, int& penalty) {
     return value;
 }
 
+int squared_distance(const int (&mix)[3], const int (&value)[3]) {
+    const int red = value[0] - mix[0];
+    const int green = value[1] - mix[1];
+    const int blue = value[2] - mix[2];
+    return red * red + green * green + blue * blue;
+}
+
 // One visit of one lane; false once the lane is given up.
-bool visit_pixel(scalar_lane& lane, int visit, lane_context& context) {
+[[gnu::always_inline]] inline bool visit_pixel(scalar_lane& lane, int visit, const lane_context& context) {
     const auto v = static_cast<std::size_t>(visit);
     int penalty = 0;
     const int value[3] = {
         clamp_component(lane.error[0] + low_word(context.visit_rg[v]), context, penalty),
         clamp_component(lane.error[1] + high_word(context.visit_rg[v]), context, penalty),
         clamp_component(lane.error[2] + low_word(context.visit_b[v]), context, penalty)};
-    int distance[4];
-    for (std::size_t k = 0; k < 4; ++k) {
-        distance[k] = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const int difference = value[c] - lane.mix[k][c];
-            distance[k] += difference * difference;
-        }
-    }
+    const int distance[4] = {squared_distance(lane.mix[0], value), squared_distance(lane.mix[1], value),
+                             squared_distance(lane.mix[2], value), squared_distance(lane.mix[3], value)};
     std::size_t chosen = 3;
-    for (std::size_t k = 3; k-- > 0;) {
-        if (distance[k] < distance[chosen]) chosen = k;
-    }
+    if (distance[2] < distance[chosen]) chosen = 2;
+    if (distance[1] < distance[chosen]) chosen = 1;
+    if (distance[0] < distance[chosen]) chosen = 0;
     if (chosen == 2 && distance[1] == distance[2] && (lane.tag & tag_watch) != 0) lane.split = true;
     for (std::size_t c = 0; c < 3; ++c) lane.error[c] = value[c] - lane.mix[chosen][c];
     lane.sum += distance[chosen] + penalty;
