@@ -103,11 +103,10 @@ bool lanes_can_score(const settings& config, int mix_low, int mix_high, int pixe
 // The place of (a, b, c, d) in the loops of one pass: a and b ascending,
 // c from top down to a + 1, d from top down to b + 1.
 int order_within_pass(int top, int a, int b, int c, int d) {
+    // For each smaller paper p, the loops below it run top - p times.
+    const auto inks_below = [top](int paper) { return paper * top - paper * (paper - 1) / 2; };
     const int odd_pairs = top * (top + 1) / 2;
-    int order = 0;
-    for (int earlier = 0; earlier < a; ++earlier) order += (top - earlier) * odd_pairs;
-    for (int earlier = 0; earlier < b; ++earlier) order += (top - a) * (top - earlier);
-    return order + (top - c) * (top - b) + (top - d);
+    return inks_below(a) * odd_pairs + (top - a) * inks_below(b) + (top - c) * (top - b) + (top - d);
 }
 
 lane_source fresh(lane_source source) {
@@ -157,11 +156,13 @@ std::optional<score> score_candidate(const settings& config, const work_raster& 
 
 lane_storage::lane_storage(int arrays, int lanes)
     : stride_((lanes + lane_slack + 15) / 16 * 16),
-      data_(new (lane_alignment) std::int32_t[static_cast<std::size_t>(arrays) * static_cast<std::size_t>(stride_)]()) {}
+      data_(new (lane_alignment) std::int32_t[static_cast<std::size_t>(arrays) * static_cast<std::size_t>(stride_)]()),
+      block_(make_block()),
+      source_(make_source()) {}
 
 void lane_storage::aligned_delete::operator()(std::int32_t* p) const { operator delete[](p, lane_alignment); }
 
-lane_block lane_storage::block() const {
+lane_block lane_storage::make_block() const {
     lane_block lanes{};
     for (int k = 0; k < 4; ++k) {
         lanes.mix_rg[k] = array(k);
@@ -174,8 +175,8 @@ lane_block lane_storage::block() const {
     return lanes;
 }
 
-lane_source lane_storage::source() const {
-    const lane_block lanes = block();
+lane_source lane_storage::make_source() const {
+    const lane_block lanes = make_block();
     lane_source source{};
     for (int k = 0; k < 4; ++k) {
         source.mix_rg[k] = lanes.mix_rg[k];

@@ -26,15 +26,20 @@ public:
     }
     // Arrays 0..11 as a block: four red-green mixes, four blue mixes,
     // error, error, sum, tag.
-    lane_block block() const;
-    lane_source source() const;
+    const lane_block& block() const { return block_; }
+    const lane_source& source() const { return source_; }
 
 private:
+    lane_block make_block() const;
+    lane_source make_source() const;
+
     struct aligned_delete {
         void operator()(std::int32_t* p) const;
     };
     int stride_;
     std::unique_ptr<std::int32_t[], aligned_delete> data_;
+    lane_block block_;
+    lane_source source_;
 };
 
 // The colours of one candidate as the search passes them to store_cell.

@@ -141,7 +141,7 @@ int keep_alive(const settled_group<simd>& group, const lane_source& source, type
 // score, candidates that reached the end, survivors to keep. Returns the
 // new survivor count.
 template <class simd>
-[[gnu::noinline]] int settle_group(const settled_group<simd> group, const lane_source& source, int to,
+[[gnu::always_inline]] inline int settle_group(const settled_group<simd> group, const lane_source& source, int to,
                                    lane_context& context, const lane_block& survivors, int kept) {
     const typename simd::vec tags = simd::load(source.tag + group.first);
     const unsigned given_up_split = simd::bits(simd::but_not(group.split, group.alive));
@@ -182,10 +182,13 @@ template <class simd>
 [[gnu::always_inline]] inline bool advance_group(lane_group<simd>& group, lane_run<simd>& run) {
     step_group(group, run.source, run.context, run.limits, run.bound);
     if (group.visit < run.to && simd::any(group.alive)) return true;
-    run.kept = settle_group<simd>({group.error_rg, group.error_b, group.sum, group.alive, group.split, group.first,
-                                   group.visit},
-                                  run.source, run.to, run.context, run.survivors, run.kept);
-    if (group.visit == run.context.path_length) run.bound = simd::broadcast(run.context.best_sum);
+    // Most groups end with every lane given up and nothing to hand on.
+    if (simd::any(simd::either(group.alive, group.split))) {
+        run.kept = settle_group<simd>({group.error_rg, group.error_b, group.sum, group.alive, group.split,
+                                       group.first, group.visit},
+                                      run.source, run.to, run.context, run.survivors, run.kept);
+        if (group.visit == run.context.path_length) run.bound = simd::broadcast(run.context.best_sum);
+    }
     return start_next(group, run);
 }
 
