@@ -212,6 +212,7 @@ colour_search::colour_search(const settings& config, search_kernel kernel)
     for (pixel_position& visit : path_from_odd_line_) visit.y -= config_.attr_height;
     for (int stop = first_stop; stop < path_length; stop *= 2) stops_.push_back(stop);
     stops_.push_back(path_length);
+    only_end_.push_back(path_length);
     visit_rg_.resize(static_cast<std::size_t>(path_length));
     visit_b_.resize(static_cast<std::size_t>(path_length));
     pending_.resize(static_cast<std::size_t>(slots_));
@@ -365,7 +366,8 @@ void colour_search::run_fresh(const lane_source& source, int count) {
     lane_source current = fresh(source);
     int from = 0;
     int which = 0;
-    for (int stop : stops_) {
+    // A single group gains nothing from being packed.
+    for (int stop : count <= lane_slack ? only_end_ : stops_) {
         count = kernel_(current, count, from, stop, context_, survivors_[which].block());
         if (count == 0) return;
         current = survivors_[which].source();

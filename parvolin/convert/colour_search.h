@@ -85,8 +85,10 @@ private:
     std::vector<candidate_colours> colours_of_slot_;
     int mix_low_;
     int mix_high_;
-    // Visits where lanes still alive are packed together again.
+    // Visits where lanes still alive are packed together again, the last
+    // one the end of the path.
     std::vector<int> stops_;
+    std::vector<int> only_end_;
     // The path through a cell whose first line is even, and odd, relative
     // to the cell's top left pixel.
     std::vector<pixel_position> path_from_even_line_;

@@ -192,7 +192,7 @@ template <class simd>
     return start_next(group, run);
 }
 
-// Three groups in flight: enough independent work to cover the latency
+// Four groups in flight: enough independent work to cover the latency
 // of one step's chain, few enough to stay in registers.
 template <class simd>
 int advance_lanes_simd(const lane_source& source, int count, int from, int to, lane_context& context,
@@ -201,14 +201,16 @@ int advance_lanes_simd(const lane_source& source, int count, int from, int to, l
     // leaves the array pointers alone.
     lane_run<simd> run{source, survivors, context, simd::make_limits(context), simd::broadcast(context.best_sum),
                        count, from, to, 0, 0};
-    lane_group<simd> first{}, second{}, third{};
+    lane_group<simd> first{}, second{}, third{}, fourth{};
     bool first_busy = start_next(first, run);
     bool second_busy = start_next(second, run);
     bool third_busy = start_next(third, run);
-    while (first_busy || second_busy || third_busy) {
+    bool fourth_busy = start_next(fourth, run);
+    while (first_busy || second_busy || third_busy || fourth_busy) {
         if (first_busy) first_busy = advance_group(first, run);
         if (second_busy) second_busy = advance_group(second, run);
         if (third_busy) third_busy = advance_group(third, run);
+        if (fourth_busy) fourth_busy = advance_group(fourth, run);
     }
     return run.kept;
 }
