@@ -152,6 +152,93 @@ std::optional<score> score_candidate(const settings& config, const work_raster& 
     return sum;
 }
 
+void build_candidates(search_tables& tables) {
+    const settings& config = tables.config;
+    const int top = config.palette_max;
+    // With bright per cell: both screens bright, even bright and odd dark,
+    // both dark. Odd bright over even dark would show the same blends as
+    // the second pass with the screens swapped.
+    for (int even_bank = 0, odd_bank = 0;;) {
+        tables.passes.emplace_back(even_bank, odd_bank);
+        if ((even_bank & odd_bank) != 0) break;
+        if (odd_bank != 0) even_bank = odd_bank;
+        odd_bank = top + 1;
+        if (!config.bright_auto) break;
+    }
+    const int pairs = top * (top + 1) / 2;
+    tables.per_pass = pairs * pairs;
+    tables.slots = static_cast<int>(tables.passes.size()) * tables.per_pass;
+
+    struct candidate {
+        candidate_colours colours;
+        std::array<rgb, 4> mixes;
+        int twin_order;
+    };
+    std::vector<candidate> in_order;
+    in_order.reserve(static_cast<std::size_t>(tables.slots));
+    colour_work work;
+    for (std::size_t pass = 0; pass < tables.passes.size(); ++pass) {
+        const auto [even_bank, odd_bank] = tables.passes[pass];
+        const int base = static_cast<int>(pass) * tables.per_pass;
+        for (int a = 0; a < top; ++a) {
+            for (int b = 0; b < top; ++b) {
+                for (int c = top; c > a; --c) {
+                    for (int d = top; d > b; --d) {
+                        pick_colours(config.active_palette(), work, a, c, b, d, even_bank, odd_bank);
+                        mix_colours(work);
+                        const int order = static_cast<int>(in_order.size());
+                        const int twin = even_bank == odd_bank ? base + order_within_pass(top, b, a, d, c) : order;
+                        in_order.push_back({{static_cast<std::int8_t>(a), static_cast<std::int8_t>(c),
+                                             static_cast<std::int8_t>(b), static_cast<std::int8_t>(d),
+                                             static_cast<std::int8_t>(even_bank), static_cast<std::int8_t>(odd_bank)},
+                                            work.mixes,
+                                            twin});
+                    }
+                }
+            }
+        }
+    }
+
+    tables.candidates = lane_storage(lane_arrays, tables.slots);
+    tables.order_of_slot.assign(static_cast<std::size_t>(tables.slots), 0);
+    tables.twin_of_slot.assign(static_cast<std::size_t>(tables.slots), 0);
+    tables.slot_of_order.assign(static_cast<std::size_t>(tables.slots), 0);
+    tables.colours_of_slot.assign(static_cast<std::size_t>(tables.slots), {});
+    const lane_block table = tables.candidates.block();
+    tables.mix_low = INT_MAX;
+    tables.mix_high = INT_MIN;
+    int slot = 0;
+    const auto place = [&](int order) {
+        const candidate& entry = in_order[static_cast<std::size_t>(order)];
+        const auto s = static_cast<std::size_t>(slot);
+        const bool canonical = order <= entry.twin_order;
+        const bool watched = canonical && order != entry.twin_order && entry.mixes[1] != entry.mixes[2];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const rgb& mix = entry.mixes[k];
+            table.mix_rg[k][s] = pack_words(mix.red, mix.green);
+            table.mix_b[k][s] = pack_words(mix.blue, 0);
+            tables.mix_low = std::min({tables.mix_low, mix.red, mix.green, mix.blue});
+            tables.mix_high = std::max({tables.mix_high, mix.red, mix.green, mix.blue});
+        }
+        table.tag[s] = watched ? slot | tag_watch : slot;
+        tables.order_of_slot[s] = order;
+        tables.slot_of_order[static_cast<std::size_t>(order)] = slot;
+        tables.colours_of_slot[s] = entry.colours;
+        ++slot;
+    };
+    for (int order = 0; order < tables.slots; ++order) {
+        if (order <= in_order[static_cast<std::size_t>(order)].twin_order) place(order);
+    }
+    tables.canonical = slot;
+    for (int order = 0; order < tables.slots; ++order) {
+        if (order > in_order[static_cast<std::size_t>(order)].twin_order) place(order);
+    }
+    for (int s = 0; s < tables.slots; ++s) {
+        const int twin_order = in_order[static_cast<std::size_t>(tables.order_of_slot[static_cast<std::size_t>(s)])].twin_order;
+        tables.twin_of_slot[static_cast<std::size_t>(s)] = tables.slot_of_order[static_cast<std::size_t>(twin_order)];
+    }
+}
+
 }  // namespace
 
 lane_storage::lane_storage(int arrays, int lanes)
@@ -189,137 +276,55 @@ lane_source lane_storage::make_source() const {
     return source;
 }
 
-colour_search::colour_search(const settings& config, search_kernel kernel)
-    : config_(config),
+search_tables::search_tables(const settings& settings_of_run)
+    : config(settings_of_run),
+      per_pass(0),
+      slots(0),
+      canonical(0),
+      candidates(lane_arrays, 0),
+      mix_low(0),
+      mix_high(0),
+      path_from_even_line(cell_path(0, 0, config.attr_height)),
+      path_from_odd_line(cell_path(1, 0, config.attr_height)) {
+    static_assert(mix_arrays == 8 && lane_arrays == tag_array + 1);
+    build_candidates(*this);
+    // The path's shape depends only on whether the cell's first line is
+    // even or odd.
+    for (pixel_position& visit : path_from_odd_line) visit.y -= config.attr_height;
+    const int path_length = 16 * config.attr_height;
+    for (int stop = first_stop; stop < path_length; stop *= 2) stops.push_back(stop);
+    stops.push_back(path_length);
+    only_end.push_back(path_length);
+}
+
+colour_search::colour_search(const search_tables& tables, search_kernel kernel)
+    : tables_(tables),
+      config_(tables.config),
       kernel_choice_(kernel_supported(kernel) ? kernel : search_kernel::plain),
       kernel_(kernel_for(kernel_choice_)),
-      per_pass_(0),
-      slots_(0),
-      canonical_(0),
-      candidates_(lane_arrays, 0),
-      mix_low_(0),
-      mix_high_(0),
       gathered_(lane_arrays, chunk_lanes),
       survivors_{lane_storage(lane_arrays, chunk_lanes), lane_storage(lane_arrays, chunk_lanes)},
       context_{} {
-    static_assert(mix_arrays == 8 && lane_arrays == tag_array + 1);
-    build_candidates();
     const int path_length = 16 * config_.attr_height;
-    // The path's shape depends only on whether the cell's first line is
-    // even or odd.
-    path_from_even_line_ = cell_path(0, 0, config_.attr_height);
-    path_from_odd_line_ = cell_path(1, 0, config_.attr_height);
-    for (pixel_position& visit : path_from_odd_line_) visit.y -= config_.attr_height;
-    for (int stop = first_stop; stop < path_length; stop *= 2) stops_.push_back(stop);
-    stops_.push_back(path_length);
-    only_end_.push_back(path_length);
     visit_rg_.resize(static_cast<std::size_t>(path_length));
     visit_b_.resize(static_cast<std::size_t>(path_length));
-    pending_.resize(static_cast<std::size_t>(slots_));
+    pending_.resize(static_cast<std::size_t>(tables_.slots));
     context_.visit_rg = visit_rg_.data();
     context_.visit_b = visit_b_.data();
     context_.path_length = path_length;
     context_.min_sat = config_.min_sat;
     context_.max_sat = config_.max_sat;
     context_.penalty = config_.penalty;
-    context_.order_of_slot = order_of_slot_.data();
-    context_.twin_of_slot = twin_of_slot_.data();
+    context_.order_of_slot = tables_.order_of_slot.data();
+    context_.twin_of_slot = tables_.twin_of_slot.data();
     context_.pending = pending_.data();
 }
 
-void colour_search::build_candidates() {
-    const int top = config_.palette_max;
-    // With bright per cell: both screens bright, even bright and odd dark,
-    // both dark. Odd bright over even dark would show the same blends as
-    // the second pass with the screens swapped.
-    for (int even_bank = 0, odd_bank = 0;;) {
-        passes_.emplace_back(even_bank, odd_bank);
-        if ((even_bank & odd_bank) != 0) break;
-        if (odd_bank != 0) even_bank = odd_bank;
-        odd_bank = top + 1;
-        if (!config_.bright_auto) break;
-    }
-    const int pairs = top * (top + 1) / 2;
-    per_pass_ = pairs * pairs;
-    slots_ = static_cast<int>(passes_.size()) * per_pass_;
-
-    struct candidate {
-        candidate_colours colours;
-        std::array<rgb, 4> mixes;
-        int twin_order;
-    };
-    std::vector<candidate> in_order;
-    in_order.reserve(static_cast<std::size_t>(slots_));
-    colour_work work;
-    for (std::size_t pass = 0; pass < passes_.size(); ++pass) {
-        const auto [even_bank, odd_bank] = passes_[pass];
-        const int base = static_cast<int>(pass) * per_pass_;
-        for (int a = 0; a < top; ++a) {
-            for (int b = 0; b < top; ++b) {
-                for (int c = top; c > a; --c) {
-                    for (int d = top; d > b; --d) {
-                        pick_colours(config_.active_palette(), work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work);
-                        const int order = static_cast<int>(in_order.size());
-                        const int twin = even_bank == odd_bank ? base + order_within_pass(top, b, a, d, c) : order;
-                        in_order.push_back({{static_cast<std::int8_t>(a), static_cast<std::int8_t>(c),
-                                             static_cast<std::int8_t>(b), static_cast<std::int8_t>(d),
-                                             static_cast<std::int8_t>(even_bank), static_cast<std::int8_t>(odd_bank)},
-                                            work.mixes,
-                                            twin});
-                    }
-                }
-            }
-        }
-    }
-
-    candidates_ = lane_storage(lane_arrays, slots_);
-    order_of_slot_.assign(static_cast<std::size_t>(slots_), 0);
-    twin_of_slot_.assign(static_cast<std::size_t>(slots_), 0);
-    slot_of_order_.assign(static_cast<std::size_t>(slots_), 0);
-    colours_of_slot_.assign(static_cast<std::size_t>(slots_), {});
-    const lane_block table = candidates_.block();
-    mix_low_ = INT_MAX;
-    mix_high_ = INT_MIN;
-    int slot = 0;
-    const auto place = [&](int order) {
-        const candidate& entry = in_order[static_cast<std::size_t>(order)];
-        const auto s = static_cast<std::size_t>(slot);
-        const bool canonical = order <= entry.twin_order;
-        const bool watched = canonical && order != entry.twin_order && entry.mixes[1] != entry.mixes[2];
-        for (std::size_t k = 0; k < 4; ++k) {
-            const rgb& mix = entry.mixes[k];
-            table.mix_rg[k][s] = pack_words(mix.red, mix.green);
-            table.mix_b[k][s] = pack_words(mix.blue, 0);
-            mix_low_ = std::min({mix_low_, mix.red, mix.green, mix.blue});
-            mix_high_ = std::max({mix_high_, mix.red, mix.green, mix.blue});
-        }
-        table.tag[s] = watched ? slot | tag_watch : slot;
-        order_of_slot_[s] = order;
-        slot_of_order_[static_cast<std::size_t>(order)] = slot;
-        colours_of_slot_[s] = entry.colours;
-        ++slot;
-    };
-    for (int order = 0; order < slots_; ++order) {
-        if (order <= in_order[static_cast<std::size_t>(order)].twin_order) place(order);
-    }
-    canonical_ = slot;
-    for (int order = 0; order < slots_; ++order) {
-        if (order > in_order[static_cast<std::size_t>(order)].twin_order) place(order);
-    }
-    for (int s = 0; s < slots_; ++s) {
-        const int twin_order = in_order[static_cast<std::size_t>(order_of_slot_[static_cast<std::size_t>(s)])].twin_order;
-        twin_of_slot_[static_cast<std::size_t>(s)] = slot_of_order_[static_cast<std::size_t>(twin_order)];
-    }
-}
-
-// The candidate a cell's attribute bytes name, as a slot, or -1 when they
-// name none (a cell not matched yet, for one).
-int colour_search::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
+int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
     int even_paper, even_ink, odd_paper, odd_ink;
     int even_bank = 0;
     int odd_bank = 0;
-    if (config_.vic) {
+    if (config.vic) {
         even_paper = even & 15;
         even_ink = even >> 4;
         odd_paper = odd & 15;
@@ -329,17 +334,17 @@ int colour_search::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const
         even_ink = even & 7;
         odd_paper = (odd >> 3) & 7;
         odd_ink = odd & 7;
-        if (config_.bright_auto) {
+        if (config.bright_auto) {
             even_bank = (even & 64) ? bright_bank : dark_bank;
             odd_bank = (odd & 64) ? bright_bank : dark_bank;
         }
     }
-    const int top = config_.palette_max;
+    const int top = config.palette_max;
     if (even_paper >= even_ink || odd_paper >= odd_ink || even_ink > top || odd_ink > top) return -1;
-    for (std::size_t pass = 0; pass < passes_.size(); ++pass) {
-        if (passes_[pass] != std::pair{even_bank, odd_bank}) continue;
-        const int order = static_cast<int>(pass) * per_pass_ + order_within_pass(top, even_paper, odd_paper, even_ink, odd_ink);
-        return slot_of_order_[static_cast<std::size_t>(order)];
+    for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+        if (passes[pass] != std::pair{even_bank, odd_bank}) continue;
+        const int order = static_cast<int>(pass) * per_pass + order_within_pass(top, even_paper, odd_paper, even_ink, odd_ink);
+        return slot_of_order[static_cast<std::size_t>(order)];
     }
     return -1;
 }
@@ -349,7 +354,7 @@ int colour_search::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const
 bool colour_search::load_visits(const work_raster& raster, int row, int col) {
     const int left = 8 * col;
     const int top = row * config_.attr_height;
-    const std::vector<pixel_position>& path = top % 2 == 0 ? path_from_even_line_ : path_from_odd_line_;
+    const std::vector<pixel_position>& path = top % 2 == 0 ? tables_.path_from_even_line : tables_.path_from_odd_line;
     int low = INT_MAX;
     int high = INT_MIN;
     for (std::size_t i = 0; i < path.size(); ++i) {
@@ -359,7 +364,7 @@ bool colour_search::load_visits(const work_raster& raster, int row, int col) {
         visit_rg_[i] = pack_words(pixel.red, pixel.green);
         visit_b_[i] = pack_words(pixel.blue, 0);
     }
-    return lanes_can_score(config_, mix_low_, mix_high_, low, high, context_.path_length);
+    return lanes_can_score(config_, tables_.mix_low, tables_.mix_high, low, high, context_.path_length);
 }
 
 void colour_search::run_fresh(const lane_source& source, int count) {
@@ -367,7 +372,7 @@ void colour_search::run_fresh(const lane_source& source, int count) {
     int from = 0;
     int which = 0;
     // A single group gains nothing from being packed.
-    for (int stop : count <= lane_slack ? only_end_ : stops_) {
+    for (int stop : count <= lane_slack ? tables_.only_end : tables_.stops) {
         count = kernel_(current, count, from, stop, context_, survivors_[which].block());
         if (count == 0) return;
         current = survivors_[which].source();
@@ -377,7 +382,7 @@ void colour_search::run_fresh(const lane_source& source, int count) {
 }
 
 void colour_search::run_slots(const std::int32_t* slots, int count) {
-    const lane_source table = candidates_.source();
+    const lane_source& table = tables_.candidates.source();
     const lane_block gathered = gathered_.block();
     for (int first = 0; first < count; first += chunk_lanes) {
         const int lanes = std::min(chunk_lanes, count - first);
@@ -396,7 +401,8 @@ void colour_search::run_slots(const std::int32_t* slots, int count) {
     }
 }
 
-void colour_search::match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col) {
+void colour_search::match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col,
+                          bool row_below_matched) {
     cell& target = cells.at(row, col);
     if (kernel_choice_ == search_kernel::plain || !load_visits(raster, row, col)) {
         plain_match(raster, target, work, row, col);
@@ -409,7 +415,8 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     int primer_count = 0;
     const auto prime_with = [&](int r, int c) {
         if (r >= used_cell_rows(config_) || c < 0 || c >= used_cell_columns(config_)) return;
-        const int slot = slot_of_attributes(cells.at(r, c).attr[0], cells.at(r, c).attr[1]);
+        if (r > row && !row_below_matched) return;
+        const int slot = tables_.slot_of_attributes(cells.at(r, c).attr[0], cells.at(r, c).attr[1]);
         if (slot >= 0) primers[primer_count++] = slot;
     };
     // Neighbours matched before this cell.
@@ -418,14 +425,14 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     prime_with(row + 1, col + 1);
     prime_with(row + 1, col - 1);
     run_slots(primers, primer_count);
-    const lane_source table = candidates_.source();
-    for (int first = 0; first < canonical_; first += chunk_lanes) {
-        run_fresh(advanced(table, first), std::min(chunk_lanes, canonical_ - first));
+    const lane_source& table = tables_.candidates.source();
+    for (int first = 0; first < tables_.canonical; first += chunk_lanes) {
+        run_fresh(advanced(table, first), std::min(chunk_lanes, tables_.canonical - first));
     }
     run_slots(pending_.data(), context_.pending_count);
 
     const candidate_colours& chosen =
-        colours_of_slot_[static_cast<std::size_t>(slot_of_order_[static_cast<std::size_t>(context_.best_order)])];
+        tables_.colours_of_slot[static_cast<std::size_t>(tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];
     pick_colours(config_.active_palette(), work, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
                  chosen.even_bank, chosen.odd_bank);
     mix_colours(work);
@@ -440,7 +447,7 @@ void colour_search::plain_match(const work_raster& raster, cell& target, colour_
     // Above every reachable sum, so that the best candidate is stored
     // whatever the penalty and the saturation limits.
     score best = score_max;
-    for (const auto& [even_bank, odd_bank] : passes_) {
+    for (const auto& [even_bank, odd_bank] : tables_.passes) {
         // Paper below ink on each screen: every pair of distinct colours
         // once, and swapping them is left to the VRAM reordering.
         for (int a = 0; a < top; ++a) {

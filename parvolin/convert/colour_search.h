@@ -1,8 +1,8 @@
 #pragma once
-// The exhaustive colour search of one run, made fast without changing a
-// single result. The candidate tables are built once per run; `match`
-// then chooses and stores the colours of one cell exactly as the plain
-// search in candidate order would.
+// The exhaustive colour search, made fast without changing a single
+// result. The candidate tables are built once per run; a colour_search
+// then chooses and stores the colours of one cell after another exactly
+// as the plain search in candidate order would.
 
 #include <cstdint>
 #include <memory>
@@ -52,47 +52,64 @@ struct candidate_colours {
     std::int8_t odd_bank;
 };
 
+// The candidates of a run, built once and only read afterwards, also by
+// several searches at a time: every candidate with its mixes packed for
+// the lanes, the canonical ones (those also scored for their twin) first
+// in search order, then the rest; and what a search needs to know about
+// each.
+struct search_tables {
+    explicit search_tables(const settings& config);
+
+    // The candidate that a cell's attribute bytes name, as a slot, or -1
+    // when they name none (a cell not matched yet, for one).
+    int slot_of_attributes(std::uint8_t even, std::uint8_t odd) const;
+
+    const settings& config;
+    // Passes in order, each (even bank, odd bank).
+    std::vector<std::pair<int, int>> passes;
+    int per_pass;
+    int slots;
+    int canonical;
+    lane_storage candidates;
+    std::vector<std::int32_t> order_of_slot;
+    std::vector<std::int32_t> twin_of_slot;
+    std::vector<std::int32_t> slot_of_order;
+    std::vector<candidate_colours> colours_of_slot;
+    // The range of every mix component.
+    int mix_low;
+    int mix_high;
+    // Visits where lanes still alive are packed together again, the last
+    // one the end of the path.
+    std::vector<int> stops;
+    std::vector<int> only_end;
+    // The path through a cell whose first line is even, and odd, relative
+    // to the cell's top left pixel.
+    std::vector<pixel_position> path_from_even_line;
+    std::vector<pixel_position> path_from_odd_line;
+};
+
+// The search of one thread: its working lanes, over shared tables.
 class colour_search {
 public:
-    explicit colour_search(const settings& config, search_kernel kernel = best_kernel());
+    explicit colour_search(const search_tables& tables, search_kernel kernel = best_kernel());
 
     // Chooses and stores the colours and mixes of cell (row, col) by the
-    // exhaustive search; fixed colours are not its business.
-    void match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col);
+    // exhaustive search; fixed colours are not its business. The cells to
+    // the right and, unless another thread may still be matching it, the
+    // row below help it to a good start.
+    void match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col,
+               bool row_below_matched = true);
 
 private:
-    void build_candidates();
-    int slot_of_attributes(std::uint8_t even, std::uint8_t odd) const;
     bool load_visits(const work_raster& raster, int row, int col);
     void run_fresh(const lane_source& source, int count);
     void run_slots(const std::int32_t* slots, int count);
     void plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
 
+    const search_tables& tables_;
     const settings& config_;
     search_kernel kernel_choice_;
     lane_kernel kernel_;
-    // Passes in order, each (even bank, odd bank).
-    std::vector<std::pair<int, int>> passes_;
-    int per_pass_;
-    // The table: canonical candidates (those scored for their twin too)
-    // first, in search order, then the rest.
-    int slots_;
-    int canonical_;
-    lane_storage candidates_;
-    std::vector<std::int32_t> order_of_slot_;
-    std::vector<std::int32_t> twin_of_slot_;
-    std::vector<std::int32_t> slot_of_order_;
-    std::vector<candidate_colours> colours_of_slot_;
-    int mix_low_;
-    int mix_high_;
-    // Visits where lanes still alive are packed together again, the last
-    // one the end of the path.
-    std::vector<int> stops_;
-    std::vector<int> only_end_;
-    // The path through a cell whose first line is even, and odd, relative
-    // to the cell's top left pixel.
-    std::vector<pixel_position> path_from_even_line_;
-    std::vector<pixel_position> path_from_odd_line_;
     // Per cell.
     std::vector<std::int32_t> visit_rg_;
     std::vector<std::int32_t> visit_b_;

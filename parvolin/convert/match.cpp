@@ -86,14 +86,19 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
         store_fixed_colours(config, cells.at(row, col), work);
         return;
     }
-    colour_search(config).match(raster, cells, work, row, col);
+    const search_tables tables(config);
+    colour_search(tables).match(raster, cells, work, row, col);
 }
 
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
                    display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out) {
     // The candidate tables are only worth building when there is a search.
+    std::optional<search_tables> tables;
     std::optional<colour_search> search;
-    if (config.fixed_count == 0) search.emplace(config);
+    if (config.fixed_count == 0) {
+        tables.emplace(config);
+        search.emplace(*tables);
+    }
     for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
         for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
             if (search) {

@@ -170,7 +170,8 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
         for (search_kernel kernel : kernels) {
             SCOPED_TRACE(kernel_name(kernel));
             parvolin_test::tables actual;
-            parvolin::colour_search search(config, kernel);
+            const parvolin::search_tables tables(config);
+            parvolin::colour_search search(tables, kernel);
             for (int row = first_row + m.block_rows - 1; row >= first_row; --row) {
                 for (int col = first_column + m.block_columns - 1; col >= first_column; --col) {
                     if (config.fixed_count != 0) {
@@ -202,13 +203,14 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
         const parvolin::settings config = configure(m);
         parvolin_test::tables expected;
         parvolin_test::tables actual;
+        const parvolin::search_tables tables(config);
         std::vector<parvolin::colour_search> searches;
         std::vector<std::string> names;
         // The plain kernel is the program's own plain search, which the
         // test above covers; here it would only take time.
         for (search_kernel kernel : kernels) {
             if (kernel == search_kernel::plain) continue;
-            searches.emplace_back(config, kernel);
+            searches.emplace_back(tables, kernel);
             names.push_back(kernel_name(kernel));
         }
         for (int trial = 0; trial < 300; ++trial) {
