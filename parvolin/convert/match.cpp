@@ -1,6 +1,11 @@
 #include "parvolin/convert/match.h"
 
-#include <optional>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "parvolin/convert/colour_search.h"
 
@@ -39,6 +44,95 @@ void draw_stripes(const settings& config, const cell_table& cells, colour_work& 
                 scaled_view.put(8 * col + i, y, mix.red, mix.green, mix.blue);
             }
         }
+    }
+}
+
+// Cell rows handed out bottom first, each to be matched whole by one
+// thread: a cell's right-hand neighbour is then its own thread's work,
+// and the row below is looked at only once it is finished.
+class row_queue {
+public:
+    explicit row_queue(int rows) : next_(rows - 1), finished_(static_cast<std::size_t>(rows)) {}
+
+    // The lowest row no thread has taken yet, or -1.
+    int take() { return std::max(-1, next_.fetch_sub(1)); }
+    // Hands out no more rows.
+    void close() { next_.store(-1); }
+
+    bool finished(int row) const { return finished_[static_cast<std::size_t>(row)].load(std::memory_order_acquire); }
+    void finish(int row) {
+        finished_[static_cast<std::size_t>(row)].store(true, std::memory_order_release);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        changed_.notify_all();
+    }
+    void wait_for(int row) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return finished(row); });
+    }
+
+private:
+    std::atomic<int> next_;
+    std::vector<std::atomic<bool>> finished_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// Matches the rows the queue hands out until there are none left; after
+// each row, `row_done` (the calling thread's drawing, or nothing).
+template <class after_row>
+void match_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_search& search,
+                colour_work& work, row_queue& queue, const after_row& row_done) {
+    const int rows = used_cell_rows(config);
+    for (int row = queue.take(); row >= 0; row = queue.take()) {
+        for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
+            search.match(raster, cells, work, row, col, row + 1 == rows || queue.finished(row + 1));
+        }
+        queue.finish(row);
+        row_done();
+    }
+}
+
+// Matches every cell with one search per processor. The calling thread
+// matches rows too, and alone draws them, calls back and waits, bottom
+// row first, so that all the caller sees happens as with one thread: only
+// sooner. Should helpers be refused, it manages alone.
+void match_all_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
+                    display_buffer& scaled_view, const row_callback& row_drawn) {
+    const search_tables tables(config);
+    const int rows = used_cell_rows(config);
+    row_queue queue(rows);
+    int next_to_draw = rows - 1;
+    const auto draw_finished_rows = [&] {
+        for (; next_to_draw >= 0 && queue.finished(next_to_draw); --next_to_draw) {
+            draw_stripes(config, cells, work, next_to_draw, scaled_view);
+            if (row_drawn) row_drawn(next_to_draw);
+        }
+    };
+    const auto run_helper = [&] {
+        colour_search search(tables);
+        colour_work own_work;
+        match_rows(config, raster, cells, search, own_work, queue, [] {});
+    };
+    std::vector<std::jthread> helpers;
+    // Declared after the helpers, so it runs first when the caller's
+    // callback throws: no more rows, then the helpers are joined.
+    struct closing {
+        row_queue& queue;
+        ~closing() { queue.close(); }
+    } close_on_exit{queue};
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = 1; i < std::min(processors, rows); ++i) {
+        try {
+            helpers.emplace_back(run_helper);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    colour_search search(tables);
+    match_rows(config, raster, cells, search, work, queue, draw_finished_rows);
+    while (next_to_draw >= 0) {
+        queue.wait_for(next_to_draw);
+        draw_finished_rows();
     }
 }
 
@@ -92,23 +186,16 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
 
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
                    display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out) {
-    // The candidate tables are only worth building when there is a search.
-    std::optional<search_tables> tables;
-    std::optional<colour_search> search;
     if (config.fixed_count == 0) {
-        tables.emplace(config);
-        search.emplace(*tables);
-    }
-    for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
-        for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
-            if (search) {
-                search->match(raster, cells, work, row, col);
-            } else {
+        match_all_rows(config, raster, cells, work, scaled_view, row_drawn);
+    } else {
+        for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
+            for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
                 store_fixed_colours(config, cells.at(row, col), work);
             }
+            draw_stripes(config, cells, work, row, scaled_view);
+            if (row_drawn) row_drawn(row);
         }
-        draw_stripes(config, cells, work, row, scaled_view);
-        if (row_drawn) row_drawn(row);
     }
     std::fprintf(out, "Mapped, ");
 }
