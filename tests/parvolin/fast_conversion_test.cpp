@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
@@ -262,7 +263,8 @@ int random_below(std::mt19937& random, int limit) { return static_cast<int>(rand
 // Every cell gets the mixes of some candidate of the mode, and the
 // dithering of the program must leave the raster and the bitmaps exactly
 // as the plain dithering does; the extreme limits among the modes take
-// the distances beyond 32 and 64 bits.
+// the distances beyond 32 and 64 bits, and a few pictures have values at
+// the ends of the int range.
 TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
     std::mt19937 random(77);
     int photo = 0;
@@ -281,6 +283,12 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
                 parvolin::mix_colours(fast.work);
                 fast.cells->at(row, col).mixes = fast.work.mixes;
             }
+        }
+        // Values at the ends of the int range, as no scaling gives them: the
+        // dithering must hold its sums at the limits as the plain one does.
+        if (photo % 3 == 0) {
+            fast.raster->at(random_below(random, config.width), random_below(random, config.height)) = {INT_MAX - 9, 0, INT_MIN + 3};
+            fast.raster->at(-1, random_below(random, config.height)) = {INT_MIN, 5, 5};
         }
         auto reference_raster = std::make_unique<parvolin::work_raster>(*fast.raster);
         auto reference_cells = std::make_unique<parvolin::cell_table>(*fast.cells);
