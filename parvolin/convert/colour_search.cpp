@@ -75,11 +75,6 @@ constexpr int tag_array = 11;
 constexpr int lane_arrays = 12;
 constexpr std::align_val_t lane_alignment{64};
 
-std::int32_t pack_words(int low, int high) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) |
-                                     (static_cast<std::uint32_t>(low) & 0xffffu));
-}
-
 bool fits_word(std::int64_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
 // Whether every value the lanes hold fits 16 bits and every sum 31 bits
@@ -103,10 +98,10 @@ bool lanes_can_score(const settings& config, int mix_low, int mix_high, int pixe
 // The place of (a, b, c, d) in the loops of one pass: a and b ascending,
 // c from top down to a + 1, d from top down to b + 1.
 int order_within_pass(int top, int a, int b, int c, int d) {
-    // For each smaller paper p, the loops below it run top - p times.
-    const auto inks_below = [top](int paper) { return paper * top - paper * (paper - 1) / 2; };
+    // Each paper p below `paper` comes with top - p inks.
+    const auto pairs_below = [top](int paper) { return paper * top - paper * (paper - 1) / 2; };
     const int odd_pairs = top * (top + 1) / 2;
-    return inks_below(a) * odd_pairs + (top - a) * inks_below(b) + (top - c) * (top - b) + (top - d);
+    return pairs_below(a) * odd_pairs + (top - a) * pairs_below(b) + (top - c) * (top - b) + (top - d);
 }
 
 lane_source fresh(lane_source source) {

@@ -8,7 +8,7 @@ namespace {
 
 // The upper bound last, so that it wins when the limits cross. Written
 // without branches: which way a pixel goes is as good as random.
-std::int32_t clamp_component(std::int32_t value, const settings& config) {
+std::int32_t held_to_limits(std::int32_t value, const settings& config) {
     value = value < config.min_sat ? config.min_sat : value;
     return value > config.max_sat ? config.max_sat : value;
 }
@@ -137,8 +137,8 @@ void dither_rows(const settings& config, work_raster& raster, cell_table& cells,
             if (step % 8 == 0) work.mixes = current.mixes;
             rgb& element = raster.at(x, y);
             if (step != 0) add_share(element, carried);
-            element = {clamp_component(element.red, config), clamp_component(element.green, config),
-                       clamp_component(element.blue, config)};
+            element = {held_to_limits(element.red, config), held_to_limits(element.green, config),
+                       held_to_limits(element.blue, config)};
             const rgb value = element;
             const std::size_t chosen = arithmetic::nearest(work.mixes, value);
             const rgb mix = work.mixes[chosen];

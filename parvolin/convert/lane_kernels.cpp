@@ -1,18 +1,12 @@
 #include "parvolin/convert/lane_kernels.h"
 
+#include "parvolin/convert/cell.h"
+
 #include <cstddef>
 #include <initializer_list>
 
 namespace parvolin {
 namespace {
-
-int low_word(std::int32_t packed) { return static_cast<std::int16_t>(packed & 0xffff); }
-int high_word(std::int32_t packed) { return packed >> 16; }
-
-std::int32_t pack_words(int low, int high) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) |
-                                     (static_cast<std::uint32_t>(low) & 0xffffu));
-}
 
 struct scalar_lane {
     int mix[4][3];
@@ -53,18 +47,6 @@ void keep_lane(const scalar_lane& lane, const lane_block& survivors, int kept) {
     survivors.tag[i] = lane.split ? lane.tag | tag_split : lane.tag;
 }
 
-int clamp_component(int value, const lane_context& context, int& penalty) {
-    if (value < context.min_sat) {
-        value = context.min_sat;
-        penalty += context.penalty;
-    }
-    if (value > context.max_sat) {
-        value = context.max_sat;
-        penalty += context.penalty;
-    }
-    return value;
-}
-
 int squared_distance(const int (&mix)[3], const int (&value)[3]) {
     const int red = value[0] - mix[0];
     const int green = value[1] - mix[1];
@@ -76,10 +58,12 @@ int squared_distance(const int (&mix)[3], const int (&value)[3]) {
 [[gnu::always_inline]] inline bool visit_pixel(scalar_lane& lane, int visit, const lane_context& context) {
     const auto v = static_cast<std::size_t>(visit);
     int penalty = 0;
-    const int value[3] = {
-        clamp_component(lane.error[0] + low_word(context.visit_rg[v]), context, penalty),
-        clamp_component(lane.error[1] + high_word(context.visit_rg[v]), context, penalty),
-        clamp_component(lane.error[2] + low_word(context.visit_b[v]), context, penalty)};
+    const auto clamp = [&](int value) {
+        return clamp_component(value, context.min_sat, context.max_sat, context.penalty, penalty);
+    };
+    const int value[3] = {clamp(lane.error[0] + low_word(context.visit_rg[v])),
+                          clamp(lane.error[1] + high_word(context.visit_rg[v])),
+                          clamp(lane.error[2] + low_word(context.visit_b[v]))};
     const int distance[4] = {squared_distance(lane.mix[0], value), squared_distance(lane.mix[1], value),
                              squared_distance(lane.mix[2], value), squared_distance(lane.mix[3], value)};
     std::size_t chosen = 3;

@@ -28,9 +28,16 @@ inline constexpr std::int32_t tag_watch = INT32_MIN;
 // have chosen a different mix.
 inline constexpr std::int32_t tag_split = 0x40000000;
 
-// Candidates and their running state, one array per quantity. A mix or
-// a running error is held as two words: (red, green) packed in one 32-bit
-// element, low half red, and (blue, 0) in the other.
+// Candidates and their running state, one array per quantity. A mix, a
+// pixel or a running error is held as two words: (red, green) packed in
+// one 32-bit element, low half red, and (blue, 0) in the other.
+inline std::int32_t pack_words(int low, int high) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) |
+                                     (static_cast<std::uint32_t>(low) & 0xffffu));
+}
+inline int low_word(std::int32_t packed) { return static_cast<std::int16_t>(packed & 0xffff); }
+inline int high_word(std::int32_t packed) { return packed >> 16; }
+
 struct lane_block {
     std::int32_t* mix_rg[4];
     std::int32_t* mix_b[4];

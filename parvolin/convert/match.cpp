@@ -12,20 +12,6 @@
 namespace parvolin {
 namespace {
 
-std::int64_t clamp_component(std::int64_t value, const settings& config, score& penalty) {
-    // The lower bound first: with min_sat above max_sat both fire and the
-    // upper bound wins.
-    if (value < config.min_sat) {
-        value = config.min_sat;
-        penalty += config.penalty;
-    }
-    if (value > config.max_sat) {
-        value = config.max_sat;
-        penalty += config.penalty;
-    }
-    return value;
-}
-
 void store_fixed_colours(const settings& config, cell& target, colour_work& work) {
     const auto& fixed = config.fixed_colours;
     pick_colours(config.active_palette(), work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
@@ -156,9 +142,12 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
 score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
                   running_error& error) {
     score penalty = 0;
-    const std::int64_t red = clamp_component(error.red + pixel.red, config, penalty);
-    const std::int64_t green = clamp_component(error.green + pixel.green, config, penalty);
-    const std::int64_t blue = clamp_component(error.blue + pixel.blue, config, penalty);
+    const auto clamp = [&](std::int64_t value) {
+        return clamp_component(value, config.min_sat, config.max_sat, config.penalty, penalty);
+    };
+    const std::int64_t red = clamp(error.red + pixel.red);
+    const std::int64_t green = clamp(error.green + pixel.green);
+    const std::int64_t blue = clamp(error.blue + pixel.blue);
     // Starting above every possible distance means a mix is always chosen,
     // however far the saturation limits put the value.
     score best = score_max;
