@@ -36,11 +36,8 @@ struct mode {
 };
 
 const mode modes[] = {
-    {"ZX default", {}, 3},
-    {"ZX -b66", {"-b66"}, 3},
-    {"ZX -a1", {"-a1"}, 3},
-    {"C-64 -v", {"-v"}, 2},
-    {"C-64 -v -a1", {"-v", "-a1"}, 2},
+    {"ZX default", {}, 3},  {"ZX -b66", {"-b66"}, 3},          {"ZX -a1", {"-a1"}, 3},
+    {"C-64 -v", {"-v"}, 2}, {"C-64 -v -a1", {"-v", "-a1"}, 2},
 };
 
 constexpr int fast_runs_per_round = 10;
@@ -69,7 +66,8 @@ struct timed_result {
     std::vector<std::uint8_t> screens;
 };
 
-void run(conversion convert, const parvolin::settings& config, const parvolin::work_raster& scaled, timed_result& result) {
+void run(conversion convert, const parvolin::settings& config, const parvolin::work_raster& scaled,
+         timed_result& result) {
     auto raster = std::make_unique<parvolin::work_raster>(scaled);
     auto cells = std::make_unique<parvolin::cell_table>();
     const auto start = std::chrono::steady_clock::now();
@@ -101,8 +99,8 @@ int main(int argc, char** argv) {
         }
         const bool identical = plain.screens == fast.screens;
         all_identical = all_identical && identical;
-        std::printf("%-12s %14.1f %10.2f %8.1fx  %s\n", m.name, plain.best_ms, fast.best_ms, plain.best_ms / fast.best_ms,
-                    identical ? "identical" : "DIFFERENT");
+        std::printf("%-12s %14.1f %10.2f %8.1fx  %s\n", m.name, plain.best_ms, fast.best_ms,
+                    plain.best_ms / fast.best_ms, identical ? "identical" : "DIFFERENT");
         std::fflush(stdout);
     }
     return all_identical ? 0 : 1;

@@ -120,24 +120,19 @@ lane_source advanced(lane_source source, int lanes) {
 
 lane_kernel kernel_for(search_kernel kernel) {
     switch (kernel) {
-    case search_kernel::scalar:
-        return advance_lanes_scalar;
+    case search_kernel::scalar: return advance_lanes_scalar;
 #if defined(__x86_64__)
-    case search_kernel::avx2:
-        return advance_lanes_avx2;
-    case search_kernel::avx512:
-        return advance_lanes_avx512;
+    case search_kernel::avx2: return advance_lanes_avx2;
+    case search_kernel::avx512: return advance_lanes_avx512;
 #endif
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
 // The candidate's sum over the whole path, or nothing once it can no
 // longer beat `best`.
-std::optional<score> score_candidate(const settings& config, const work_raster& raster,
-                                     const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
-                                     score best) {
+std::optional<score> score_candidate(const settings& config, const work_raster& raster, const std::array<rgb, 4>& mixes,
+                                     const std::vector<pixel_position>& path, score best) {
     score sum = 0;
     running_error error;
     for (const pixel_position& visit : path) {
@@ -229,7 +224,8 @@ void build_candidates(search_tables& tables) {
         if (order > in_order[static_cast<std::size_t>(order)].twin_order) place(order);
     }
     for (int s = 0; s < tables.slots; ++s) {
-        const int twin_order = in_order[static_cast<std::size_t>(tables.order_of_slot[static_cast<std::size_t>(s)])].twin_order;
+        const int twin_order =
+            in_order[static_cast<std::size_t>(tables.order_of_slot[static_cast<std::size_t>(s)])].twin_order;
         tables.twin_of_slot[static_cast<std::size_t>(s)] = tables.slot_of_order[static_cast<std::size_t>(twin_order)];
     }
 }
@@ -338,7 +334,8 @@ int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const
     if (even_paper >= even_ink || odd_paper >= odd_ink || even_ink > top || odd_ink > top) return -1;
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         if (passes[pass] != std::pair{even_bank, odd_bank}) continue;
-        const int order = static_cast<int>(pass) * per_pass + order_within_pass(top, even_paper, odd_paper, even_ink, odd_ink);
+        const int order =
+            static_cast<int>(pass) * per_pass + order_within_pass(top, even_paper, odd_paper, even_ink, odd_ink);
         return slot_of_order[static_cast<std::size_t>(order)];
     }
     return -1;
@@ -426,8 +423,8 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     }
     run_slots(pending_.data(), context_.pending_count);
 
-    const candidate_colours& chosen =
-        tables_.colours_of_slot[static_cast<std::size_t>(tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];
+    const candidate_colours& chosen = tables_.colours_of_slot[static_cast<std::size_t>(
+        tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];
     pick_colours(config_.active_palette(), work, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
                  chosen.even_bank, chosen.odd_bank);
     mix_colours(work);

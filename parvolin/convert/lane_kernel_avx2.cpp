@@ -89,13 +89,15 @@ struct avx2 {
     // give -1 per unchanged word; the blue vector's upper word never
     // changes, so the four words of a lane hold 1 + the unchanged count.
     static vec penalties(vec value_rg, vec clamped_rg, vec value_b, vec clamped_b, const limits& l) {
-        const vec unchanged = _mm256_add_epi16(_mm256_cmpeq_epi16(value_rg, clamped_rg),
-                                               _mm256_cmpeq_epi16(value_b, clamped_b));
+        const vec unchanged =
+            _mm256_add_epi16(_mm256_cmpeq_epi16(value_rg, clamped_rg), _mm256_cmpeq_epi16(value_b, clamped_b));
         const vec kept_plus_one = _mm256_madd_epi16(unchanged, l.minus_ones);
         return _mm256_add_epi32(_mm256_mullo_epi32(kept_plus_one, l.negative_penalty), l.four_penalties);
     }
 
-    static vec squared_length(vec rg, vec b) { return _mm256_add_epi32(_mm256_madd_epi16(rg, rg), _mm256_madd_epi16(b, b)); }
+    static vec squared_length(vec rg, vec b) {
+        return _mm256_add_epi32(_mm256_madd_epi16(rg, rg), _mm256_madd_epi16(b, b));
+    }
 
     static mask less(vec a, vec b) { return _mm256_cmpgt_epi32(b, a); }
     static vec select(mask m, vec if_clear, vec if_set) { return _mm256_blendv_epi8(if_clear, if_set, m); }

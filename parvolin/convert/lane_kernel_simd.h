@@ -27,7 +27,8 @@ struct lane_group {
 };
 
 template <class simd>
-[[gnu::always_inline]] inline void start_group(lane_group<simd>& group, const lane_source& source, int count, int first, int from) {
+[[gnu::always_inline]] inline void start_group(lane_group<simd>& group, const lane_source& source, int count, int first,
+                                               int from) {
     using vec = typename simd::vec;
     const typename simd::mask valid = simd::first_lanes(count - first);
     if (source.error_rg) {
@@ -46,8 +47,9 @@ template <class simd>
 }
 
 template <class simd>
-[[gnu::always_inline]] inline void step_group(lane_group<simd>& group, const lane_source& source, const lane_context& context,
-                const typename simd::limits& limits, typename simd::vec bound) {
+[[gnu::always_inline]] inline void step_group(lane_group<simd>& group, const lane_source& source,
+                                              const lane_context& context, const typename simd::limits& limits,
+                                              typename simd::vec bound) {
     using vec = typename simd::vec;
     using mask = typename simd::mask;
     const auto visit = static_cast<std::size_t>(group.visit);
@@ -80,8 +82,8 @@ template <class simd>
     group.error_rg = simd::select(lower_wins, upper_rg, lower_rg);
     group.error_b = simd::select(lower_wins, upper_b, lower_b);
     // Mix 2 chosen at a distance mix 1 shares: the twin would take mix 1.
-    const mask chose_two = simd::but_not(simd::both(group.alive, simd::both(group.watch, two_beats_three)),
-                                         zero_beats_one);
+    const mask chose_two =
+        simd::but_not(simd::both(group.alive, simd::both(group.watch, two_beats_three)), zero_beats_one);
     group.split = simd::either(group.split, simd::equal_where(chose_two, distance[1], distance[2]));
     group.sum = simd::add(group.sum, simd::add(simd::min(lower, upper), penalty));
     group.alive = simd::not_above_where(group.alive, group.sum, bound);
@@ -142,7 +144,7 @@ int keep_alive(const settled_group<simd>& group, const lane_source& source, type
 // new survivor count.
 template <class simd>
 [[gnu::always_inline]] inline int settle_group(const settled_group<simd> group, const lane_source& source, int to,
-                                   lane_context& context, const lane_block& survivors, int kept) {
+                                               lane_context& context, const lane_block& survivors, int kept) {
     const typename simd::vec tags = simd::load(source.tag + group.first);
     const unsigned given_up_split = simd::bits(simd::but_not(group.split, group.alive));
     if (given_up_split != 0) queue_twins<simd>(tags, given_up_split, context);
@@ -184,9 +186,9 @@ template <class simd>
     if (group.visit < run.to && simd::any(group.alive)) return true;
     // Most groups end with every lane given up and nothing to hand on.
     if (simd::any(simd::either(group.alive, group.split))) {
-        run.kept = settle_group<simd>({group.error_rg, group.error_b, group.sum, group.alive, group.split,
-                                       group.first, group.visit},
-                                      run.source, run.to, run.context, run.survivors, run.kept);
+        run.kept = settle_group<simd>(
+            {group.error_rg, group.error_b, group.sum, group.alive, group.split, group.first, group.visit}, run.source,
+            run.to, run.context, run.survivors, run.kept);
         if (group.visit == run.context.path_length) run.bound = simd::broadcast(run.context.best_sum);
     }
     return start_next(group, run);
@@ -199,8 +201,9 @@ int advance_lanes_simd(const lane_source& source, int count, int from, int to, l
                        const lane_block& survivors) {
     // Copies: the compiler cannot otherwise tell that storing survivors
     // leaves the array pointers alone.
-    lane_run<simd> run{source, survivors, context, simd::make_limits(context), simd::broadcast(context.best_sum),
-                       count, from, to, 0, 0};
+    lane_run<simd> run{
+        source, survivors, context, simd::make_limits(context), simd::broadcast(context.best_sum), count, from,
+        to,     0,         0};
     lane_group<simd> first{}, second{}, third{}, fourth{};
     bool first_busy = start_next(first, run);
     bool second_busy = start_next(second, run);

@@ -110,17 +110,14 @@ int advance_lanes_scalar(const lane_source& source, int count, int from, int to,
 bool kernel_supported(search_kernel kernel) {
     switch (kernel) {
     case search_kernel::plain:
-    case search_kernel::scalar:
-        return true;
+    case search_kernel::scalar: return true;
 #if defined(__x86_64__)
-    case search_kernel::avx2:
-        return __builtin_cpu_supports("avx2");
+    case search_kernel::avx2: return __builtin_cpu_supports("avx2");
     case search_kernel::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vnni");
 #endif
-    default:
-        return false;
+    default: return false;
     }
 }
 

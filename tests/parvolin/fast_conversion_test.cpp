@@ -81,14 +81,10 @@ std::vector<search_kernel> kernels_here() {
 
 std::string kernel_name(search_kernel kernel) {
     switch (kernel) {
-    case search_kernel::plain:
-        return "plain";
-    case search_kernel::scalar:
-        return "scalar";
-    case search_kernel::avx2:
-        return "avx2";
-    case search_kernel::avx512:
-        return "avx512";
+    case search_kernel::plain: return "plain";
+    case search_kernel::scalar: return "scalar";
+    case search_kernel::avx2: return "avx2";
+    case search_kernel::avx512: return "avx512";
     }
     return "?";
 }
@@ -113,21 +109,11 @@ void fill_made_up_cell(const parvolin::settings& config, parvolin::work_raster& 
             const auto some = [&] { return few[random() % 7]; };
             const auto edge = [&] { return random() % 2 == 0 ? 0 : 255; };
             switch (kind % 5) {
-            case 0:
-                raster.at(x, y) = {any(), any(), any()};
-                break;
-            case 1:
-                raster.at(x, y) = config.grey ? parvolin_test::grey(some()) : rgb{some(), some(), some()};
-                break;
-            case 2:
-                raster.at(x, y) = flat;
-                break;
-            case 3:
-                raster.at(x, y) = {any() * 300 - 38000, any(), any()};
-                break;
-            default:
-                raster.at(x, y) = {edge(), edge(), edge()};
-                break;
+            case 0: raster.at(x, y) = {any(), any(), any()}; break;
+            case 1: raster.at(x, y) = config.grey ? parvolin_test::grey(some()) : rgb{some(), some(), some()}; break;
+            case 2: raster.at(x, y) = flat; break;
+            case 3: raster.at(x, y) = {any() * 300 - 38000, any(), any()}; break;
+            default: raster.at(x, y) = {edge(), edge(), edge()}; break;
             }
         }
     }
@@ -183,8 +169,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
                     const parvolin::cell& want = expected.cells->at(row, col);
                     const parvolin::cell& got = actual.cells->at(row, col);
                     ASSERT_TRUE(got.attr == want.attr && got.mixes == want.mixes)
-                        << "cell " << row << ", " << col << ": " << cell_text(got) << " instead of "
-                        << cell_text(want);
+                        << "cell " << row << ", " << col << ": " << cell_text(got) << " instead of " << cell_text(want);
                 }
             }
         }
@@ -219,14 +204,15 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
             for (int y = 0; y < config.attr_height; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const int value = few[random() % 7];
-                    expected.raster->at(x, y) = grey ? parvolin_test::grey(value)
-                                                     : rgb{value, few[random() % 7], few[random() % 7]};
+                    expected.raster->at(x, y) =
+                        grey ? parvolin_test::grey(value) : rgb{value, few[random() % 7], few[random() % 7]};
                 }
             }
             parvolin_reference::match_cell(config, *expected.raster, *expected.cells, 0, 0);
             for (std::size_t k = 0; k < searches.size(); ++k) {
                 searches[k].match(*expected.raster, *actual.cells, actual.work, 0, 0);
-                ASSERT_EQ(actual.cells->at(0, 0).attr, expected.cells->at(0, 0).attr) << names[k] << ", trial " << trial;
+                ASSERT_EQ(actual.cells->at(0, 0).attr, expected.cells->at(0, 0).attr)
+                    << names[k] << ", trial " << trial;
             }
         }
     }
@@ -287,7 +273,8 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         // Values at the ends of the int range, as no scaling gives them: the
         // dithering must hold its sums at the limits as the plain one does.
         if (photo % 3 == 0) {
-            fast.raster->at(random_below(random, config.width), random_below(random, config.height)) = {INT_MAX - 9, 0, INT_MIN + 3};
+            fast.raster->at(random_below(random, config.width), random_below(random, config.height)) = {INT_MAX - 9, 0,
+                                                                                                        INT_MIN + 3};
             fast.raster->at(-1, random_below(random, config.height)) = {INT_MIN, 5, 5};
         }
         auto reference_raster = std::make_unique<parvolin::work_raster>(*fast.raster);

@@ -146,8 +146,7 @@ void match_cell(const parvolin::settings& config, const parvolin::work_raster& r
     }
 }
 
-void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster,
-                   parvolin::cell_table& cells) {
+void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells) {
     for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
         for (int col = parvolin::used_cell_columns(config) - 1; col >= 0; --col) {
             match_cell(config, raster, cells, row, col);

@@ -23,8 +23,7 @@ void match_cell(const parvolin::settings& config, const parvolin::work_raster& r
                 int row, int col);
 
 // Every used cell, bottom row first and right to left; no preview.
-void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster,
-                   parvolin::cell_table& cells);
+void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells);
 
 // The serpentine error diffusion over the cells' stored mixes; no preview.
 void dither_picture(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells);
