@@ -13,11 +13,19 @@
 // candidates. That pair does not depend on the order in which candidates
 // are scored, which is what the tricks below rely on.
 //
+// None of them splits a sum into parts per pixel: the error carried from
+// visit to visit makes a candidate's choice at a pixel depend on its whole
+// path so far, so every candidate that is scored walks the path exactly
+// as in the plain search, and only whole candidates are given up early or
+// left out.
+//
 // 1. Order. Candidates are scored in chunks, in lockstep groups, with
 //    survivors packed together at a few visits, and after some primer
 //    candidates (the choices stored in the neighbouring cells, usually
 //    close to this cell's). The best is kept as the least (sum, order)
-//    pair of the candidates that reached the end of the path.
+//    pair of the candidates that reached the end of the path; a candidate
+//    scored twice (as a primer and again later) offers the same pair
+//    twice, which changes nothing.
 // 2. Giving up. A lane is given up once its running sum exceeds the best
 //    finished sum. Its whole sum is then above that sum, so it cannot be
 //    the least pair; the winner's running sums never exceed its own whole
@@ -142,29 +150,39 @@ std::optional<score> score_candidate(const settings& config, const work_raster& 
     return sum;
 }
 
-void build_candidates(search_tables& tables) {
-    const settings& config = tables.config;
-    const int top = config.palette_max;
-    // With bright per cell: both screens bright, even bright and odd dark,
-    // both dark. Odd bright over even dark would show the same blends as
-    // the second pass with the screens swapped.
+// The banks of the passes in the order the plain search steps them. With
+// bright per cell: both screens bright, even bright and odd dark, both
+// dark; odd bright over even dark would show the same blends as the
+// second pass with the screens swapped.
+std::vector<std::pair<int, int>> banks_of_passes(const settings& config) {
+    std::vector<std::pair<int, int>> passes;
     for (int even_bank = 0, odd_bank = 0;;) {
-        tables.passes.emplace_back(even_bank, odd_bank);
+        passes.emplace_back(even_bank, odd_bank);
         if ((even_bank & odd_bank) != 0) break;
         if (odd_bank != 0) even_bank = odd_bank;
-        odd_bank = top + 1;
+        odd_bank = config.palette_max + 1;
         if (!config.bright_auto) break;
     }
-    const int pairs = top * (top + 1) / 2;
-    tables.per_pass = pairs * pairs;
-    tables.slots = static_cast<int>(tables.passes.size()) * tables.per_pass;
+    return passes;
+}
 
-    struct candidate {
-        candidate_colours colours;
-        std::array<rgb, 4> mixes;
-        int twin_order;
-    };
-    std::vector<candidate> in_order;
+// Each screen has top (top + 1) / 2 pairs of a paper below an ink.
+int candidates_per_pass(int top) {
+    const int pairs = top * (top + 1) / 2;
+    return pairs * pairs;
+}
+
+struct ordered_candidate {
+    candidate_colours colours;
+    std::array<rgb, 4> mixes;
+    int twin_order;
+};
+
+// Every candidate in search order, with its mixes and its twin's place.
+std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) {
+    const settings& config = tables.config;
+    const int top = config.palette_max;
+    std::vector<ordered_candidate> in_order;
     in_order.reserve(static_cast<std::size_t>(tables.slots));
     colour_work work;
     for (std::size_t pass = 0; pass < tables.passes.size(); ++pass) {
@@ -188,21 +206,27 @@ void build_candidates(search_tables& tables) {
             }
         }
     }
+    return in_order;
+}
 
+// Fills the table: the canonical candidates (not later than their twin)
+// first, then the rest, each part in search order.
+void place_candidates(search_tables& tables, const std::vector<ordered_candidate>& in_order) {
+    const auto n = static_cast<std::size_t>(tables.slots);
     tables.candidates = lane_storage(lane_arrays, tables.slots);
-    tables.order_of_slot.assign(static_cast<std::size_t>(tables.slots), 0);
-    tables.twin_of_slot.assign(static_cast<std::size_t>(tables.slots), 0);
-    tables.slot_of_order.assign(static_cast<std::size_t>(tables.slots), 0);
-    tables.colours_of_slot.assign(static_cast<std::size_t>(tables.slots), {});
+    tables.order_of_slot.assign(n, 0);
+    tables.twin_of_slot.assign(n, 0);
+    tables.slot_of_order.assign(n, 0);
+    tables.colours_of_slot.assign(n, {});
     const lane_block table = tables.candidates.block();
     tables.mix_low = INT_MAX;
     tables.mix_high = INT_MIN;
     int slot = 0;
     const auto place = [&](int order) {
-        const candidate& entry = in_order[static_cast<std::size_t>(order)];
+        const ordered_candidate& entry = in_order[static_cast<std::size_t>(order)];
         const auto s = static_cast<std::size_t>(slot);
-        const bool canonical = order <= entry.twin_order;
-        const bool watched = canonical && order != entry.twin_order && entry.mixes[1] != entry.mixes[2];
+        // A twin with the same mixes 1 and 2 never parts from its candidate.
+        const bool watched = order < entry.twin_order && entry.mixes[1] != entry.mixes[2];
         for (std::size_t k = 0; k < 4; ++k) {
             const rgb& mix = entry.mixes[k];
             table.mix_rg[k][s] = pack_words(mix.red, mix.green);
@@ -223,10 +247,10 @@ void build_candidates(search_tables& tables) {
     for (int order = 0; order < tables.slots; ++order) {
         if (order > in_order[static_cast<std::size_t>(order)].twin_order) place(order);
     }
-    for (int s = 0; s < tables.slots; ++s) {
-        const int twin_order =
-            in_order[static_cast<std::size_t>(tables.order_of_slot[static_cast<std::size_t>(s)])].twin_order;
-        tables.twin_of_slot[static_cast<std::size_t>(s)] = tables.slot_of_order[static_cast<std::size_t>(twin_order)];
+    for (std::size_t s = 0; s < n; ++s) {
+        const auto twin_order = static_cast<std::size_t>(
+            in_order[static_cast<std::size_t>(tables.order_of_slot[s])].twin_order);
+        tables.twin_of_slot[s] = tables.slot_of_order[twin_order];
     }
 }
 
@@ -269,8 +293,9 @@ lane_source lane_storage::make_source() const {
 
 search_tables::search_tables(const settings& settings_of_run)
     : config(settings_of_run),
-      per_pass(0),
-      slots(0),
+      passes(banks_of_passes(config)),
+      per_pass(candidates_per_pass(config.palette_max)),
+      slots(static_cast<int>(passes.size()) * per_pass),
       canonical(0),
       candidates(lane_arrays, 0),
       mix_low(0),
@@ -278,7 +303,7 @@ search_tables::search_tables(const settings& settings_of_run)
       path_from_even_line(cell_path(0, 0, config.attr_height)),
       path_from_odd_line(cell_path(1, 0, config.attr_height)) {
     static_assert(mix_arrays == 8 && lane_arrays == tag_array + 1);
-    build_candidates(*this);
+    place_candidates(*this, candidates_in_order(*this));
     // The path's shape depends only on whether the cell's first line is
     // even or odd.
     for (pixel_position& visit : path_from_odd_line) visit.y -= config.attr_height;

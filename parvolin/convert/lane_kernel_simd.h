@@ -1,9 +1,10 @@
 #pragma once
 // The vector kernel, written once over a small set of vector operations
 // (`simd`: the vector and mask types, their width, and the operations
-// below). Include it only after the instruction set's target pragma, and
-// instantiate it only with a `simd` of internal linkage, so that no code
-// built for wider instructions is shared with the rest of the program.
+// below). Include lane_kernels.h before the instruction set's target
+// pragma and this file after it, and instantiate it only with a `simd` of
+// internal linkage, so that no code built for wider instructions is
+// shared with the rest of the program.
 //
 // Lanes move in lockstep groups of `simd::width` candidates, all at the
 // same visit, so the pixel is the same for every lane and comes from a

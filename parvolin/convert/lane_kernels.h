@@ -1,9 +1,9 @@
 #pragma once
 // The inner loop of the fast colour search: many candidates of one cell
 // scored side by side along the cell's path, a stretch of visits at a
-// time. Everything here works on plain arrays so that the vector versions
-// can be compiled for their own instruction sets without pulling in any
-// shared inline code.
+// time. Everything here works on plain arrays and plain functions, which
+// the vector versions, compiled for their own instruction sets, share
+// without any of it being compiled for those.
 //
 // Numbers: every value a lane holds (pixel plus carried error, the
 // clamped value, the error, the difference to a mix) fits 16 bits and
