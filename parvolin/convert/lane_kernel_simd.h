@@ -125,8 +125,8 @@ struct settled_group {
 };
 
 template <class simd>
-int keep_alive(const settled_group<simd>& group, const lane_source& source, typename simd::vec tags,
-               const lane_block& survivors, int kept) {
+[[gnu::always_inline]] inline int keep_alive(const settled_group<simd>& group, const lane_source& source,
+                                             typename simd::vec tags, const lane_block& survivors, int kept) {
     const typename simd::mask alive = group.alive;
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
