@@ -111,8 +111,8 @@ void offer_lanes(typename simd::vec sums, typename simd::vec tags, unsigned lane
     }
 }
 
-// A group's state handed over by value, so that the group itself can
-// stay in registers.
+// A group's state handed over by value: handed over by reference, the
+// group itself ends up in memory instead of registers at every step.
 template <class simd>
 struct settled_group {
     typename simd::vec error_rg;
