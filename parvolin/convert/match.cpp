@@ -38,7 +38,9 @@ void draw_stripes(const settings& config, const cell_table& cells, colour_work& 
 // and the row below is looked at only once it is finished.
 class row_queue {
 public:
-    explicit row_queue(int rows) : next_(rows - 1), finished_(static_cast<std::size_t>(rows)) {}
+    explicit row_queue(int rows) : next_(rows - 1), finished_(static_cast<std::size_t>(rows)) {
+        for (std::atomic<bool>& row : finished_) row.store(false);
+    }
 
     // The lowest row no thread has taken yet, or -1.
     int take() { return std::max(-1, next_.fetch_sub(1)); }
