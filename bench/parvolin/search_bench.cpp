@@ -40,7 +40,7 @@ const mode modes[] = {
     {"C-64 -v", {"-v"}, 2}, {"C-64 -v -a1", {"-v", "-a1"}, 2},
 };
 
-constexpr int fast_runs_per_round = 10;
+constexpr int fast_runs_per_round = 20;
 
 using conversion = void (*)(const parvolin::settings& config, parvolin::work_raster& raster,
                             parvolin::cell_table& cells);
