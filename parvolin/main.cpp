@@ -3,20 +3,26 @@
 
 #include <cstdio>
 
+#include "common/unique_file.h"
+#include "parvolin/output/screen_file.h"
 #include "parvolin/settings/err.h"
 #include "parvolin/settings/settings.h"
+#include "parvolin/view/view.h"
 
 namespace {
-
-// This build has no window support yet, so no display can be opened; the
-// conversion of pictures needs one for the selection.
-void open_display() { parvolin::err("Cannot open display"); }
 
 void run(int argc, char** argv) {
     parvolin::settings config;
     parvolin::parse_switches(config, argc, argv, stdout);
     parvolin::check_settings(config, argc, argv, stdout);
-    open_display();
+    // The display comes first: a run that cannot show its pictures leaves
+    // no output file behind.
+    parvolin::display_connection display = parvolin::open_display(config);
+    parvolin::print_banner(config, display.depth(), stdout);
+    common::unique_file output = parvolin::open_output_file(config);
+    const tape::tape_header header = parvolin::prepare_tape_header(config);
+    parvolin::run_picture_loop(config, display, header, argc, argv, output.get(), stdout);
+    if (!common::close_checked(output)) parvolin::err("Cannot write output file");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/reorder.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
-#include "tests/parvolin/reference_conversion.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void convert_photo(benchmark::State& state, std::vector<std::string> switches) {
     auto cells = std::make_unique<parvolin::cell_table>();
     parvolin::colour_work work;
     parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-    parvolin_reference::load_scaled_photo(config, photo, *scaled);
+    parvolin_test::load_scaled_photo(config, photo, *scaled);
     for (auto _ : state) {
         state.PauseTiming();
         *raster = *scaled;

@@ -23,6 +23,7 @@
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         switches.push_back(photo);
         const parvolin::settings config = parvolin_test::configure(switches);
         auto scaled = std::make_unique<parvolin::work_raster>();
-        parvolin_reference::load_scaled_photo(config, photo, *scaled);
+        parvolin_test::load_scaled_photo(config, photo, *scaled);
         timed_result plain;
         timed_result fast;
         for (int round = 0; round < (rounds ? rounds : m.plain_rounds); ++round) {

@@ -18,8 +18,8 @@ void pack_rgb888(std::uint8_t* destination, int red, int green, int blue) {
 display_buffer::display_buffer(int width, int height, pixel_format format)
     : width_(width), height_(height), format_(format) {
     if (width < 0 || height < 0) throw std::invalid_argument("negative display buffer size");
-    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                   static_cast<std::size_t>(format.bytes_per_pixel));
+    pixels_.resize(checked_size(static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+                                static_cast<std::size_t>(format.bytes_per_pixel)));
 }
 
 }  // namespace parvolin

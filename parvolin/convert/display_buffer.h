@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "parvolin/convert/picture_memory.h"
 
 namespace parvolin {
 
@@ -26,7 +27,8 @@ struct pixel_format {
 inline constexpr pixel_format rgb565_format{pack_rgb565, 2};
 inline constexpr pixel_format rgb888_format{pack_rgb888, 4};
 
-// width x height pixels, row after row from the top, with no gap between rows.
+// width x height pixels, row after row from the top, with no gap between
+// rows; all black at first. A size that cannot be had throws std::bad_alloc.
 class display_buffer {
 public:
     display_buffer(int width, int height, pixel_format format);
@@ -48,7 +50,7 @@ private:
     int width_;
     int height_;
     pixel_format format_;
-    std::vector<std::uint8_t> pixels_;
+    picture_memory<std::uint8_t> pixels_;
 };
 
 }  // namespace parvolin

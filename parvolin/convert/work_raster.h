@@ -9,6 +9,7 @@
 
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/picture_memory.h"
 #include "parvolin/settings/settings.h"
 
 namespace parvolin {
@@ -31,13 +32,14 @@ struct work_raster {
     void clear() { elements = {}; }
 };
 
-// A decoded picture: 0x00RRGGBB words, row after row from the top.
+// A decoded picture: 0x00RRGGBB words, row after row from the top. A size
+// that cannot be had throws std::bad_alloc.
 struct source_picture {
     source_picture(std::uint32_t picture_width, std::uint32_t picture_height);
 
     std::uint32_t width;
     std::uint32_t height;
-    std::vector<std::uint32_t> pixels;
+    picture_memory<std::uint32_t> pixels;
 };
 
 // The region to convert, in source pixels: top-left corner and width. Its

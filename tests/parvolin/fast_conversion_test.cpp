@@ -14,6 +14,7 @@
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
 
@@ -138,7 +139,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
         SCOPED_TRACE(::testing::PrintToString(m.switches));
         const parvolin::settings config = configure(m);
         auto raster = std::make_unique<parvolin::work_raster>();
-        parvolin_reference::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *raster);
+        parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *raster);
         const int rows = parvolin::used_cell_rows(config);
         const int columns = parvolin::used_cell_columns(config);
         const int first_row = static_cast<int>(random() % static_cast<unsigned>(rows - m.block_rows + 1));
@@ -226,7 +227,7 @@ TEST(FastSearch, RowsSpreadOverThreadsStoreWhatOneSearchStores) {
         SCOPED_TRACE(::testing::PrintToString(m.switches));
         const parvolin::settings config = configure(m);
         parvolin_test::tables spread;
-        parvolin_reference::load_scaled_photo(config, samples + "/" + photos[photo++], *spread.raster);
+        parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++], *spread.raster);
         parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
         parvolin_test::captured_output out;
         parvolin::match_picture(config, *spread.raster, *spread.cells, spread.work, view, {}, out.stream());
@@ -258,7 +259,7 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         SCOPED_TRACE(::testing::PrintToString(m.switches));
         const parvolin::settings config = configure(m);
         parvolin_test::tables fast;
-        parvolin_reference::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *fast.raster);
+        parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *fast.raster);
         const int top = config.palette_max;
         for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
             for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {

@@ -15,6 +15,7 @@
 #include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/view/picture_decoder.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tap_listing.h"
@@ -24,58 +25,11 @@ namespace {
 using parvolin::rgb;
 using parvolin_test::captured_output;
 using parvolin_test::configure;
+using parvolin_test::decode;
+using parvolin_test::decoded;
+using parvolin_test::write_jpeg;
 
 const std::string samples = PARVOLIN_SAMPLES;
-
-using sample_source = std::function<std::uint8_t(int x, int y, int component)>;
-
-void write_jpeg(const std::filesystem::path& path, int width, int height, int components, J_COLOR_SPACE space,
-                const sample_source& sample) {
-    common::unique_file file = common::open_file(path.c_str(), "wb");
-    ASSERT_TRUE(file);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file.get());
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * components));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int k = 0; k < components; ++k) row[static_cast<std::size_t>(x * components + k)] = sample(x, y, k);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    ASSERT_TRUE(common::close_checked(file));
-}
-
-struct decoded {
-    parvolin::source_picture picture;
-    parvolin::display_buffer view;
-    int components;
-};
-
-decoded decode(const std::filesystem::path& path) {
-    common::unique_file file = common::open_file(path.c_str(), "rb");
-    if (!file) throw std::runtime_error("cannot open " + path.string());
-    parvolin::picture_decoder decoder(file.get());
-    decoded result{parvolin::source_picture(decoder.width(), decoder.height()),
-                   parvolin::display_buffer(static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
-                                            parvolin::rgb888_format),
-                   decoder.components()};
-    decoder.load_picture(result.picture, result.view);
-    decoder.finish();
-    return result;
-}
 
 rgb colour_of(std::uint32_t word) {
     return {static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF), static_cast<int>(word & 0xFF)};

@@ -1,13 +1,6 @@
 #include "tests/parvolin/reference_conversion.h"
 
 #include <climits>
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
-
-#include "common/unique_file.h"
-#include "parvolin/convert/display_buffer.h"
-#include "parvolin/view/picture_decoder.h"
 
 namespace parvolin_reference {
 namespace {
@@ -190,22 +183,6 @@ void dither_picture(const parvolin::settings& config, parvolin::work_raster& ras
             add_share(raster.at(x + ahead, y + 1), 1, error);
         }
     }
-}
-
-void load_scaled_photo(const parvolin::settings& config, const std::string& path, parvolin::work_raster& raster) {
-    common::unique_file file = common::open_file(path.c_str(), "rb");
-    if (!file) throw std::runtime_error("cannot open " + path);
-    parvolin::picture_decoder decoder(file.get());
-    parvolin::source_picture picture(decoder.width(), decoder.height());
-    parvolin::display_buffer view(static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
-                                  parvolin::rgb888_format);
-    decoder.load_picture(picture, view);
-    decoder.finish();
-    common::unique_file sink = common::open_file("/dev/null", "w");
-    auto cells = std::make_unique<parvolin::cell_table>();
-    parvolin::display_buffer scaled_view(config.width, config.height, parvolin::rgb888_format);
-    parvolin::scale_selection(config, picture, {0, 0, static_cast<int>(picture.width)}, raster, *cells, scaled_view,
-                              sink.get());
 }
 
 }  // namespace parvolin_reference

@@ -10,8 +10,6 @@
 // takes its nearest mix and every cell its best candidate however large
 // the distances, and the dithered raster holds at the int limits.
 
-#include <string>
-
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
@@ -27,9 +25,5 @@ void match_picture(const parvolin::settings& config, const parvolin::work_raster
 
 // The serpentine error diffusion over the cells' stored mixes; no preview.
 void dither_picture(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells);
-
-// A sample photograph decoded and scaled, whole width selected, as the
-// program scales it for `config`.
-void load_scaled_photo(const parvolin::settings& config, const std::string& path, parvolin::work_raster& raster);
 
 }  // namespace parvolin_reference

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace test_support {
 namespace {
@@ -30,6 +32,10 @@ void apply_environment(const std::vector<std::string>& entries) {
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (options.address_space_limit != 0) {
+        const rlimit limit{options.address_space_limit, options.address_space_limit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     apply_environment(options.environment);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -77,6 +83,20 @@ void pump(int in_fd, const std::string& input, int out_fd, int err_fd, run_resul
     if (in_fd >= 0) close(in_fd);
 }
 
+void set_status(run_result& result, int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        result.signalled = true;
+        result.status = 128 + WTERMSIG(wait_status);
+    } else {
+        result.status = WEXITSTATUS(wait_status);
+    }
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
@@ -101,13 +121,57 @@ run_result run_program(const std::string& program, const std::vector<std::string
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed");
     }
-    if (WIFSIGNALED(status)) {
-        result.signalled = true;
-        result.status = 128 + WTERMSIG(status);
-    } else {
-        result.status = WEXITSTATUS(status);
-    }
+    set_status(result, status);
     return result;
+}
+
+running_program::running_program(const std::string& program, const std::vector<std::string>& args,
+                                 const run_options& options) {
+    const int in_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int out_fd = open((files_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err_fd = open((files_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0) throw std::runtime_error("cannot open the output files");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) exec_child(program, args, options, in_fd, out_fd, err_fd);
+    close(in_fd);
+    close(out_fd);
+    close(err_fd);
+}
+
+running_program::~running_program() {
+    if (!ended_) finish(std::chrono::milliseconds(0));
+}
+
+void running_program::reap(int wait_status) {
+    ended_ = true;
+    set_status(result_, wait_status);
+    result_.out = out();
+    result_.err = read_text(files_ / "err");
+}
+
+bool running_program::running() {
+    if (ended_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) reap(status);
+    return !ended_;
+}
+
+std::string running_program::out() const { return read_text(files_ / "out"); }
+
+run_result running_program::finish(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        reap(status);
+    }
+    return result_;
 }
 
 }  // namespace test_support

@@ -2,9 +2,15 @@
 // Runs a built program as a user would: its own process, a working folder,
 // standard output and error captured, the exit status returned.
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace test_support {
 
@@ -18,10 +24,40 @@ struct run_result {
 struct run_options {
     std::filesystem::path cwd;              // empty: the test's own
     std::vector<std::string> environment;   // "NAME=value" entries set, "NAME" alone unset
-    std::string input;                      // fed to standard input
+    std::string input;                      // fed to standard input (run_program only)
+    std::uint64_t address_space_limit = 0;  // bytes the child may map (RLIMIT_AS); 0: no limit
 };
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
                        const run_options& options = {});
+
+// A program started in the background, to interact with while it runs.
+// Standard input is empty; standard output and error go to files, so the
+// program never waits for the test to read them.
+class running_program {
+public:
+    running_program(const std::string& program, const std::vector<std::string>& args,
+                    const run_options& options = {});
+    // A program still running is killed.
+    ~running_program();
+    running_program(const running_program&) = delete;
+    running_program& operator=(const running_program&) = delete;
+
+    // Whether it has not ended yet.
+    bool running();
+    // What it has written to standard output so far.
+    std::string out() const;
+    // Waits for the end; a program still running after `timeout` is killed
+    // and reported as signalled.
+    run_result finish(std::chrono::milliseconds timeout);
+
+private:
+    void reap(int wait_status);
+
+    scratch_dir files_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    run_result result_;
+};
 
 }  // namespace test_support

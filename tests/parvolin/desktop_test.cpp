@@ -1,0 +1,448 @@
+// The program on a desktop: the built parvolin on a private X server, driven
+// with real mouse and key events, its windows found by their titles and
+// read back pixel by pixel, its output file compared with what the
+// conversion library makes of the same selection.
+
+#include <gtest/gtest.h>
+
+#include <X11/X.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "parvolin/convert/dither.h"
+#include "parvolin/convert/match.h"
+#include "parvolin/convert/reorder.h"
+#include "parvolin/output/screen_file.h"
+#include "tests/parvolin/jpeg_fixture.h"
+#include "tests/parvolin/parvolin_support.h"
+#include "tests/parvolin/preview_oracle.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xvfb_server.h"
+
+namespace {
+
+using parvolin::selection;
+using parvolin_test::captured_output;
+using parvolin_test::configure;
+using test_support::window_image;
+
+const std::string program = PARVOLIN_PROGRAM;
+const std::string samples = PARVOLIN_SAMPLES;
+
+constexpr unsigned return_key = 36;
+constexpr unsigned space_key = 65;
+constexpr unsigned letter_a_key = 38;
+constexpr unsigned escape_key = 9;
+constexpr long selection_events = ExposureMask | KeyPressMask | ButtonPressMask;
+constexpr long viewer_events = ExposureMask | KeyPressMask;
+constexpr auto program_end = std::chrono::minutes(3);
+
+std::string title(const std::string& status) { return "Parvolin 1.6: " + status; }
+
+std::string banner(int depth, bool c64) {
+    return "Version: 1.6\nDisplay depth: " + std::to_string(depth) + " (" + (depth == 16 ? "2" : "4") +
+           " Bpp)\n" + (c64 ? "C-64 VRAM output file: parvolin.vic\n" : "ZX Spectrum output file: parvolin.tap\n");
+}
+
+parvolin::pixel_format format_of(int depth) { return depth == 16 ? parvolin::rgb565_format : parvolin::rgb888_format; }
+
+std::uint32_t depth_mask(int depth) { return depth == 16 ? 0xFFFFu : 0xFFFFFFu; }
+
+// A buffer as the server holds it once the program has put it to a window.
+window_image image_of(const parvolin::display_buffer& buffer, int depth) {
+    window_image image{buffer.width(), buffer.height(), {}};
+    const auto bytes = buffer.bytes();
+    const auto step = static_cast<std::size_t>(buffer.format().bytes_per_pixel);
+    for (std::size_t offset = 0; offset < bytes.size(); offset += step) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, step);
+        image.pixels.push_back(value & depth_mask(depth));
+    }
+    return image;
+}
+
+// The picture as decoded, with the selection's outline inverted where it
+// lies on the picture.
+window_image with_frame(const parvolin::settings& config, const window_image& picture, const selection& region,
+                        int depth) {
+    window_image framed = picture;
+    const int height = parvolin::selection_height(config, region);
+    for (int y = region.y; y < std::min(region.y + height, picture.height); ++y) {
+        for (int x = region.x; x < std::min(region.x + region.w, picture.width); ++x) {
+            const bool outline =
+                y == region.y || y == region.y + height - 1 || x == region.x || x == region.x + region.w - 1;
+            if (outline) framed.pixels[static_cast<std::size_t>(y) * picture.width + x] ^= depth_mask(depth);
+        }
+    }
+    return framed;
+}
+
+// What the conversion library makes of a selection of a picture.
+struct library_result {
+    parvolin_test::tables state;
+    std::string printed;
+    window_image scaled;     // the result window before the conversion
+    window_image converted;  // and after it
+    std::vector<std::uint8_t> file_bytes;
+};
+
+library_result convert_with_library(const parvolin::settings& config, const std::filesystem::path& picture,
+                                    const selection& region, int depth) {
+    library_result result;
+    const parvolin_test::decoded source = parvolin_test::decode(picture, format_of(depth));
+    parvolin::display_buffer view(config.width, config.height, format_of(depth));
+    captured_output out;
+    parvolin::scale_selection(config, source.picture, region, *result.state.raster, *result.state.cells, view,
+                              out.stream());
+    result.scaled = image_of(view, depth);
+    parvolin::match_picture(config, *result.state.raster, *result.state.cells, result.state.work, view, {},
+                            out.stream());
+    parvolin::dither_picture(config, *result.state.raster, *result.state.cells, result.state.work, view);
+    if (config.fixed_count == 0) parvolin::reorder_vram(config, *result.state.cells, result.state.work);
+    result.converted = image_of(view, depth);
+    result.file_bytes = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *result.state.cells);
+    result.printed = out.text();
+    return result;
+}
+
+window_image preview_image(const parvolin::settings& config, const parvolin::cell_table& cells, int mode, int depth) {
+    parvolin::display_buffer view(config.width, config.height, format_of(depth));
+    for (int y = 0; y < config.height; ++y) {
+        for (int x = 0; x < config.width; ++x) {
+            const parvolin::rgb colour = parvolin_test::preview_pixel(config, cells, mode, x, y);
+            view.put(x, y, colour.red, colour.green, colour.blue);
+        }
+    }
+    return image_of(view, depth);
+}
+
+std::string settings_report(const parvolin::settings& config, int width, int height) {
+    captured_output out;
+    parvolin::print_settings_report(config, width, height, out.stream());
+    return out.text();
+}
+
+// Every pixel different, so that a frame or picture in the wrong place
+// cannot pass.
+void write_pattern(const std::filesystem::path& path, int width, int height) {
+    parvolin_test::write_jpeg(path, width, height, 3, JCS_RGB, [](int x, int y, int k) {
+        return static_cast<std::uint8_t>(k == 0 ? x * 255 / 400 : k == 1 ? y * 255 / 300 : (x + 2 * y) % 256);
+    });
+}
+
+// A private server with a connection of the test's own and a recorder of
+// every title set on it.
+struct desktop {
+    explicit desktop(int depth) : server(depth), client(server.display_name()), titles(server.display_name()) {}
+
+    test_support::run_options options(const test_support::scratch_dir& dir) const {
+        return {dir.path(), {server.display_variable()}, "", 0};
+    }
+
+    // The window titled `status` once the program listens there for `events`.
+    Window wait_for(const std::string& status, long events) {
+        const Window window = client.wait_for_window(title(status));
+        EXPECT_NE(window, 0u) << "no window " << title(status);
+        if (window) {
+            EXPECT_TRUE(client.wait_for_event_mask(window, events)) << title(status);
+        }
+        return window;
+    }
+
+    // Every title the program set, from the first on.
+    void expect_titles(const std::vector<std::string>& statuses) {
+        std::vector<std::string> expected;
+        for (const std::string& status : statuses) expected.push_back(title(status));
+        EXPECT_EQ(titles.titles(), expected);
+    }
+
+    void expect_shows(Window window, const window_image& expected, const std::string& what) {
+        window_image last;
+        if (!client.wait_for_image(window, expected, &last)) {
+            int wrong = 0, first = -1;
+            for (std::size_t i = 0; i < std::min(last.pixels.size(), expected.pixels.size()); ++i) {
+                if (last.pixels[i] != expected.pixels[i] && wrong++ == 0) first = static_cast<int>(i);
+            }
+            ADD_FAILURE() << what << ": window " << last.width << "x" << last.height << ", expected "
+                          << expected.width << "x" << expected.height << "; " << wrong
+                          << " pixels differ, the first at " << (first < 0 ? -1 : first % std::max(1, last.width))
+                          << "," << (first < 0 ? -1 : first / std::max(1, last.width));
+        }
+    }
+
+    test_support::xvfb_server server;
+    test_support::x_client client;
+    test_support::title_recorder titles;
+};
+
+TEST(Desktop, RefusesDisplaysBelowSixteenBitsAndMissingServers) {
+    test_support::scratch_dir dir;
+    const test_support::xvfb_server eight_bits(8);
+    auto run = test_support::run_program(program, {"a.jpg"}, {dir.path(), {eight_bits.display_variable()}, "", 0});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "\nERROR: Insufficient display depth, use at least 16 bits\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    run = test_support::run_program(program, {"a.jpg"}, {dir.path(), {"DISPLAY=:65000"}, "", 0});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "\nERROR: Cannot open display\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Desktop, BannerForEachDepthThenTheFilesThatCannotBeOpened) {
+    struct banner_case {
+        int depth;
+        std::vector<std::string> switches;
+        std::string out_file;
+    };
+    const banner_case cases[] = {{24, {}, "parvolin.tap"}, {16, {"-v"}, "parvolin.vic"}};
+    for (const banner_case& row : cases) {
+        SCOPED_TRACE(row.depth);
+        test_support::scratch_dir dir;
+        const test_support::xvfb_server server(row.depth);
+        std::vector<std::string> arguments = row.switches;
+        arguments.insert(arguments.end(), {"missing.jpg", "gone.jpg"});
+        const auto run = test_support::run_program(program, arguments, {dir.path(), {server.display_variable()}, "", 0});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, banner(row.depth, !row.switches.empty()) +
+                               "\nCannot open image: missing.jpg\n\nCannot open image: gone.jpg\n");
+        EXPECT_EQ(run.err, "");
+        ASSERT_TRUE(std::filesystem::exists(dir / row.out_file));
+        EXPECT_EQ(std::filesystem::file_size(dir / row.out_file), 0u);
+    }
+}
+
+// parvolin started on a patterned picture of its own, its selection window
+// found and listening.
+struct selection_session {
+    selection_session(int depth, int width, int height) : screen(depth) {
+        write_pattern(dir / "picture.jpg", width, height);
+        decoded = image_of(parvolin_test::decode(dir / "picture.jpg", format_of(depth)).view, depth);
+        parvolin.emplace(program, std::vector<std::string>{"picture.jpg"}, screen.options(dir));
+        picture = screen.wait_for("picture.jpg", selection_events);
+    }
+
+    void expect_frame(const selection& region, const std::string& what) {
+        screen.expect_shows(picture, with_frame(config, decoded, region, screen.client.depth()), what);
+    }
+
+    // Return takes the selection; the result window shows it scaled.
+    void expect_scaled(const selection& region) {
+        screen.client.press_key(return_key);
+        const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+        screen.expect_shows(
+            result, convert_with_library(config, dir / "picture.jpg", region, screen.client.depth()).scaled,
+            "scaled picture");
+        EXPECT_FALSE(screen.client.window_exists(picture));
+    }
+
+    desktop screen;
+    test_support::scratch_dir dir;
+    const parvolin::settings config = configure({"picture.jpg"});
+    window_image decoded;
+    std::optional<test_support::running_program> parvolin;
+    Window picture = 0;
+};
+
+TEST(Selection, FrameOfAPictureSmallerThanTheTargetIsCutAtDepth16) {
+    selection_session session(16, 200, 150);
+    // A top edge 200 pixels long and a left side down to the last row; no
+    // right side, no bottom edge.
+    session.expect_frame({0, 0, 256}, "initial frame");
+    session.expect_scaled({0, 0, 256});
+}
+
+TEST(Selection, ButtonsMoveAndSizeTheFrameSpaceResetsItOtherInputChangesNothing) {
+    selection_session session(24, 400, 300);
+    test_support::x_client& client = session.screen.client;
+    session.expect_frame({0, 0, 256}, "initial frame");
+    client.click(30, 20, 1);
+    session.expect_frame({30, 20, 256}, "left button moves the corner");
+    client.click(130, 220, 3);
+    session.expect_frame({30, 20, 266}, "right button: (200 x 256) / 192 down beats 100 across");
+    client.click(10, 10, 3);
+    session.expect_frame({30, 20, 256}, "right button above and left of the corner");
+    client.click(380, 40, 3);
+    session.expect_frame({30, 20, 350}, "right button: 350 across beats 26 down");
+    client.press_key(space_key);
+    session.expect_frame({30, 20, 256}, "space resets the width");
+    client.click(200, 200, 2);
+    client.press_key(letter_a_key);
+    client.press_key(escape_key);
+    client.click(300, 250, 1);
+    session.expect_frame({300, 250, 256}, "frame cut at the right and the bottom, nothing changed before");
+    session.expect_scaled({300, 250, 256});
+}
+
+TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir dir;
+    const std::string photo = samples + "/chelsea.jpg";
+    const auto config = configure({"chelsea.jpg"});
+    test_support::running_program parvolin(program, {photo}, screen.options(dir));
+
+    const Window picture = screen.wait_for(photo, selection_events);
+    screen.client.click(60, 40, 1);
+    screen.client.click(380, 40, 3);
+    screen.client.press_key(return_key);
+    const selection region{60, 40, 320};
+    const library_result expected = convert_with_library(config, photo, region, depth);
+    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+    EXPECT_FALSE(screen.client.window_exists(picture));
+    screen.expect_shows(result, expected.scaled, "scaled picture");
+
+    // Return before the conversion is ignored: the space after it still
+    // converts, and the view stays open.
+    screen.client.press_key(return_key);
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    screen.expect_shows(result, expected.converted, "dithered picture");
+
+    const std::vector<std::string> previews = {"Even VRAM",  "Odd VRAM",        "Even bitmap",
+                                               "Odd bitmap", "Bitmap contents", "Average VRAM"};
+    for (int press = 0; press < 7; ++press) {
+        const int mode = press % 6;
+        const std::size_t seen = screen.titles.titles().size();
+        screen.client.press_key(space_key);
+        ASSERT_TRUE(screen.titles.wait_for(title(previews[static_cast<std::size_t>(mode)]), seen)) << press;
+        screen.expect_shows(result, preview_image(config, *expected.state.cells, mode, depth), previews[mode]);
+    }
+    // An exposure redraws what is shown and does not step the previews on.
+    screen.client.expose_corner(100, 80);
+    screen.expect_shows(result, preview_image(config, *expected.state.cells, 0, depth), "redrawn after exposure");
+    const std::size_t seen = screen.titles.titles().size();
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Odd VRAM"), seen));
+    screen.expect_shows(result, preview_image(config, *expected.state.cells, 1, depth), "Odd VRAM again");
+
+    screen.client.press_key(return_key);
+    const auto run = parvolin.finish(program_end);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: " + photo + "\n" + settings_report(config, 451, 300) +
+                           "Selection: 60..379 x 40..279\nScaling: 80% to 256 x 192\n"
+                           "Mapped, dithered, ordered, saved.\n");
+    std::vector<std::string> titles = {photo,
+                                       "Scaled to 256 x 192",
+                                       "Color matching...",
+                                       "F-S dithering...",
+                                       "VRAM reordering...",
+                                       "Conversion finished"};
+    titles.insert(titles.end(), previews.begin(), previews.end());
+    titles.insert(titles.end(), {"Even VRAM", "Odd VRAM"});
+    screen.expect_titles(titles);
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected.file_bytes);
+}
+
+TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
+    constexpr int depth = 16;
+    desktop screen(depth);
+    test_support::scratch_dir dir;
+    const std::string photo = samples + "/coffee.jpg";
+    const auto config = configure({"-v", "-c0,1,11,12", "coffee.jpg"});
+    test_support::running_program parvolin(program, {"-v", "-c0,1,11,12", photo}, screen.options(dir));
+
+    screen.wait_for(photo, selection_events);
+    screen.client.press_key(return_key);
+    const library_result expected = convert_with_library(config, photo, {0, 0, 320}, depth);
+    const Window result = screen.wait_for("Scaled to 320 x 200", viewer_events);
+    screen.expect_shows(result, expected.scaled, "scaled picture");
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    screen.expect_shows(result, expected.converted, "dithered picture");
+    screen.client.press_key(return_key);
+
+    const auto run = parvolin.finish(program_end);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, banner(depth, true) + "\nImage: " + photo + "\n" + settings_report(config, 600, 400) +
+                           "Selection: 0..319 x 0..199\nScaling: 100% to 320 x 200\nMapped, dithered, saved.\n");
+    screen.expect_titles({photo, "Scaled to 320 x 200", "Color matching...", "F-S dithering...", "Conversion finished"});
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected.file_bytes);
+}
+
+TEST(PictureLoop, ConvertsEveryPictureThatOpensAndSkipsTheOthers) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir dir;
+    write_pattern(dir / "first.jpg", 320, 240);
+    write_pattern(dir / "small.jpg", 200, 150);
+    const auto config = configure({"-a4", "first.jpg"});
+    test_support::running_program parvolin(program, {"-a4", "first.jpg", "missing.jpg", "small.jpg"},
+                                           screen.options(dir));
+    for (const std::string name : {"first.jpg", "small.jpg"}) {
+        SCOPED_TRACE(name);
+        screen.wait_for(name, selection_events);
+        screen.client.press_key(return_key);
+        const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+        const std::size_t seen = screen.titles.titles().size();
+        screen.client.press_key(space_key);
+        ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
+        screen.client.press_key(return_key);
+        ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
+    }
+    const auto run = parvolin.finish(program_end);
+    EXPECT_EQ(run.status, 0);
+    const std::string converted_at_full_size =
+        "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\nMapped, dithered, ordered, saved.\n";
+    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+                           converted_at_full_size + "\nCannot open image: missing.jpg\n" + "\nImage: small.jpg\n" +
+                           settings_report(config, 200, 150) + converted_at_full_size);
+    std::vector<std::uint8_t> expected = convert_with_library(config, dir / "first.jpg", {0, 0, 256}, depth).file_bytes;
+    const auto second = convert_with_library(config, dir / "small.jpg", {0, 0, 256}, depth).file_bytes;
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
+}
+
+// A baseline JPEG whose frame header claims `width` x `height`: the program
+// reads the size and must find no memory for it long before it would decode.
+void write_oversized_header(const std::filesystem::path& path, std::uint16_t width, std::uint16_t height) {
+    parvolin_test::write_jpeg(path, 16, 16, 3, JCS_RGB, [](int, int, int) { return std::uint8_t{128}; });
+    std::vector<std::uint8_t> bytes = test_support::read_file(path);
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            bytes[i + 6] = static_cast<std::uint8_t>(height & 0xFF);
+            bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            bytes[i + 8] = static_cast<std::uint8_t>(width & 0xFF);
+            test_support::write_file(path, bytes);
+            return;
+        }
+    }
+    FAIL() << "no baseline frame header";
+}
+
+TEST(PictureLoop, APictureTooLargeForTheMemoryIsReportedAndSkipped) {
+    test_support::scratch_dir dir;
+    const test_support::xvfb_server server(24);
+    write_oversized_header(dir / "huge.jpg", 30000, 30000);
+    // 3.6 GB for the picture's words alone. The limit makes the allocation
+    // fail at once instead of claiming the shared machine's memory; the
+    // sanitizer runtime reserves address space of its own and is limited
+    // through its options instead.
+    test_support::run_options options{dir.path(), {server.display_variable()}, "", 0};
+#if defined(__SANITIZE_ADDRESS__)
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back(std::string("ASAN_OPTIONS=") + (inherited ? inherited : "") +
+                                  ":allocator_may_return_null=1:max_allocation_size_mb=1024");
+#else
+    options.address_space_limit = std::uint64_t{1} << 30;
+#endif
+    const auto config = configure({"huge.jpg"});
+    const auto run = test_support::run_program(program, {"huge.jpg", "missing.jpg"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.out, banner(24, false) + "\nImage: huge.jpg\n" + settings_report(config, 30000, 30000) +
+                           "Not enough memory for viewing\n\nCannot open image: missing.jpg\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// JPEG pictures made in code for the tests, and decoding them as the
+// program does.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <jpeglib.h>
+
+#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin_test {
+
+using sample_source = std::function<std::uint8_t(int x, int y, int component)>;
+
+// A baseline JPEG at the highest quality.
+void write_jpeg(const std::filesystem::path& path, int width, int height, int components, J_COLOR_SPACE space,
+                const sample_source& sample);
+
+struct decoded {
+    parvolin::source_picture picture;
+    parvolin::display_buffer view;
+    int components;
+};
+
+// The words and the display copy the program decodes, the display copy in
+// `format`.
+decoded decode(const std::filesystem::path& path, parvolin::pixel_format format = parvolin::rgb888_format);
+
+// A photograph decoded and scaled into `raster` as the program scales it
+// for `config`, its whole width selected.
+void load_scaled_photo(const parvolin::settings& config, const std::filesystem::path& path,
+                       parvolin::work_raster& raster);
+
+}  // namespace parvolin_test
