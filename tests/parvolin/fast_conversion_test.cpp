@@ -130,7 +130,8 @@ std::string cell_text(const parvolin::cell& c) {
 
 // The fast search matches a block of cells in the program's order, so that
 // the neighbours it takes its first candidates from are the real ones, and
-// must store exactly what the plain transcription stores.
+// must store exactly what the plain transcription stores; dithered, the
+// block's bitmaps must agree too.
 TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
     const std::vector<search_kernel> kernels = kernels_here();
     std::mt19937 random(2024);
@@ -155,10 +156,11 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
                 parvolin_reference::match_cell(config, *raster, *expected.cells, row, col);
             }
         }
+        const parvolin::search_tables tables(config);
+        parvolin_test::tables actual;
         for (search_kernel kernel : kernels) {
             SCOPED_TRACE(kernel_name(kernel));
-            parvolin_test::tables actual;
-            const parvolin::search_tables tables(config);
+            actual.cells->clear();
             parvolin::colour_search search(tables, kernel);
             for (int row = first_row + m.block_rows - 1; row >= first_row; --row) {
                 for (int col = first_column + m.block_columns - 1; col >= first_column; --col) {
@@ -172,6 +174,16 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
                     ASSERT_TRUE(got.attr == want.attr && got.mixes == want.mixes)
                         << "cell " << row << ", " << col << ": " << cell_text(got) << " instead of " << cell_text(want);
                 }
+            }
+        }
+        // The dithering that builds on the stored mixes.
+        *actual.raster = *raster;
+        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        parvolin::dither_picture(config, *actual.raster, *actual.cells, actual.work, view);
+        parvolin_reference::dither_picture(config, *raster, *expected.cells);
+        for (int row = first_row; row < first_row + m.block_rows; ++row) {
+            for (int col = first_column; col < first_column + m.block_columns; ++col) {
+                ASSERT_EQ(actual.cells->at(row, col).bitmap, expected.cells->at(row, col).bitmap) << row << ", " << col;
             }
         }
     }
