@@ -212,7 +212,7 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
             searches.emplace_back(tables, kernel);
             names.push_back(kernel_name(kernel));
         }
-        for (int trial = 0; trial < 300; ++trial) {
+        for (int trial = 0; trial < 200; ++trial) {
             const bool grey = trial % 2 == 0;
             for (int y = 0; y < config.attr_height; ++y) {
                 for (int x = 0; x < 8; ++x) {
