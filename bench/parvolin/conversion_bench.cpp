@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,51 +13,23 @@
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/reorder.h"
-#include "parvolin/view/picture_decoder.h"
+#include "tests/parvolin/jpeg_fixture.h"
+#include "tests/parvolin/parvolin_support.h"
 
 namespace {
 
 const char* const photo = PARVOLIN_SAMPLES "/astronaut.jpg";
 
-parvolin::settings configure(std::vector<std::string> switches) {
-    switches.insert(switches.begin(), "parvolin");
-    switches.push_back("astronaut.jpg");
-    std::vector<char*> argv;
-    for (std::string& argument : switches) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    parvolin::settings config;
-    const int argc = static_cast<int>(switches.size());
-    parvolin::parse_switches(config, argc, argv.data(), stdout);
-    parvolin::check_settings(config, argc, argv.data(), stdout);
-    return config;
-}
-
-const parvolin::source_picture& decoded_photo() {
-    static const parvolin::source_picture picture = [] {
-        common::unique_file file = common::open_file(photo, "rb");
-        if (!file) throw std::runtime_error(std::string("cannot open ") + photo);
-        parvolin::picture_decoder decoder(file.get());
-        parvolin::source_picture decoded(decoder.width(), decoder.height());
-        parvolin::display_buffer view(static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
-                                      parvolin::rgb888_format);
-        decoder.load_picture(decoded, view);
-        decoder.finish();
-        return decoded;
-    }();
-    return picture;
-}
-
 void convert_photo(benchmark::State& state, std::vector<std::string> switches) {
-    const parvolin::settings config = configure(std::move(switches));
-    const parvolin::source_picture& picture = decoded_photo();
+    switches.push_back(photo);
+    const parvolin::settings config = parvolin_test::configure(switches);
     common::unique_file sink = common::open_file("/dev/null", "w");
     auto scaled = std::make_unique<parvolin::work_raster>();
     auto raster = std::make_unique<parvolin::work_raster>();
     auto cells = std::make_unique<parvolin::cell_table>();
     parvolin::colour_work work;
     parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-    parvolin::scale_selection(config, picture, {0, 0, static_cast<int>(picture.width)}, *scaled, *cells, view,
-                              sink.get());
+    parvolin_test::load_scaled_photo(config, photo, *scaled);
     for (auto _ : state) {
         state.PauseTiming();
         *raster = *scaled;

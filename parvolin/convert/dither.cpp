@@ -6,21 +6,62 @@
 namespace parvolin {
 namespace {
 
-std::int32_t clamp_component(std::int32_t value, const settings& config) {
-    if (value < config.min_sat) value = config.min_sat;
-    if (value > config.max_sat) value = config.max_sat;
-    return value;
+// The upper bound last, so that it wins when the limits cross. Written
+// without branches: which way a pixel goes is as good as random.
+std::int32_t held_to_limits(std::int32_t value, const settings& config) {
+    value = value < config.min_sat ? config.min_sat : value;
+    return value > config.max_sat ? config.max_sat : value;
 }
 
-std::size_t nearest_of(const std::array<rgb, 4>& mixes, const rgb& value) {
-    score best = score_max;
-    std::size_t chosen = 3;
-    for (std::size_t k = 4; k-- > 0;) {
-        const score distance = squared_distance(mixes[k], value.red, value.green, value.blue);
-        if (distance < best) {
-            best = distance;
-            chosen = k;
+// Pictures, limits and mixes within this range (all that scaling gives
+// and every sensible limit) are dithered with 32-bit errors: no sum can
+// reach the int limits, so nothing saturates, and every squared distance
+// fits 64 bits. Anything beyond takes the wide arithmetic.
+constexpr std::int32_t narrow_limit = 1 << 26;
+
+bool narrow(std::int32_t value) { return value >= -narrow_limit && value <= narrow_limit; }
+
+bool narrow(const rgb& colour) { return narrow(colour.red) && narrow(colour.green) && narrow(colour.blue); }
+
+// The raster is read and added to from the guard column on the left to
+// the one on the right, down to the guard row.
+bool narrow_picture(const settings& config, const work_raster& raster, const cell_table& cells) {
+    if (!narrow(config.min_sat) || !narrow(config.max_sat)) return false;
+    for (int y = 0; y <= config.height; ++y) {
+        for (int x = -1; x <= config.width; ++x) {
+            if (!narrow(raster.at(x, y))) return false;
         }
+    }
+    for (int row = 0; row < used_cell_rows(config); ++row) {
+        for (int col = 0; col < used_cell_columns(config); ++col) {
+            for (const rgb& mix : cells.at(row, col).mixes) {
+                if (!narrow(mix)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+template <class distance_type>
+distance_type squared_distance(const rgb& mix, const rgb& value) {
+    const distance_type red = distance_type{mix.red} - value.red;
+    const distance_type green = distance_type{mix.green} - value.green;
+    const distance_type blue = distance_type{mix.blue} - value.blue;
+    return red * red + green * green + blue * blue;
+}
+
+// Starting above every possible distance means a mix is always chosen;
+// equal distances go to the higher mix number.
+template <class distance_type>
+std::size_t nearest_of(const std::array<rgb, 4>& mixes, const rgb& value) {
+    std::size_t chosen = 3;
+    distance_type best = squared_distance<distance_type>(mixes[3], value);
+    // Without branches, for the same reason as the clamp.
+    for (std::size_t k = 3; k-- > 0;) {
+        const distance_type distance = squared_distance<distance_type>(mixes[k], value);
+        const bool nearer = distance < best;
+        chosen = nearer ? k : chosen;
+        best = nearer ? distance : best;
     }
     return chosen;
 }
@@ -34,23 +75,40 @@ std::int32_t saturating_add(std::int32_t value, std::int64_t share) {
     return static_cast<std::int32_t>(sum);
 }
 
-// The quotient truncates toward zero: small negative errors vanish
-// just like small positive ones.
-void add_share(rgb& element, int weight, std::int64_t red, std::int64_t green, std::int64_t blue) {
-    element.red = saturating_add(element.red, weight * red / 16);
-    element.green = saturating_add(element.green, weight * green / 16);
-    element.blue = saturating_add(element.blue, weight * blue / 16);
-}
+struct narrow_arithmetic {
+    using error = std::int32_t;
+    static std::int32_t add(std::int32_t value, std::int32_t share) { return value + share; }
+    static std::size_t nearest(const std::array<rgb, 4>& mixes, const rgb& value) {
+        return nearest_of<std::int64_t>(mixes, value);
+    }
+};
 
-// `ahead` is +1 in a left-to-right row and -1 in a right-to-left one.
-void diffuse_error(work_raster& raster, int x, int y, int ahead, const rgb& value, const rgb& mix) {
-    const std::int64_t red = std::int64_t{value.red} - mix.red;
-    const std::int64_t green = std::int64_t{value.green} - mix.green;
-    const std::int64_t blue = std::int64_t{value.blue} - mix.blue;
-    add_share(raster.at(x + ahead, y), 7, red, green, blue);
-    add_share(raster.at(x - ahead, y + 1), 3, red, green, blue);
-    add_share(raster.at(x, y + 1), 5, red, green, blue);
-    add_share(raster.at(x + ahead, y + 1), 1, red, green, blue);
+struct wide_arithmetic {
+    using error = std::int64_t;
+    static std::int32_t add(std::int32_t value, std::int64_t share) { return saturating_add(value, share); }
+    static std::size_t nearest(const std::array<rgb, 4>& mixes, const rgb& value) {
+        return nearest_of<score>(mixes, value);
+    }
+};
+
+// A quantisation error and its shares; each share is truncated toward
+// zero on its own, so small negative errors vanish just like small
+// positive ones.
+template <class arithmetic>
+struct spread_error {
+    using error = typename arithmetic::error;
+    error red;
+    error green;
+    error blue;
+
+    spread_error share(int weight) const { return {weight * red / 16, weight * green / 16, weight * blue / 16}; }
+};
+
+template <class arithmetic>
+[[gnu::always_inline]] inline void add_share(rgb& element, const spread_error<arithmetic>& share) {
+    element.red = arithmetic::add(element.red, share.red);
+    element.green = arithmetic::add(element.green, share.green);
+    element.blue = arithmetic::add(element.blue, share.blue);
 }
 
 // Whichever the direction, after a cell's 8 pixels of the row the byte
@@ -60,23 +118,29 @@ std::uint8_t shift_in(std::uint8_t byte, int bit, bool left_to_right) {
     return static_cast<std::uint8_t>((byte >> 1) | (bit << 7));
 }
 
-}  // namespace
-
-void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    display_buffer& scaled_view) {
+template <class arithmetic>
+void dither_rows(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+                 display_buffer& scaled_view) {
+    using error = typename arithmetic::error;
     for (int y = 0; y < config.height; ++y) {
         const bool left_to_right = y % 2 == 0;
         const int ahead = left_to_right ? 1 : -1;
         const int line = y % config.attr_height;
+        const int cell_row = y / config.attr_height;
+        // The 7/16 share for the next pixel of the row is carried here rather
+        // than through the raster: the same sums in the same order, without
+        // a round trip through memory on the chain from pixel to pixel.
+        spread_error<arithmetic> carried{0, 0, 0};
         for (int step = 0; step < config.width; ++step) {
             const int x = left_to_right ? step : config.width - 1 - step;
-            cell& current = cells.at(y / config.attr_height, x / 8);
+            cell& current = cells.at(cell_row, x / 8);
             if (step % 8 == 0) work.mixes = current.mixes;
             rgb& element = raster.at(x, y);
-            element = {clamp_component(element.red, config), clamp_component(element.green, config),
-                       clamp_component(element.blue, config)};
+            if (step != 0) add_share(element, carried);
+            element = {held_to_limits(element.red, config), held_to_limits(element.green, config),
+                       held_to_limits(element.blue, config)};
             const rgb value = element;
-            const std::size_t chosen = nearest_of(work.mixes, value);
+            const std::size_t chosen = arithmetic::nearest(work.mixes, value);
             const rgb mix = work.mixes[chosen];
             const int even_bit = static_cast<int>(chosen >> 1);
             const int odd_bit = static_cast<int>(chosen & 1);
@@ -84,9 +148,27 @@ void dither_picture(const settings& config, work_raster& raster, cell_table& cel
                 shift_in(current.bitmap[0][static_cast<std::size_t>(line)], even_bit, left_to_right);
             current.bitmap[1][static_cast<std::size_t>(line)] =
                 shift_in(current.bitmap[1][static_cast<std::size_t>(line)], odd_bit, left_to_right);
-            diffuse_error(raster, x, y, ahead, value, mix);
+            const spread_error<arithmetic> quantised{error{value.red} - mix.red, error{value.green} - mix.green,
+                                                     error{value.blue} - mix.blue};
+            carried = quantised.share(7);
+            add_share(raster.at(x - ahead, y + 1), quantised.share(3));
+            add_share(raster.at(x, y + 1), quantised.share(5));
+            add_share(raster.at(x + ahead, y + 1), quantised.share(1));
             scaled_view.put(x, y, mix.red, mix.green, mix.blue);
         }
+        // Past the end of the row: the guard column.
+        add_share(raster.at(left_to_right ? config.width : -1, y), carried);
+    }
+}
+
+}  // namespace
+
+void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+                    display_buffer& scaled_view) {
+    if (narrow_picture(config, raster, cells)) {
+        dither_rows<narrow_arithmetic>(config, raster, cells, work, scaled_view);
+    } else {
+        dither_rows<wide_arithmetic>(config, raster, cells, work, scaled_view);
     }
 }
 

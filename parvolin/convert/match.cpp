@@ -1,36 +1,22 @@
 #include "parvolin/convert/match.h"
 
-#include <optional>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "parvolin/convert/colour_search.h"
 
 namespace parvolin {
 namespace {
 
-std::int64_t clamp_component(std::int64_t value, const settings& config, score& penalty) {
-    // The lower bound first: with min_sat above max_sat both fire and the
-    // upper bound wins.
-    if (value < config.min_sat) {
-        value = config.min_sat;
-        penalty += config.penalty;
-    }
-    if (value > config.max_sat) {
-        value = config.max_sat;
-        penalty += config.penalty;
-    }
-    return value;
-}
-
-// The candidate's sum over the whole path, or nothing once it can no
-// longer beat `best`.
-std::optional<score> score_candidate(const settings& config, const work_raster& raster,
-                                     const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
-                                     score best) {
-    score sum = 0;
-    running_error error;
-    for (const pixel_position& visit : path) {
-        sum += nearest_mix(config, mixes, raster.at(visit.x, visit.y), error);
-        if (sum >= best) return std::nullopt;
-    }
-    return sum;
+void store_fixed_colours(const settings& config, cell& target, colour_work& work) {
+    const auto& fixed = config.fixed_colours;
+    pick_colours(config.active_palette(), work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
+    mix_colours(work);
+    store_cell(config, work, target, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
 }
 
 void draw_stripes(const settings& config, const cell_table& cells, colour_work& work, int row,
@@ -44,6 +30,97 @@ void draw_stripes(const settings& config, const cell_table& cells, colour_work& 
                 scaled_view.put(8 * col + i, y, mix.red, mix.green, mix.blue);
             }
         }
+    }
+}
+
+// Cell rows handed out bottom first, each to be matched whole by one
+// thread: a cell's right-hand neighbour is then its own thread's work,
+// and the row below is looked at only once it is finished.
+class row_queue {
+public:
+    explicit row_queue(int rows) : next_(rows - 1), finished_(static_cast<std::size_t>(rows)) {
+        for (std::atomic<bool>& row : finished_) row.store(false);
+    }
+
+    // The lowest row no thread has taken yet, or -1.
+    int take() { return std::max(-1, next_.fetch_sub(1)); }
+    // Hands out no more rows.
+    void close() { next_.store(-1); }
+
+    bool finished(int row) const { return finished_[static_cast<std::size_t>(row)].load(std::memory_order_acquire); }
+    void finish(int row) {
+        finished_[static_cast<std::size_t>(row)].store(true, std::memory_order_release);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        changed_.notify_all();
+    }
+    void wait_for(int row) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return finished(row); });
+    }
+
+private:
+    std::atomic<int> next_;
+    std::vector<std::atomic<bool>> finished_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// Matches the rows the queue hands out until there are none left; after
+// each row, `row_done` (the calling thread's drawing, or nothing).
+template <class after_row>
+void match_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_search& search,
+                colour_work& work, row_queue& queue, const after_row& row_done) {
+    const int rows = used_cell_rows(config);
+    for (int row = queue.take(); row >= 0; row = queue.take()) {
+        for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
+            search.match(raster, cells, work, row, col, row + 1 == rows || queue.finished(row + 1));
+        }
+        queue.finish(row);
+        row_done();
+    }
+}
+
+// Matches every cell with one search per processor. The calling thread
+// matches rows too, and alone draws them, calls back and waits, bottom
+// row first, so that all the caller sees happens as with one thread: only
+// sooner. Should helpers be refused, it manages alone.
+void match_all_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
+                    display_buffer& scaled_view, const row_callback& row_drawn) {
+    const search_tables tables(config);
+    const int rows = used_cell_rows(config);
+    row_queue queue(rows);
+    int next_to_draw = rows - 1;
+    const auto draw_finished_rows = [&] {
+        for (; next_to_draw >= 0 && queue.finished(next_to_draw); --next_to_draw) {
+            draw_stripes(config, cells, work, next_to_draw, scaled_view);
+            if (row_drawn) row_drawn(next_to_draw);
+        }
+    };
+    const auto run_helper = [&] {
+        colour_search search(tables);
+        colour_work own_work;
+        match_rows(config, raster, cells, search, own_work, queue, [] {});
+    };
+    std::vector<std::jthread> helpers;
+    // Declared after the helpers, so it runs first when the caller's
+    // callback throws: no more rows, then the helpers are joined.
+    struct closing {
+        row_queue& queue;
+        ~closing() { queue.close(); }
+    } close_on_exit{queue};
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = 1; i < std::min(processors, rows); ++i) {
+        try {
+            helpers.emplace_back(run_helper);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    colour_search search(tables);
+    match_rows(config, raster, cells, search, work, queue, draw_finished_rows);
+    while (next_to_draw >= 0) {
+        queue.wait_for(next_to_draw);
+        draw_finished_rows();
     }
 }
 
@@ -67,9 +144,12 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
 score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
                   running_error& error) {
     score penalty = 0;
-    const std::int64_t red = clamp_component(error.red + pixel.red, config, penalty);
-    const std::int64_t green = clamp_component(error.green + pixel.green, config, penalty);
-    const std::int64_t blue = clamp_component(error.blue + pixel.blue, config, penalty);
+    const auto clamp = [&](std::int64_t value) {
+        return clamp_component(value, config.min_sat, config.max_sat, config.penalty, penalty);
+    };
+    const std::int64_t red = clamp(error.red + pixel.red);
+    const std::int64_t green = clamp(error.green + pixel.green);
+    const std::int64_t blue = clamp(error.blue + pixel.blue);
     // Starting above every possible distance means a mix is always chosen,
     // however far the saturation limits put the value.
     score best = score_max;
@@ -87,58 +167,26 @@ score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const
 
 void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
                 int row, int col) {
-    const palette& colours = config.active_palette();
-    cell& target = cells.at(row, col);
     if (config.fixed_count != 0) {
-        const auto& fixed = config.fixed_colours;
-        pick_colours(colours, work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
-        mix_colours(work);
-        store_cell(config, work, target, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
+        store_fixed_colours(config, cells.at(row, col), work);
         return;
     }
-    const std::vector<pixel_position> path = cell_path(row, col, config.attr_height);
-    const int top = config.palette_max;
-    // Above every reachable sum, so that the best candidate is stored
-    // whatever the penalty and the saturation limits.
-    score best = score_max;
-    int even_bank = 0;
-    int odd_bank = 0;
-    for (;;) {
-        // Paper below ink on each screen: every pair of distinct colours
-        // once, and swapping them is left to the VRAM reordering.
-        for (int a = 0; a < top; ++a) {
-            for (int b = 0; b < top; ++b) {
-                for (int c = top; c > a; --c) {
-                    for (int d = top; d > b; --d) {
-                        pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work);
-                        const std::optional<score> sum = score_candidate(config, raster, work.mixes, path, best);
-                        if (sum && *sum < best) {
-                            best = *sum;
-                            store_cell(config, work, target, a, c, b, d, even_bank, odd_bank);
-                        }
-                    }
-                }
-            }
-        }
-        // Passes with bright per cell: both screens bright, even bright
-        // and odd dark, both dark. Odd bright over even dark would show
-        // the same blends as the second pass with the screens swapped.
-        if ((even_bank & odd_bank) != 0) break;
-        if (odd_bank != 0) even_bank = odd_bank;
-        odd_bank = top + 1;
-        if (!config.bright_auto) break;
-    }
+    const search_tables tables(config);
+    colour_search(tables).match(raster, cells, work, row, col);
 }
 
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
                    display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out) {
-    for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
-        for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
-            match_cell(config, raster, cells, work, row, col);
+    if (config.fixed_count == 0) {
+        match_all_rows(config, raster, cells, work, scaled_view, row_drawn);
+    } else {
+        for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
+            for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
+                store_fixed_colours(config, cells.at(row, col), work);
+            }
+            draw_stripes(config, cells, work, row, scaled_view);
+            if (row_drawn) row_drawn(row);
         }
-        draw_stripes(config, cells, work, row, scaled_view);
-        if (row_drawn) row_drawn(row);
     }
     std::fprintf(out, "Mapped, ");
 }

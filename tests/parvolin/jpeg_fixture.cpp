@@ -1,5 +1,6 @@
 #include "tests/parvolin/jpeg_fixture.h"
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,16 @@ decoded decode(const std::filesystem::path& path, parvolin::pixel_format format)
     decoder.load_picture(result.picture, result.view);
     decoder.finish();
     return result;
+}
+
+void load_scaled_photo(const parvolin::settings& config, const std::filesystem::path& path,
+                       parvolin::work_raster& raster) {
+    const decoded photo = decode(path);
+    common::unique_file sink = common::open_file("/dev/null", "w");
+    auto cells = std::make_unique<parvolin::cell_table>();
+    parvolin::display_buffer scaled_view(config.width, config.height, parvolin::rgb888_format);
+    parvolin::scale_selection(config, photo.picture, {0, 0, static_cast<int>(photo.picture.width)}, raster, *cells,
+                              scaled_view, sink.get());
 }
 
 }  // namespace parvolin_test

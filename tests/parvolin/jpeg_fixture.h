@@ -12,6 +12,7 @@
 
 #include "parvolin/convert/display_buffer.h"
 #include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
 
 namespace parvolin_test {
 
@@ -30,5 +31,10 @@ struct decoded {
 // The words and the display copy the program decodes, the display copy in
 // `format`.
 decoded decode(const std::filesystem::path& path, parvolin::pixel_format format = parvolin::rgb888_format);
+
+// A photograph decoded and scaled into `raster` as the program scales it
+// for `config`, its whole width selected.
+void load_scaled_photo(const parvolin::settings& config, const std::filesystem::path& path,
+                       parvolin::work_raster& raster);
 
 }  // namespace parvolin_test

@@ -1,0 +1,188 @@
+#include "tests/parvolin/reference_conversion.h"
+
+#include <climits>
+
+namespace parvolin_reference {
+namespace {
+
+using parvolin::rgb;
+
+// Wide enough for any distance or sum the int settings can produce.
+__extension__ typedef __int128 wide;
+__extension__ typedef unsigned __int128 unsigned_wide;
+const wide above_everything = static_cast<wide>(~unsigned_wide{0} >> 1);
+
+wide square(wide value) { return value * value; }
+
+wide distance(const rgb& mix, const wide (&value)[3]) {
+    return square(mix.red - value[0]) + square(mix.green - value[1]) + square(mix.blue - value[2]);
+}
+
+// The pixel plus the running error, clamped, mapped to the nearest mix;
+// updates the running error and returns the distance plus the penalties.
+wide nearest_mix(const parvolin::settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                 wide (&error)[3]) {
+    wide value[3] = {error[0] + pixel.red, error[1] + pixel.green, error[2] + pixel.blue};
+    wide penalty = 0;
+    for (wide& component : value) {
+        if (component < config.min_sat) {
+            component = config.min_sat;
+            penalty += config.penalty;
+        }
+        if (component > config.max_sat) {
+            component = config.max_sat;
+            penalty += config.penalty;
+        }
+    }
+    wide best = above_everything;
+    int chosen = 3;
+    for (int i = 3; i >= 0; --i) {
+        const wide d = distance(mixes[static_cast<std::size_t>(i)], value);
+        if (d < best) {
+            best = d;
+            chosen = i;
+        }
+    }
+    const rgb& mix = mixes[static_cast<std::size_t>(chosen)];
+    error[0] = value[0] - mix.red;
+    error[1] = value[1] - mix.green;
+    error[2] = value[2] - mix.blue;
+    return best + penalty;
+}
+
+// The candidate's sum along the cell's path: the lines in turn (even lines
+// rightwards, odd lines leftwards), then the columns in turn (even columns
+// upwards, odd columns downwards), with one running error throughout.
+// False when the sum reaches `best` on the way.
+bool score_candidate(const parvolin::settings& config, const parvolin::work_raster& raster,
+                     const std::array<rgb, 4>& mixes, int row, int col, wide best, wide& sum) {
+    const int h = config.attr_height;
+    const int top = row * h;
+    const int bottom = top + h - 1;
+    const int left = 8 * col;
+    wide error[3] = {0, 0, 0};
+    sum = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int i = 0; i < 8; ++i) {
+            const int x = y % 2 == 0 ? left + i : left + 7 - i;
+            sum += nearest_mix(config, mixes, raster.at(x, y), error);
+            if (sum >= best) return false;
+        }
+    }
+    for (int x = left; x < left + 8; ++x) {
+        for (int i = 0; i < h; ++i) {
+            const int y = x % 2 == 0 ? bottom - i : top + i;
+            sum += nearest_mix(config, mixes, raster.at(x, y), error);
+            if (sum >= best) return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t clamped(std::int32_t value, const parvolin::settings& config) {
+    if (value < config.min_sat) value = config.min_sat;
+    if (value > config.max_sat) value = config.max_sat;
+    return value;
+}
+
+std::int32_t held_at_int_limits(wide value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+void add_share(rgb& element, int weight, const wide (&error)[3]) {
+    // Division truncates toward zero, for each share on its own.
+    element.red = held_at_int_limits(element.red + weight * error[0] / 16);
+    element.green = held_at_int_limits(element.green + weight * error[1] / 16);
+    element.blue = held_at_int_limits(element.blue + weight * error[2] / 16);
+}
+
+}  // namespace
+
+void match_cell(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells,
+                int row, int col) {
+    const parvolin::palette& colours = config.active_palette();
+    parvolin::cell& target = cells.at(row, col);
+    parvolin::colour_work work;
+    if (config.fixed_count != 0) {
+        const auto& f = config.fixed_colours;
+        parvolin::pick_colours(colours, work, f[0], f[1], f[2], f[3], f[4], f[5]);
+        parvolin::mix_colours(work);
+        parvolin::store_cell(config, work, target, f[0], f[1], f[2], f[3], f[4], f[5]);
+        return;
+    }
+    const int top = config.palette_max;
+    wide best = above_everything;
+    int even_bank = 0;
+    int odd_bank = 0;
+    for (;;) {
+        for (int a = 0; a < top; ++a) {
+            for (int b = 0; b < top; ++b) {
+                for (int c = top; c > a; --c) {
+                    for (int d = top; d > b; --d) {
+                        parvolin::pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
+                        parvolin::mix_colours(work);
+                        wide sum = 0;
+                        if (score_candidate(config, raster, work.mixes, row, col, best, sum) && sum < best) {
+                            best = sum;
+                            parvolin::store_cell(config, work, target, a, c, b, d, even_bank, odd_bank);
+                        }
+                    }
+                }
+            }
+        }
+        if ((even_bank & odd_bank) != 0) break;
+        if (odd_bank != 0) even_bank = odd_bank;
+        odd_bank = top + 1;
+        if (!config.bright_auto) break;
+    }
+}
+
+void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells) {
+    for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
+        for (int col = parvolin::used_cell_columns(config) - 1; col >= 0; --col) {
+            match_cell(config, raster, cells, row, col);
+        }
+    }
+}
+
+void dither_picture(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells) {
+    for (int y = 0; y < config.height; ++y) {
+        const bool left_to_right = y % 2 == 0;
+        const int ahead = left_to_right ? 1 : -1;
+        std::array<rgb, 4> mixes{};
+        for (int step = 0; step < config.width; ++step) {
+            const int x = left_to_right ? step : config.width - 1 - step;
+            parvolin::cell& current = cells.at(y / config.attr_height, x / 8);
+            if (step % 8 == 0) mixes = current.mixes;
+            rgb& element = raster.at(x, y);
+            element = {clamped(element.red, config), clamped(element.green, config), clamped(element.blue, config)};
+            const wide value[3] = {element.red, element.green, element.blue};
+            wide best = above_everything;
+            int chosen = 0;
+            for (int k = 3; k >= 0; --k) {
+                const wide d = distance(mixes[static_cast<std::size_t>(k)], value);
+                if (d < best) {
+                    best = d;
+                    chosen = k;
+                }
+            }
+            const auto line = static_cast<std::size_t>(y % config.attr_height);
+            for (std::size_t screen = 0; screen < 2; ++screen) {
+                const int bit = screen == 0 ? chosen >> 1 : chosen & 1;
+                std::uint8_t& byte = current.bitmap[screen][line];
+                byte = left_to_right ? static_cast<std::uint8_t>((byte << 1) | bit)
+                                     : static_cast<std::uint8_t>((byte >> 1) | (bit << 7));
+            }
+            const rgb& mix = mixes[static_cast<std::size_t>(chosen)];
+            const wide error[3] = {value[0] - mix.red, value[1] - mix.green, value[2] - mix.blue};
+            add_share(raster.at(x + ahead, y), 7, error);
+            add_share(raster.at(x - ahead, y + 1), 3, error);
+            add_share(raster.at(x, y + 1), 5, error);
+            add_share(raster.at(x + ahead, y + 1), 1, error);
+        }
+    }
+}
+
+}  // namespace parvolin_reference

@@ -1,0 +1,29 @@
+#pragma once
+// The colour search and the dithering written out plainly, step by step as
+// the design describes them, with none of the program's speed-ups: the
+// oracle that the fast conversion must match byte for byte, and the
+// yardstick of the speed benchmark. Only the cell model (pick_colours,
+// mix_colours, store_cell) is shared with the program.
+//
+// Where the design leaves extreme values to the implementer, this follows
+// the program's choices: distances and sums never overflow, every pixel
+// takes its nearest mix and every cell its best candidate however large
+// the distances, and the dithered raster holds at the int limits.
+
+#include "parvolin/convert/cell.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin_reference {
+
+// Chooses and stores the colours and mixes of cell (row, col).
+void match_cell(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells,
+                int row, int col);
+
+// Every used cell, bottom row first and right to left; no preview.
+void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells);
+
+// The serpentine error diffusion over the cells' stored mixes; no preview.
+void dither_picture(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells);
+
+}  // namespace parvolin_reference
