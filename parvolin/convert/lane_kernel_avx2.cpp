@@ -7,8 +7,14 @@
 
 #include <immintrin.h>
 
+// clang has no target pragma of its own; it takes the attribute for every
+// function in the region instead.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "parvolin/convert/lane_kernel_simd.h"
 
@@ -121,6 +127,10 @@ int advance_lanes_avx2(const lane_source& source, int count, int from, int to, l
 
 }  // namespace parvolin
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

@@ -8,8 +8,14 @@
 
 #include <immintrin.h>
 
+// clang has no target pragma of its own; it takes the attribute for every
+// function in the region instead.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512dq,avx512vnni"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq,avx512vnni")
+#endif
 
 #include "parvolin/convert/lane_kernel_simd.h"
 
@@ -92,6 +98,10 @@ int advance_lanes_avx512(const lane_source& source, int count, int from, int to,
 
 }  // namespace parvolin
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
