@@ -4,6 +4,8 @@
 // through a conversion of a fixed picture.
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/reorder.h"
+#include "tests/parvolin/reference_conversion.h"
 
 namespace fuzz {
 namespace {
@@ -96,27 +99,50 @@ const parvolin::source_picture& test_picture() {
     return picture;
 }
 
-// The colour search of a whole picture takes too long for a fuzzing run, so
-// searched colours are matched in the corner cells only; the others keep
-// the cleared cell, which dithering and reordering take like any other.
-void match(const parvolin::settings& config, conversion_tables& t, parvolin::display_buffer& view) {
-    if (config.fixed_count != 0) {
-        parvolin::match_picture(config, t.raster, t.cells, t.work, view, {}, null_output());
-        return;
+bool same_colours(const parvolin::cell& a, const parvolin::cell& b) { return a.attr == b.attr && a.mixes == b.mixes; }
+
+// The plain search of the reference for a few cells: the one matched first,
+// one in the middle and the one matched last.
+void check_matching(const parvolin::settings& config, const parvolin::work_raster& scaled,
+                    const parvolin::cell_table& cells) {
+    static const auto reference = std::make_unique<parvolin::cell_table>();
+    const int rows = parvolin::used_cell_rows(config);
+    const int columns = parvolin::used_cell_columns(config);
+    const std::pair<int, int> samples[] = {{rows - 1, columns - 1}, {rows / 2, columns / 2}, {0, 0}};
+    for (const auto& [row, col] : samples) {
+        parvolin_reference::match_cell(config, scaled, *reference, row, col);
+        check(same_colours(reference->at(row, col), cells.at(row, col)), "the search chooses what the plain one does");
     }
-    const int last_row = parvolin::used_cell_rows(config) - 1;
-    const int last_column = parvolin::used_cell_columns(config) - 1;
-    parvolin::match_cell(config, t.raster, t.cells, t.work, 0, 0);
-    parvolin::match_cell(config, t.raster, t.cells, t.work, last_row, last_column);
 }
 
+void check_dithering(const parvolin::settings& config, const parvolin::cell_table& cells,
+                     const parvolin::cell_table& reference) {
+    for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
+        for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {
+            check(cells.at(row, col).bitmap == reference.at(row, col).bitmap, "dithering sets the plain bitmaps");
+        }
+    }
+}
+
+// The program's conversion sequence, taken a step at a time so that the
+// fast search and dithering can be held against the plain reference: with
+// saturation limits and penalties anywhere in the int range they must
+// still give exactly the same cells.
 void convert(const parvolin::settings& config) {
     conversion_tables& t = shared_tables();
+    static const auto scaled = std::make_unique<parvolin::work_raster>();
+    static const auto reference = std::make_unique<parvolin::cell_table>();
     parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
     parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view,
                               null_output());
-    match(config, t, view);
+    *scaled = t.raster;
+    parvolin::match_picture(config, t.raster, t.cells, t.work, view, {}, null_output());
+    if (config.fixed_count == 0) check_matching(config, *scaled, t.cells);
+    *reference = t.cells;
     parvolin::dither_picture(config, t.raster, t.cells, t.work, view);
+    parvolin_reference::dither_picture(config, *scaled, *reference);
+    check_dithering(config, t.cells, *reference);
+    check(t.raster.elements == scaled->elements, "dithering leaves the plain raster");
     if (config.fixed_count == 0) parvolin::reorder_vram(config, t.cells, t.work);
     check_screens(config, t.cells);
 }
