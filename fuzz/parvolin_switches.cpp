@@ -15,37 +15,30 @@
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/reorder.h"
+#include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
 
 namespace fuzz {
 namespace {
 
-constexpr std::size_t max_arguments = 64;
+constexpr std::size_t max_arguments = 63;  // after the program name
 
-class argument_vector {
-public:
-    explicit argument_vector(input bytes) : storage_{"parvolin"} {
-        std::string current;
-        for (std::uint8_t byte : bytes) {
-            if (byte != 0) {
-                current.push_back(static_cast<char>(byte));
-                continue;
-            }
-            storage_.push_back(current);
-            current.clear();
-            if (storage_.size() == max_arguments) break;
+// The program's arguments after its name: the input split at NUL bytes.
+std::vector<std::string> split_arguments(input bytes) {
+    std::vector<std::string> arguments;
+    std::string current;
+    for (std::uint8_t byte : bytes) {
+        if (arguments.size() == max_arguments) return arguments;
+        if (byte != 0) {
+            current.push_back(static_cast<char>(byte));
+            continue;
         }
-        if (!current.empty() && storage_.size() < max_arguments) storage_.push_back(current);
-        for (std::string& argument : storage_) pointers_.push_back(argument.data());
-        pointers_.push_back(nullptr);
+        arguments.push_back(current);
+        current.clear();
     }
-    int argc() const { return static_cast<int>(storage_.size()); }
-    char** argv() { return pointers_.data(); }
-
-private:
-    std::vector<std::string> storage_;
-    std::vector<char*> pointers_;
-};
+    if (!current.empty()) arguments.push_back(current);
+    return arguments;
+}
 
 bool is_known_refusal(const std::string& message) {
     static const std::string_view known[] = {
@@ -150,7 +143,7 @@ void convert(const parvolin::settings& config) {
 }  // namespace
 
 void parvolin_switches(input bytes) {
-    argument_vector line(bytes);
+    parvolin_test::command_line line(split_arguments(bytes));
     parvolin::settings config;
     try {
         parvolin::parse_switches(config, line.argc(), line.argv(), null_output());
