@@ -1,5 +1,7 @@
 #include "quarnel/encoder.h"
 
+#include <algorithm>
+
 namespace quarnel {
 namespace {
 
@@ -19,16 +21,58 @@ struct block_choice {
     int ink_count = 0;
 };
 
-block_choice choose_colours(const sample_cell& dark, const sample_cell& bright,
+// dominant_colour for n = 0, 1, 2 and 3 at once: each adds one channel to
+// the one before.
+using colour_ladder = std::array<zx_colour, 4>;
+
+// luma_of each ZX colour number with 256 per present channel.
+std::int32_t colour_luma(int number) {
+    static const std::array<std::int32_t, 8> table = [] {
+        std::array<std::int32_t, 8> lumas{};
+        for (int number = 0; number < 8; ++number) {
+            lumas[static_cast<std::size_t>(number)] = luma_of((number & 2) ? full_channel : 0,
+                                                              (number & 4) ? full_channel : 0,
+                                                              (number & 1) ? full_channel : 0);
+        }
+        return lumas;
+    }();
+    return table[static_cast<std::size_t>(number)];
+}
+
+// Picking the strongest remaining channel n times takes the channels in
+// order of value, a tie going to the later of blue, green, red; a channel
+// below zero is never strong enough. So the rank of each channel (how many
+// beat it) gives every rung at once, without the data-dependent branches of
+// the picking loop, which the processor mispredicts on camera pictures.
+colour_ladder dominant_colours(const sample_cell& cell) {
+    const std::int32_t values[3] = {cell.blue, cell.green, cell.red};
+    const int rank[3] = {
+        int{values[green_channel] >= values[blue_channel]} + int{values[red_channel] >= values[blue_channel]},
+        int{values[blue_channel] > values[green_channel]} + int{values[red_channel] >= values[green_channel]},
+        int{values[blue_channel] > values[red_channel]} + int{values[green_channel] > values[red_channel]}};
+    colour_ladder ladder;
+    for (int n = 1; n <= 3; ++n) {
+        int number = 0;
+        for (int ch = blue_channel; ch <= red_channel; ++ch) {
+            number += (rank[ch] < n && values[ch] >= 0) ? colour_bit[ch] : 0;
+        }
+        ladder[static_cast<std::size_t>(n)] = {number, colour_luma(number)};
+    }
+    return ladder;
+}
+
+// The choice for the block, given its darkest and brightest samples' colour
+// ladders (dominant_colour for n = 0..3).
+block_choice choose_colours(const colour_ladder& dark, const colour_ladder& bright,
                             std::int32_t min_luma, std::int32_t max_luma) {
     block_choice choice;
     for (int n = 2; n >= 0; --n) {
-        choice.paper = dominant_colour(dark, n);
+        choice.paper = dark[static_cast<std::size_t>(n)];
         choice.paper_count = n;
         if (choice.paper.luma <= min_luma) break;
     }
     for (int n = 1; n <= 3; ++n) {
-        choice.ink = dominant_colour(bright, n);
+        choice.ink = bright[static_cast<std::size_t>(n)];
         choice.ink_count = n;
         if (choice.ink.luma >= max_luma) break;
     }
@@ -47,27 +91,7 @@ void stretch(sample_cell* const (&samples)[4], std::int32_t paper_luma, std::int
 }  // namespace
 
 zx_colour dominant_colour(const sample_cell& cell, int n) {
-    const std::int32_t values[3] = {cell.blue, cell.green, cell.red};
-    bool chosen[3] = {false, false, false};
-    for (int round = 0; round < n; ++round) {
-        std::int32_t best = 0;
-        int candidate = -1;
-        for (int ch = blue_channel; ch <= red_channel; ++ch) {
-            if (!chosen[ch] && values[ch] >= best) {
-                candidate = ch;
-                best = values[ch];
-            }
-        }
-        if (candidate >= 0) chosen[candidate] = true;
-    }
-    zx_colour colour;
-    for (int ch = blue_channel; ch <= red_channel; ++ch) {
-        if (chosen[ch]) colour.number += colour_bit[ch];
-    }
-    colour.luma = luma_of(chosen[red_channel] ? full_channel : 0,
-                          chosen[green_channel] ? full_channel : 0,
-                          chosen[blue_channel] ? full_channel : 0);
-    return colour;
+    return dominant_colours(cell)[static_cast<std::size_t>(std::clamp(n, 0, 3))];
 }
 
 void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int32_t shrink_ceiling) {
@@ -92,13 +116,15 @@ void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int3
                     max_luma = s->luma;
                 }
             }
-            block_choice choice = choose_colours(*dark, *bright, min_luma, max_luma);
+            const colour_ladder dark_ladder = dominant_colours(*dark);
+            const colour_ladder bright_ladder = dominant_colours(*bright);
+            block_choice choice = choose_colours(dark_ladder, bright_ladder, min_luma, max_luma);
             // A block of little contrast between colours two steps apart in
             // the chain is treated as flat around its mean.
             if (choice.ink_count - choice.paper_count == 2 && max_luma != min_luma &&
                 (max_luma - min_luma) * 256 / (choice.ink.luma - choice.paper.luma) < shrink_ceiling) {
                 min_luma = max_luma = (max_luma + min_luma) / 2;
-                choice = choose_colours(*dark, *bright, min_luma, max_luma);
+                choice = choose_colours(dark_ladder, bright_ladder, min_luma, max_luma);
             }
             attributes[static_cast<std::size_t>(by * block_columns + bx)] =
                 static_cast<std::uint8_t>(choice.paper.number * 8 + 64 + choice.ink.number);

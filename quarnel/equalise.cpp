@@ -1,5 +1,7 @@
 #include "quarnel/encoder.h"
 
+#include <limits>
+
 namespace quarnel {
 namespace {
 
@@ -32,8 +34,16 @@ std::int32_t luma_of(std::int32_t red, std::int32_t green, std::int32_t blue) {
 
 void normalise_cells(std::int64_t used_area, sample_grid& grid, histograms& counts) {
     counts = histograms{};
-    auto average = [used_area](std::int32_t sum) {
-        return static_cast<std::int32_t>(std::int64_t{sum} * pixel_weight / used_area);
+    // Up to about 4K frames the product stays within 32 bits, where the
+    // processor divides several times faster; larger frames take 64 bits.
+    const bool area_fits = used_area <= std::numeric_limits<std::uint32_t>::max();
+    auto average = [used_area, area_fits](std::int32_t sum) {
+        const std::int64_t product = std::int64_t{sum} * pixel_weight;
+        if (area_fits && product >= 0 && product <= std::numeric_limits<std::uint32_t>::max()) {
+            const auto narrow = static_cast<std::uint32_t>(product);
+            return static_cast<std::int32_t>(narrow / static_cast<std::uint32_t>(used_area));
+        }
+        return static_cast<std::int32_t>(product / used_area);
     };
     for_each_sample(grid, [&](sample_cell& s) {
         s.red = average(s.red);

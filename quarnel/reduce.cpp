@@ -1,5 +1,7 @@
 #include "quarnel/encoder.h"
 
+#include <cstring>
+
 namespace quarnel {
 
 geometry_result compute_geometry(std::uint32_t width, std::uint32_t height,
@@ -89,27 +91,122 @@ void add_row(std::array<sample_cell, sample_grid::columns>& cells, const std::ui
     }
 }
 
+// In blocks of a fixed length, which the compiler turns into vector
+// additions even at its cheapest vectorising level.
+void add_bytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict bytes, std::size_t count) {
+    constexpr std::size_t block = 16;
+    std::size_t i = 0;
+    for (; i + block <= count; i += block) {
+        for (std::size_t k = 0; k < block; ++k) sums[i + k] += bytes[i + k];
+    }
+    for (; i < count; ++i) sums[i] += bytes[i];
+}
+
+// Most rows lie wholly inside one sample row, and there most pixels give
+// their whole value to one sample. Such values need no division, so they
+// may be summed in any order: they are gathered column by column over the
+// sample row's band and handed to the samples once per band, in a loop over
+// plain bytes that the compiler can vectorise. Only the pixels that straddle
+// a sample column boundary are divided row by row, as every share must be.
+// The column sums are 16 bits wide, so that a vector adds twice as many; a
+// band taller than 257 rows (frames over 12,000 lines) hands them over early,
+// before 257 x 255 can wrap.
+class band_reducer {
+  public:
+    explicit band_reducer(std::int64_t used_width)
+        : shares_(column_shares(used_width)), column_sums_(3 * shares_.size()) {
+        for (std::size_t x = 0; x < shares_.size(); ++x) {
+            const column_share& share = shares_[x];
+            if (share.left != 0 && share.right != 0) {
+                straddling_.push_back(x);
+            } else {
+                const int cell_col = share.left != 0 ? share.cell_col - 1 : share.cell_col;
+                if (runs_.empty() || runs_.back().cell_col != cell_col || runs_.back().end != x) {
+                    runs_.push_back({cell_col, x, x});
+                }
+                ++runs_.back().end;
+            }
+        }
+    }
+
+    void add_whole_row(std::array<sample_cell, sample_grid::columns>& cells, const std::uint8_t* row) {
+        if (rows_summed_ == rows_per_sum) hand_over_sums(cells);
+        add_bytes(column_sums_.data(), row, column_sums_.size());
+        ++rows_summed_;
+        for (const std::size_t x : straddling_) {
+            const column_share& share = shares_[x];
+            accumulate(cells[share.cell_col - 1], row + 3 * x, share.left * sample_rows);
+            accumulate(cells[share.cell_col], row + 3 * x, share.right * sample_rows);
+        }
+    }
+
+    void add_split_row(std::array<sample_cell, sample_grid::columns>& upper,
+                       std::array<sample_cell, sample_grid::columns>& lower, const std::uint8_t* row,
+                       std::int32_t lower_units) {
+        add_row(upper, row, shares_, sample_rows - lower_units);
+        add_row(lower, row, shares_, lower_units);
+    }
+
+    // Hands the band's whole pixels to their samples and starts a new band.
+    void close_band(std::array<sample_cell, sample_grid::columns>& cells) { hand_over_sums(cells); }
+
+  private:
+    static constexpr int rows_per_sum = 65535 / 255;
+
+    void hand_over_sums(std::array<sample_cell, sample_grid::columns>& cells) {
+        if (rows_summed_ == 0) return;
+        for (const run& r : runs_) {
+            std::uint32_t red = 0, green = 0, blue = 0;
+            for (std::size_t x = r.begin; x < r.end; ++x) {
+                red += column_sums_[3 * x];
+                green += column_sums_[3 * x + 1];
+                blue += column_sums_[3 * x + 2];
+            }
+            cells[r.cell_col].red += static_cast<std::int32_t>(red);
+            cells[r.cell_col].green += static_cast<std::int32_t>(green);
+            cells[r.cell_col].blue += static_cast<std::int32_t>(blue);
+        }
+        std::memset(column_sums_.data(), 0, column_sums_.size() * sizeof column_sums_[0]);
+        rows_summed_ = 0;
+    }
+
+    struct run {
+        int cell_col;
+        std::size_t begin, end;
+    };
+    std::vector<column_share> shares_;
+    std::vector<std::size_t> straddling_;
+    std::vector<run> runs_;
+    std::vector<std::uint16_t> column_sums_;
+    int rows_summed_ = 0;
+};
+
 }  // namespace
 
 void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows,
                   sample_grid& grid) {
     grid = sample_grid{};
-    const std::vector<column_share> shares = column_shares(geometry.used_width);
+    band_reducer band(geometry.used_width);
     std::int64_t yacc = 0;
     int cell_row = 1;
     for (std::int64_t y = 0; y < geometry.used_height; ++y) {
         const std::uint8_t* row = rgb_rows[static_cast<std::size_t>(geometry.y_offset + y)] +
                                   3 * geometry.x_offset;
         yacc += sample_rows;
-        std::int32_t yw = sample_rows;
-        if (yacc >= geometry.used_height) {
-            yacc -= geometry.used_height;
-            yw = static_cast<std::int32_t>(yacc);
-            ++cell_row;
+        if (yacc < geometry.used_height) {
+            band.add_whole_row(grid.cells[cell_row], row);
+            continue;
         }
-        add_row(grid.cells[cell_row - 1], row, shares, sample_rows - yw);
-        add_row(grid.cells[cell_row], row, shares, yw);
+        // The row reaches the band's lower edge: with nothing left over it
+        // is the band's last whole row, otherwise it is shared with the next.
+        yacc -= geometry.used_height;
+        const std::int32_t lower_units = static_cast<std::int32_t>(yacc);
+        if (lower_units == 0) band.add_whole_row(grid.cells[cell_row], row);
+        band.close_band(grid.cells[cell_row]);
+        ++cell_row;
+        if (lower_units != 0) band.add_split_row(grid.cells[cell_row - 1], grid.cells[cell_row], row, lower_units);
     }
+    band.close_band(grid.cells[cell_row]);
 }
 
 }  // namespace quarnel

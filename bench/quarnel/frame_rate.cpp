@@ -1,12 +1,19 @@
 // Frames per second of quarnel against the floor set by libpng: the same
 // frames decoded alone. The encoder's own work is the difference.
 //
+// A run of quarnel also pays once for starting the process (loading the
+// shared libraries) and for its first, cold frame, which the decoding loop
+// here has long paid. So the frame time is taken from the difference
+// between a run over all frames and a run over the first alone, and the
+// fixed cost of a run is shown apart.
+//
 //   quarnel_frame_rate [frames per size] [rounds]
 
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +75,7 @@ double decode_all(const std::filesystem::path& dir, int frames) {
     return seconds_since(start);
 }
 
-double encode_all(const std::filesystem::path& dir, int frames) {
+double run_quarnel(const std::filesystem::path& dir, int frames) {
     std::filesystem::remove(dir / "stream.bin");
     std::filesystem::remove(dir / "stream.tap");
     const std::string last = std::to_string(frames);
@@ -93,13 +100,13 @@ double encode_all(const std::filesystem::path& dir, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 30;
+    const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 30;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     char pattern[] = "/tmp/quarnel-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(pattern);
 
-    std::printf("%-10s %8s %14s %14s %10s %9s\n", "frames", "count", "libpng ms/fr", "quarnel ms/fr",
-                "quarnel fps", "encoder");
+    std::printf("%-10s %8s %14s %14s %10s %9s %12s\n", "frames", "count", "libpng ms/fr", "quarnel ms/fr",
+                "quarnel fps", "encoder", "ms per run");
     for (auto [w, h] : {std::pair{1920u, 1080u}, {320u, 240u}}) {
         for (int n = 1; n <= frames; ++n) {
             std::string error;
@@ -108,16 +115,19 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        double best_decode = 1e30, best_encode = 1e30;
+        double best_decode = 1e30, best_run = 1e30, best_single = 1e30;
         for (int round = 0; round < rounds; ++round) {
             best_decode = std::min(best_decode, decode_all(dir, frames));
-            best_encode = std::min(best_encode, encode_all(dir, frames));
+            best_run = std::min(best_run, run_quarnel(dir, frames));
+            best_single = std::min(best_single, run_quarnel(dir, 1));
         }
-        const double decode_ms = 1000 * best_decode / frames, encode_ms = 1000 * best_encode / frames;
+        const double decode_ms = 1000 * best_decode / frames;
+        const double encode_ms = 1000 * (best_run - best_single) / (frames - 1);
+        const double per_run_ms = 1000 * best_single - encode_ms;
         char size[16];
         std::snprintf(size, sizeof size, "%ux%u", w, h);
-        std::printf("%-10s %8d %14.3f %14.3f %10.1f %+8.1f%%\n", size, frames, decode_ms, encode_ms,
-                    1000 / encode_ms, 100 * (encode_ms - decode_ms) / decode_ms);
+        std::printf("%-10s %8d %14.3f %14.3f %10.1f %+8.1f%% %12.1f\n", size, frames, decode_ms, encode_ms,
+                    1000 / encode_ms, 100 * (encode_ms - decode_ms) / decode_ms, per_run_ms);
     }
     std::filesystem::remove_all(dir);
     return 0;

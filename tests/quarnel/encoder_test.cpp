@@ -153,14 +153,24 @@ sample_grid reference_reduce(const quarnel::frame_geometry& g, const std::vector
     return grid;
 }
 
+void expect_same_sums(const sample_grid& fast, const sample_grid& plain) {
+    for (int gr = 0; gr < sample_grid::rows; ++gr) {
+        for (int gc = 0; gc < sample_grid::columns; ++gc) {
+            const sample_cell& a = fast.cells[gr][gc];
+            const sample_cell& b = plain.cells[gr][gc];
+            ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << "cell " << gr << "," << gc;
+        }
+    }
+}
+
 TEST(Reduction, MatchesThePlainPixelByPixelStepping) {
     std::mt19937 random(3);
     struct row {
         std::uint32_t w, h;
         std::optional<std::int32_t> y_size;
     };
-    const row rows[] = {{64, 48, {}}, {80, 60, {}}, {97, 73, {}}, {335, 251, {}}, {720, 576, 404},
-                        {641, 480, 479}, {1000, 70, 49}, {85, 1000, 63}};
+    const row rows[] = {{64, 48, {}},      {80, 60, {}},      {97, 73, {}},    {335, 251, {}}, {720, 576, 404},
+                        {641, 480, 479}, {1000, 70, 49}, {85, 1000, 63}, {1920, 1080, {}}};
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
         test_frame frame(r.w, r.h);
@@ -170,13 +180,23 @@ TEST(Reduction, MatchesThePlainPixelByPixelStepping) {
         sample_grid fast;
         quarnel::reduce_frame(fit.geometry, frame.rows, fast);
         const sample_grid plain = reference_reduce(fit.geometry, frame.rows);
-        for (int gr = 0; gr < sample_grid::rows; ++gr) {
-            for (int gc = 0; gc < sample_grid::columns; ++gc) {
-                const sample_cell& a = fast.cells[gr][gc];
-                const sample_cell& b = plain.cells[gr][gc];
-                ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << "cell " << gr << "," << gc;
-            }
-        }
+        expect_same_sums(fast, plain);
+    }
+}
+
+// Bands of more rows than a 16-bit column sum holds at full white: the
+// region is given directly, narrow, so that the frame stays small.
+TEST(Reduction, BandsTallerThanTwoHundredFiftySevenRowsAreSummedExactly) {
+    for (std::int64_t used_height : {std::int64_t{48 * 257}, std::int64_t{48 * 258 + 17}, std::int64_t{48 * 600}}) {
+        SCOPED_TRACE(used_height);
+        test_frame frame(70, static_cast<std::uint32_t>(used_height));
+        std::mt19937 random(static_cast<std::uint32_t>(used_height));
+        for (auto& byte : frame.rgb) byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 255);
+        const quarnel::frame_geometry geometry{67, used_height, 2, 0};
+        sample_grid fast;
+        quarnel::reduce_frame(geometry, frame.rows, fast);
+        const sample_grid plain = reference_reduce(geometry, frame.rows);
+        expect_same_sums(fast, plain);
     }
 }
 
@@ -308,6 +328,41 @@ TEST(DominantColour, PicksTheStrongestChannelsWithRedGreenBlueTies) {
         const auto colour = quarnel::dominant_colour(r.cell, r.n);
         EXPECT_EQ(colour.number, r.number) << r.cell.red << "," << r.cell.green << "," << r.cell.blue << " n=" << r.n;
         EXPECT_EQ(colour.luma, r.luma);
+    }
+}
+
+// The picking loop as first written: n rounds, each taking the strongest
+// channel not yet taken (blue, green, red order; the last of equals wins;
+// nothing below zero).
+int picked_colour_number(const sample_cell& cell, int n) {
+    const std::int32_t values[3] = {cell.blue, cell.green, cell.red};
+    const int bits[3] = {1, 4, 2};
+    bool chosen[3] = {false, false, false};
+    for (int round = 0; round < n; ++round) {
+        std::int32_t best = 0;
+        int candidate = -1;
+        for (int ch = 0; ch < 3; ++ch) {
+            if (!chosen[ch] && values[ch] >= best) {
+                candidate = ch;
+                best = values[ch];
+            }
+        }
+        if (candidate >= 0) chosen[candidate] = true;
+    }
+    return (chosen[0] ? bits[0] : 0) + (chosen[1] ? bits[1] : 0) + (chosen[2] ? bits[2] : 0);
+}
+
+TEST(DominantColour, MatchesThePickingLoopOnTiesAndNegativeChannels) {
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        const sample_cell cell{static_cast<std::int32_t>(random() % 7) - 2, static_cast<std::int32_t>(random() % 7) - 2,
+                               static_cast<std::int32_t>(random() % 7) - 2, 0};
+        for (int n = -1; n <= 4; ++n) {
+            const int number = picked_colour_number(cell, n);
+            const auto colour = quarnel::dominant_colour(cell, n);
+            ASSERT_EQ(colour.number, number) << cell.red << "," << cell.green << "," << cell.blue << " n=" << n;
+            ASSERT_EQ(colour.luma, quarnel::luma_of(number & 2 ? 256 : 0, number & 4 ? 256 : 0, number & 1 ? 256 : 0));
+        }
     }
 }
 
