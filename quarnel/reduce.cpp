@@ -147,12 +147,8 @@ class band_reducer {
         add_row(lower, row, shares_, lower_units);
     }
 
-    // Hands the band's whole pixels to their samples and starts a new band.
-    void close_band(std::array<sample_cell, sample_grid::columns>& cells) { hand_over_sums(cells); }
-
-  private:
-    static constexpr int rows_per_sum = 65535 / 255;
-
+    // Hands the whole pixels summed so far to their samples: at the end of
+    // every band, and within bands too tall for the column sums.
     void hand_over_sums(std::array<sample_cell, sample_grid::columns>& cells) {
         if (rows_summed_ == 0) return;
         for (const run& r : runs_) {
@@ -169,6 +165,9 @@ class band_reducer {
         std::memset(column_sums_.data(), 0, column_sums_.size() * sizeof column_sums_[0]);
         rows_summed_ = 0;
     }
+
+  private:
+    static constexpr int rows_per_sum = 65535 / 255;
 
     struct run {
         int cell_col;
@@ -202,11 +201,11 @@ void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* 
         yacc -= geometry.used_height;
         const std::int32_t lower_units = static_cast<std::int32_t>(yacc);
         if (lower_units == 0) band.add_whole_row(grid.cells[cell_row], row);
-        band.close_band(grid.cells[cell_row]);
+        band.hand_over_sums(grid.cells[cell_row]);
         ++cell_row;
         if (lower_units != 0) band.add_split_row(grid.cells[cell_row - 1], grid.cells[cell_row], row, lower_units);
     }
-    band.close_band(grid.cells[cell_row]);
+    band.hand_over_sums(grid.cells[cell_row]);
 }
 
 }  // namespace quarnel
