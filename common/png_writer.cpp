@@ -51,7 +51,7 @@ bool write_rows(std::FILE* file, const png_layout& layout, png_bytepp rows,
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette_size > 0) png_set_PLTE(png, info, palette, palette_size);
     if (!layout.palette_alpha.empty()) {
         png_set_tRNS(png, info, layout.palette_alpha.data(),

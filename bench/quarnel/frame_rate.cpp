@@ -67,7 +67,8 @@ double decode_all(const std::filesystem::path& dir, int frames) {
     for (int n = 1; n <= frames; ++n) {
         common::unique_file file = common::open_file((dir / frame_name(n)).c_str(), "rb");
         quarnel::png_frame frame;
-        if (!file || !frame.read(file.get()) || frame.rgb_rows().empty()) {
+        if (!file || !frame.read_header(file.get()) ||
+            frame.read_rows([](std::uint32_t, const std::uint8_t*) {}) != quarnel::png_frame::outcome::done) {
             std::fprintf(stderr, "cannot decode %s\n", frame_name(n).c_str());
             std::exit(1);
         }

@@ -2,9 +2,12 @@
 // started there, its output and both stream files read back.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "common/png_writer.h"
 #include "tests/support/run_program.h"
@@ -211,7 +214,7 @@ TEST(QuarnelProgram, TheLastFrameNumberMayBeTheTopOfTheRange) {
 // --- frames of other PNG types ------------------------------------------------------
 
 struct png_variant {
-    const char* name;
+    std::string name;
     common::png_layout layout;
     std::vector<std::uint8_t> pixels;
     std::string image_print;
@@ -309,6 +312,24 @@ std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h
             }
         }
         variants.push_back({"rgb with alpha", l, pixels, "8-bit RGB", texture});
+    }
+    const auto copy_of = [&variants](const std::string& name, int depth) {
+        for (const png_variant& v : variants) {
+            if (v.name == name && v.layout.bit_depth == depth) return v;
+        }
+        throw std::logic_error("no such variant");
+    };
+    // Transparency of palette entries is alpha like any other, and stripped.
+    png_variant with_alpha = copy_of("palette", 4);
+    with_alpha.name = "palette with tRNS";
+    with_alpha.layout.palette_alpha = {0, 128, 255};
+    variants.push_back(with_alpha);
+    // Interlaced frames arrive in seven passes and must reduce the same.
+    for (png_variant interlaced : {copy_of("grey", 2), copy_of("palette with tRNS", 4), copy_of("rgb 16-bit", 16),
+                                   copy_of("rgb with alpha", 8)}) {
+        interlaced.name += " interlaced";
+        interlaced.layout.interlaced = true;
+        variants.push_back(interlaced);
     }
     return variants;
 }
@@ -413,6 +434,120 @@ TEST(QuarnelProgram, AnAncillaryChunkClaimingGigabytesIsNotReadIntoMemory) {
         << run.out;
     EXPECT_LT(run.peak_memory_kb, 512 * 1024) << "the claimed length was allocated";
     expect_exactly_the_frames_before(dir, 1);
+}
+
+// --- memory -------------------------------------------------------------------------
+
+void append_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(length >> shift));
+    const std::size_t typed = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, &png[typed], static_cast<uInt>(png.size() - typed)));
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+std::vector<std::uint8_t> deflated_zeros(std::uint64_t count) {
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("deflateInit");
+    std::vector<std::uint8_t> zeros(1 << 20, 0), out;
+    std::uint8_t buffer[1 << 16];
+    int status = Z_OK;
+    do {
+        const std::uint64_t chunk = std::min<std::uint64_t>(count, zeros.size());
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(chunk);
+        count -= chunk;
+        const int flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, flush);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (count > 0 || status != Z_STREAM_END);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A grey frame whose every byte of image data is zero (a black frame), made
+// with zlib straight away: `data_bytes` of them, by default as many as the
+// size in the header needs.
+std::vector<std::uint8_t> black_grey_png(std::uint32_t w, std::uint32_t h, int depth, bool interlaced,
+                                         std::optional<std::uint64_t> data_bytes = {}) {
+    const auto row_bytes = [depth](std::uint64_t columns) { return (columns * depth + 7) / 8; };
+    std::uint64_t needed = 0;
+    if (!interlaced) needed = h * (1 + row_bytes(w));
+    for (int pass = 0; interlaced && pass < 7; ++pass) {
+        const std::uint64_t columns = PNG_PASS_COLS(w, pass), rows = PNG_PASS_ROWS(h, pass);
+        if (columns > 0) needed += rows * (1 + row_bytes(columns));
+    }
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    for (const std::uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    header.insert(header.end(), {static_cast<std::uint8_t>(depth), PNG_COLOR_TYPE_GRAY, 0, 0,
+                                 static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", deflated_zeros(data_bytes.value_or(needed)));
+    append_chunk(png, "IEND", {});
+    return png;
+}
+
+// Found by a user: libpng took memory for the whole frame that the header
+// announced before reading any of it, so a 74-byte frame claiming
+// 1,000,000 x 750,000 pixels took 3 GB and 20 seconds before it failed.
+TEST(QuarnelProgram, AFrameClaimingAHugeSizeWithoutTheDataFailsAtOnce) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+        scratch_dir dir;
+        for (int n : {1, 3}) write_rgb_frame(dir, n, 64, 48, texture);
+        const std::vector<std::uint8_t> lying = black_grey_png(1000000, 750000, 1, interlaced, 5);
+        ASSERT_LT(lying.size(), 80u);
+        test_support::write_file(dir / frame_name(2), lying);
+        const auto run = run_quarnel(dir, range_with_all_switches(1, 3));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(last_line(run.out),
+                  "ERROR: Cannot decode 00000002.png: damaged or truncated PNG data (Not enough image data)\n");
+        EXPECT_LT(run.peak_memory_kb, 200 * 1024);
+        expect_exactly_the_frames_before(dir, 1);
+    }
+}
+
+// Found by a user: a 1-bit frame of 20000 x 15000 was decoded whole and
+// then expanded to RGB in one piece, and under a memory limit the failed
+// allocation ended the process with an abort, losing its progress lines.
+// Decoded row by row, such a frame needs little memory; an interlaced one
+// must be held whole, and where that memory cannot be had the run ends
+// with an error line after the frames before it.
+TEST(QuarnelProgram, AFrameThatCannotHaveItsMemoryEndsTheRunWithAnErrorLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    scratch_dir dir;
+    for (int n : {1, 4}) write_rgb_frame(dir, n, 64, 48, texture);
+    test_support::write_file(dir / frame_name(2), black_grey_png(20000, 15000, 1, false));
+    test_support::write_file(dir / frame_name(3), black_grey_png(16000, 12000, 1, true));
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove(dir / "stream.bin");
+        std::filesystem::remove(dir / "stream.tap");
+        test_support::run_options options;
+        options.cwd = dir.path();
+        options.environment = {std::string("QUARNEL_THREADS=") + threads};
+        options.address_space_limit = std::uint64_t{400} << 20;
+        const auto run = test_support::run_program(QUARNEL_PROGRAM, {"1", "4"}, options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.out,
+                  "Image 64x48, 8-bit RGB, used 64x48, shrink 64, (00000001.png).\n"
+                  "Image 20000x15000, 1-bit nonRGB, used 20000x15000, shrink 64, (00000002.png).\n"
+                  "ERROR: Not enough memory for 00000003.png\n");
+        EXPECT_EQ(stream_bin(dir).size(), 2 * bin_record);
+        EXPECT_EQ(stream_tap(dir).size(), 2 * tap_record);
+    }
 }
 
 TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
