@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "common/png_writer.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tap_listing.h"
@@ -68,9 +69,11 @@ rgb texture(std::uint32_t x, std::uint32_t y) {
             static_cast<std::uint8_t>(255 - y * 5)};
 }
 
-test_support::run_result run_quarnel(const scratch_dir& dir, const std::vector<std::string>& args) {
+test_support::run_result run_quarnel(const scratch_dir& dir, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {}) {
     test_support::run_options options;
     options.cwd = dir.path();
+    options.environment = environment;
     return test_support::run_program(QUARNEL_PROGRAM, args, options);
 }
 
@@ -523,8 +526,8 @@ TEST(QuarnelProgram, AFrameClaimingAHugeSizeWithoutTheDataFailsAtOnce) {
 // must be held whole, and where that memory cannot be had the run ends
 // with an error line after the frames before it.
 TEST(QuarnelProgram, AFrameThatCannotHaveItsMemoryEndsTheRunWithAnErrorLine) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
     scratch_dir dir;
     for (int n : {1, 4}) write_rgb_frame(dir, n, 64, 48, texture);
@@ -639,6 +642,131 @@ TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlo
                 }
             }
         }
+    }
+}
+
+// --- frames prepared ahead on worker threads -----------------------------------------
+
+// Pans across the sample photos: real picture content, every frame
+// different from the one before.
+void write_photo_frames(const scratch_dir& dir, int count) {
+    const char* photos[] = {"chelsea.jpg", "coffee.jpg", "rocket.jpg"};
+    for (int n = 1; n <= count; ++n) {
+        const parvolin_test::decoded photo =
+            parvolin_test::decode(std::string(SAMPLES) + "/" + photos[(n - 1) % std::size(photos)]);
+        const int width = photo.picture.width, height = photo.picture.height;
+        const int w = width - 4 * n, h = height - 3 * n, left = 2 * n, top = n;
+        std::vector<std::uint8_t> rgb;
+        for (int y = top; y < top + h; ++y) {
+            for (int x = left; x < left + w; ++x) {
+                const std::uint32_t word = photo.picture.pixels[static_cast<std::size_t>(y * width + x)];
+                rgb.insert(rgb.end(), {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                                       static_cast<std::uint8_t>(word)});
+            }
+        }
+        common::png_layout layout;
+        layout.width = static_cast<std::uint32_t>(w);
+        layout.height = static_cast<std::uint32_t>(h);
+        write_frame(dir, n, layout, rgb);
+    }
+}
+
+struct run_record {
+    test_support::run_result run;
+    std::vector<std::uint8_t> bin, tap;
+};
+
+run_record run_with_threads(const scratch_dir& frames, const std::vector<std::string>& args, const char* threads) {
+    scratch_dir dir;
+    std::filesystem::copy(frames.path(), dir.path(), std::filesystem::copy_options::copy_symlinks);
+    run_record record{run_quarnel(dir, args, {std::string("QUARNEL_THREADS=") + threads}), {}, {}};
+    // A device standing in for a file (/dev/full) has nothing to compare.
+    if (std::filesystem::is_regular_file(dir / "stream.bin")) record.bin = stream_bin(dir);
+    if (std::filesystem::is_regular_file(dir / "stream.tap")) record.tap = stream_tap(dir);
+    return record;
+}
+
+// Whatever the workers do, a user sees what the serial program does: the
+// same standard output and error, the same status, the same bytes in both
+// files, also when a frame fails while later frames are being decoded.
+TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
+    const auto photos = [](const scratch_dir& dir) { write_photo_frames(dir, 12); };
+    const auto slow_frame_then_failures = [](std::function<void(const scratch_dir&)> damage) {
+        return [damage](const scratch_dir& dir) {
+            write_rgb_frame(dir, 1, 64, 48, texture);
+            write_rgb_frame(dir, 2, 1920, 1080, texture);  // long in decoding while later frames fail
+            for (int n : {3, 4, 5}) write_rgb_frame(dir, n, 64, 48, texture);
+            damage(dir);
+        };
+    };
+    const auto truncate = [](const scratch_dir& dir, int n) {
+        auto bytes = test_support::read_file(dir / frame_name(n));
+        bytes.resize(bytes.size() / 2);
+        test_support::write_file(dir / frame_name(n), bytes);
+    };
+    struct row {
+        const char* name;
+        std::function<void(const scratch_dir&)> make_frames;
+        std::vector<std::string> args;
+    };
+    const row rows[] = {
+        {"photos, every switch", photos, range_with_all_switches(1, 12)},
+        {"photos, no switch", photos, {"1", "12"}},
+        {"photos, equ and col", photos, {"1", "12", "equ", "-", "-", "col"}},
+        {"photos, avg and frm, a y-size", photos, {"1", "12", "-", "frm", "30", "-", "avg", "200"}},
+        {"a damaged frame, a later one missing",
+         slow_frame_then_failures([&](const scratch_dir& dir) {
+             truncate(dir, 3);
+             std::filesystem::remove(dir / frame_name(4));
+         }),
+         range_with_all_switches(1, 5)},
+        {"a missing frame, a later one damaged",
+         slow_frame_then_failures([&](const scratch_dir& dir) {
+             std::filesystem::remove(dir / frame_name(3));
+             truncate(dir, 5);
+         }),
+         range_with_all_switches(1, 5)},
+        {"a frame taller than 4:3",
+         slow_frame_then_failures([](const scratch_dir& dir) { write_rgb_frame(dir, 4, 200, 200, texture); }),
+         range_with_all_switches(1, 5)},
+        {"a palette frame with a warning", slow_frame_then_failures([](const scratch_dir& dir) {
+             test_support::write_file(dir / frame_name(4),
+                                      test_support::read_file(std::string(QUARNEL_CORPUS) + "/palette-short-64x48.png"));
+         }),
+         range_with_all_switches(1, 5)},
+        {"a full disk", slow_frame_then_failures([](const scratch_dir& dir) {
+             std::filesystem::create_symlink("/dev/full", dir / "stream.tap");
+         }),
+         {"1", "5"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir frames;
+        r.make_frames(frames);
+        const run_record serial = run_with_threads(frames, r.args, "1");
+        EXPECT_FALSE(serial.run.signalled);
+        for (const char* threads : {"2", "5"}) {
+            SCOPED_TRACE(threads);
+            const run_record parallel = run_with_threads(frames, r.args, threads);
+            EXPECT_EQ(parallel.run.status, serial.run.status);
+            EXPECT_EQ(parallel.run.out, serial.run.out);
+            EXPECT_EQ(parallel.run.err, serial.run.err);
+            EXPECT_TRUE(parallel.bin == serial.bin);
+            EXPECT_TRUE(parallel.tap == serial.tap);
+        }
+    }
+}
+
+TEST(QuarnelThreads, TheWorkerCountMustBeAWholeNumber) {
+    for (const char* setting : {"0", "-2", "two", "3x", "", "100000"}) {
+        SCOPED_TRACE(setting);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        const auto run = run_quarnel(dir, {"1", "1"}, {std::string("QUARNEL_THREADS=") + setting});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, std::string("ERROR: QUARNEL_THREADS must be a whole number from 1 to 1024, not \"") +
+                               setting + "\"\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "stream.bin"));
     }
 }
 
