@@ -63,6 +63,7 @@
 #include <new>
 #include <optional>
 
+#include "formats/c64_screen.h"
 #include "parvolin/convert/match.h"
 
 namespace parvolin {
@@ -341,18 +342,22 @@ int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const
     int even_bank = 0;
     int odd_bank = 0;
     if (config.vic) {
-        even_paper = even & 15;
-        even_ink = even >> 4;
-        odd_paper = odd & 15;
-        odd_ink = odd >> 4;
+        const auto even_colours = formats::c64_screen::colours::of(even);
+        const auto odd_colours = formats::c64_screen::colours::of(odd);
+        even_paper = even_colours.paper;
+        even_ink = even_colours.ink;
+        odd_paper = odd_colours.paper;
+        odd_ink = odd_colours.ink;
     } else {
-        even_paper = (even >> 3) & 7;
-        even_ink = even & 7;
-        odd_paper = (odd >> 3) & 7;
-        odd_ink = odd & 7;
+        const auto even_attribute = formats::zx_screen::attribute::of(even);
+        const auto odd_attribute = formats::zx_screen::attribute::of(odd);
+        even_paper = even_attribute.paper;
+        even_ink = even_attribute.ink;
+        odd_paper = odd_attribute.paper;
+        odd_ink = odd_attribute.ink;
         if (config.bright_auto) {
-            even_bank = (even & 64) ? bright_bank : dark_bank;
-            odd_bank = (odd & 64) ? bright_bank : dark_bank;
+            even_bank = bank_of(even_attribute);
+            odd_bank = bank_of(odd_attribute);
         }
     }
     const int top = config.palette_max;
