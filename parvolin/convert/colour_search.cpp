@@ -337,29 +337,28 @@ colour_search::colour_search(const search_tables& tables, search_kernel kernel)
     context_.pending = pending_.data();
 }
 
-int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
-    int even_paper, even_ink, odd_paper, odd_ink;
-    int even_bank = 0;
-    int odd_bank = 0;
+namespace {
+
+struct screen_colours {
+    int paper = 0;
+    int ink = 0;
+    int bank = 0;  // the palette half, searched apart only with per-cell bright
+};
+
+screen_colours colours_of(const settings& config, std::uint8_t attr) {
     if (config.vic) {
-        const auto even_colours = formats::c64_screen::colours::of(even);
-        const auto odd_colours = formats::c64_screen::colours::of(odd);
-        even_paper = even_colours.paper;
-        even_ink = even_colours.ink;
-        odd_paper = odd_colours.paper;
-        odd_ink = odd_colours.ink;
-    } else {
-        const auto even_attribute = formats::zx_screen::attribute::of(even);
-        const auto odd_attribute = formats::zx_screen::attribute::of(odd);
-        even_paper = even_attribute.paper;
-        even_ink = even_attribute.ink;
-        odd_paper = odd_attribute.paper;
-        odd_ink = odd_attribute.ink;
-        if (config.bright_auto) {
-            even_bank = bank_of(even_attribute);
-            odd_bank = bank_of(odd_attribute);
-        }
+        const auto colours = formats::c64_screen::colours::of(attr);
+        return {colours.paper, colours.ink, 0};
     }
+    const auto attribute = formats::zx_screen::attribute::of(attr);
+    return {attribute.paper, attribute.ink, config.bright_auto ? bank_of(attribute) : 0};
+}
+
+}  // namespace
+
+int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
+    const auto [even_paper, even_ink, even_bank] = colours_of(config, even);
+    const auto [odd_paper, odd_ink, odd_bank] = colours_of(config, odd);
     const int top = config.palette_max;
     if (even_paper >= even_ink || odd_paper >= odd_ink || even_ink > top || odd_ink > top) return -1;
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
