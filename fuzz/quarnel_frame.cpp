@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/zx_screen.h"
 #include "fuzz/harness_support.h"
 #include "quarnel/encoder.h"
 #include "quarnel/error.h"
@@ -101,7 +102,10 @@ bool encode(input png, std::optional<std::int32_t> y_size, quarnel::interframe_s
     check_luma_range(frame.tables->grid, "luma after the stretch");
     const quarnel::finished_frame finished = quarnel::finish_frame(frame, line, history);
     check(finished.progress == "avg, frm, ", "the interframe steps show in order");
-    for (std::uint8_t a : frame.tables->attributes) check((a & 0xC0) == 0x40, "attributes bright, never flashing");
+    for (std::uint8_t byte : frame.tables->attributes) {
+        const auto attribute = formats::zx_screen::attribute::of(byte);
+        check(attribute.bright && !attribute.flash, "attributes bright, never flashing");
+    }
     check_luma_range(frame.tables->grid, "luma after the bias");
     check(finished.bin_record.size() == quarnel::stream_frame_size, "stream record size");
     check(finished.tap_record.size() == quarnel::tap_frame_size, "tape record size");
