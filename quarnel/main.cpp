@@ -15,6 +15,7 @@
 #include "quarnel/error.h"
 #include "quarnel/frame_encoder.h"
 #include "quarnel/frame_source.h"
+#include "quarnel/stream_check.h"
 #include "quarnel/stream_files.h"
 
 namespace {
@@ -61,6 +62,7 @@ int run(int argc, char** argv) {
     }
     const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
     catch_interrupts();
+    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
     quarnel::stream_files output;
     output.open();
     std::unique_ptr<quarnel::interframe_state> history(new (std::nothrow) quarnel::interframe_state);

@@ -8,8 +8,8 @@
 namespace quarnel {
 namespace {
 
-constexpr const char* bin_name = "stream.bin";
-constexpr const char* tap_name = "stream.tap";
+constexpr const char* bin_name = stream_bin_name;
+constexpr const char* tap_name = stream_tap_name;
 
 common::unique_file open_unbuffered(const char* name) {
     common::unique_file file = common::open_file(name, "ab");

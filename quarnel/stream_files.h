@@ -11,6 +11,9 @@
 
 namespace quarnel {
 
+inline constexpr const char* stream_bin_name = "stream.bin";
+inline constexpr const char* stream_tap_name = "stream.tap";
+
 class stream_files {
 public:
     // Opens both for appending, "stream.bin" first; throws `error` when

@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "common/png_writer.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tape/tape.h"
 #include "tests/support/tap_listing.h"
 
 namespace {
@@ -767,6 +772,160 @@ TEST(QuarnelThreads, TheWorkerCountMustBeAWholeNumber) {
         EXPECT_EQ(run.out, std::string("ERROR: QUARNEL_THREADS must be a whole number from 1 to 1024, not \"") +
                                setting + "\"\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "stream.bin"));
+    }
+}
+
+// --- appending to earlier output ---------------------------------------------------------
+
+std::vector<std::uint8_t> bytes_of(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+    return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(to)};
+}
+
+std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A BASIC loader's block pair, as a user puts it in front of the frames.
+std::vector<std::uint8_t> loader_pair() {
+    std::vector<std::uint8_t> pair;
+    const tape::tape_header header = tape::make_code_header("loader", 5, 23755, 32768);
+    tape::append_block_pair(pair, header, std::vector<std::uint8_t>{0x00, 0x0A, 0x01, 0x00, 0xEF});
+    return pair;
+}
+
+// Found by a user: a run killed between the two writes of a frame, or with
+// rubbish in the files, was appended to as if nothing were wrong, so the
+// files stayed out of step for good. Such files are refused untouched.
+TEST(QuarnelProgram, FilesOutOfStepAreRefusedAndLeftAsTheyAre) {
+    scratch_dir made;
+    write_rgb_frame(made, 1, 64, 48, texture);
+    write_rgb_frame(made, 2, 64, 48, flat({200, 100, 50}));
+    ASSERT_EQ(run_quarnel(made, {"1", "2"}).status, 0);
+    const auto bin = stream_bin(made), tap = stream_tap(made);
+    const std::string kept = "; nothing was written, to keep the frames of both files in step\n";
+
+    struct row {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> bin, tap;  // nothing: no such file
+        std::string error;
+    };
+    const row rows[] = {
+        {"stream.tap a frame behind", bin, bytes_of(tap, 0, tap_record),
+         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 2 frames, stream.tap with 1 frame"},
+        {"stream.bin a frame behind", bytes_of(bin, 0, bin_record), tap,
+         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 1 frame, stream.tap with 2 frames"},
+        {"stream.bin missing", std::nullopt, tap,
+         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 0 frames, stream.tap with 2 frames"},
+        {"stream.tap cut inside a block", bin, bytes_of(tap, 0, 2 * tap_record - 100),
+         "ERROR: stream.tap ends inside a block: the block at byte 2350 runs past the end of the file"},
+        {"stream.bin cut inside a record", bytes_of(bin, 0, 2 * bin_record - 1000), tap,
+         "ERROR: stream.bin ends inside a frame record: 1560 bytes follow its last whole frame"},
+        {"rubbish in both", std::vector<std::uint8_t>(1000, 0x5A), std::vector<std::uint8_t>{16, 0, 1, 2, 3, 4, 5},
+         "ERROR: stream.tap ends inside a block: the block at byte 0 runs past the end of the file"},
+        {"different last frames", bin, joined(bytes_of(tap, 0, tap_record), bytes_of(tap, 0, tap_record)),
+         "ERROR: stream.bin and stream.tap are out of step: their last frames differ"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        if (r.bin) test_support::write_file(dir / "stream.bin", *r.bin);
+        if (r.tap) test_support::write_file(dir / "stream.tap", *r.tap);
+        const auto run = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, r.error + kept);
+        EXPECT_EQ(std::filesystem::exists(dir / "stream.bin"), r.bin.has_value());
+        EXPECT_EQ(std::filesystem::exists(dir / "stream.tap"), r.tap.has_value());
+        if (r.bin) {
+            EXPECT_TRUE(stream_bin(dir) == *r.bin);
+        }
+        if (r.tap) {
+            EXPECT_TRUE(stream_tap(dir) == *r.tap);
+        }
+    }
+}
+
+TEST(QuarnelProgram, FilesThatBeginWithTheUsersOwnContentAreAppendedTo) {
+    scratch_dir made;
+    for (int n : {1, 2}) write_rgb_frame(made, n, 64, 48, texture);
+    ASSERT_EQ(run_quarnel(made, {"1", "2"}).status, 0);
+    const auto bin = stream_bin(made), tap = stream_tap(made);
+    const std::vector<std::uint8_t> player(1000, 0x5A);
+
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> bin, tap;
+    };
+    const row rows[] = {
+        {"a loader block before the frames", bin, joined(loader_pair(), tap)},
+        {"a loader block and no frames yet", {}, loader_pair()},
+        {"the user's bytes before the records too", joined(player, bin), joined(loader_pair(), tap)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        test_support::write_file(dir / "stream.bin", r.bin);
+        test_support::write_file(dir / "stream.tap", r.tap);
+        const auto run = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(bytes_of(stream_bin(dir), 0, r.bin.size()) == r.bin);
+        EXPECT_TRUE(bytes_of(stream_tap(dir), 0, r.tap.size()) == r.tap);
+        EXPECT_EQ(stream_bin(dir).size(), r.bin.size() + bin_record);
+        EXPECT_EQ(stream_tap(dir).size(), r.tap.size() + tap_record);
+    }
+}
+
+// --- interrupts ----------------------------------------------------------------------------
+
+std::size_t frames_done(const std::string& out) {
+    std::size_t count = 0;
+    for (std::size_t at = out.find(".png).\n"); at != std::string::npos; at = out.find(".png).\n", at + 1)) ++count;
+    return count;
+}
+
+// Found by a user: SIGTERM at a random moment of a long run left stream.bin
+// a frame ahead of stream.tap. An interrupt now takes effect between frames:
+// the files hold whole frames in step, and the run says where it stopped.
+TEST(QuarnelProgram, AnInterruptStopsTheRunBetweenFrames) {
+    constexpr int frame_count = 80;
+    scratch_dir frames;
+    write_rgb_frame(frames, 1, 640, 480, texture);
+    for (int n = 2; n <= frame_count; ++n) std::filesystem::copy_file(frames / frame_name(1), frames / frame_name(n));
+    const std::vector<std::string> args = range_with_all_switches(1, frame_count);
+    scratch_dir whole;
+    std::filesystem::copy(frames.path(), whole.path());
+    ASSERT_EQ(run_quarnel(whole, args).status, 0);
+    const auto bin = stream_bin(whole), tap = stream_tap(whole);
+
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const char* threads : {"1", "2"}) {
+            SCOPED_TRACE(testing::Message() << strsignal(signal_number) << ", " << threads << " thread(s)");
+            scratch_dir dir;
+            std::filesystem::copy(frames.path(), dir.path());
+            test_support::run_options options;
+            options.cwd = dir.path();
+            options.environment = {std::string("QUARNEL_THREADS=") + threads};
+            test_support::running_program quarnel(QUARNEL_PROGRAM, args, options);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (frames_done(quarnel.out()) < 2 && quarnel.running() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            quarnel.send(signal_number);
+            const auto run = quarnel.finish(std::chrono::seconds(60));
+
+            EXPECT_FALSE(run.signalled);
+            EXPECT_EQ(run.status, 1);
+            const std::size_t done = frames_done(run.out);
+            ASSERT_GE(done, 2u);
+            ASSERT_LT(done, static_cast<std::size_t>(frame_count)) << "the run ended before the signal";
+            EXPECT_EQ(last_line(run.out), std::string("ERROR: Interrupted (") + strsignal(signal_number) +
+                                              "); stream.bin and stream.tap end with " + frame_name(static_cast<int>(done)) +
+                                              "\n");
+            EXPECT_TRUE(stream_bin(dir) == bytes_of(bin, 0, done * bin_record));
+            EXPECT_TRUE(stream_tap(dir) == bytes_of(tap, 0, done * tap_record));
+        }
     }
 }
 
