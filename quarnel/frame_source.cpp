@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,8 @@ frame_source::frame_source(const command_line& line, unsigned workers, const std
     : line_(line),
       interrupted_(interrupted),
       frame_count_(line.last < line.first ? 0 : std::int64_t{line.last} - line.first + 1) {
-    if (workers <= 1 || frame_count_ <= 1) return;
+    workers = static_cast<unsigned>(std::min<std::int64_t>(workers, frame_count_));
+    if (workers <= 1) return;
     window_.resize(std::size_t{workers} * frames_per_worker);
     try {
         for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&frame_source::work, this);
