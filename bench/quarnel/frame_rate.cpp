@@ -26,6 +26,7 @@
 
 #include "common/png_writer.h"
 #include "common/unique_file.h"
+#include "quarnel/frame_encoder.h"
 #include "quarnel/frame_source.h"
 
 namespace {
@@ -95,6 +96,24 @@ double decode_all(const std::filesystem::path& dir, int frames) {
     return seconds_since(start);
 }
 
+// The frame encoder in this process, one frame after another on this
+// thread: the decode and the encoder's own work, without a program's start.
+double encode_in_process(const std::filesystem::path& dir, int frames) {
+    const quarnel::command_line line;
+    quarnel::interframe_state history;
+    const auto start = clock_type::now();
+    for (int n = 1; n <= frames; ++n) {
+        common::unique_file file = common::open_file((dir / frame_name(n)).c_str(), "rb");
+        quarnel::prepared_frame frame;
+        frame.name = quarnel::make_name_block(n);
+        if (!file) std::exit(1);
+        quarnel::prepare_frame_from(file.get(), line, frame);
+        const quarnel::finished_frame finished = quarnel::finish_frame(frame, line, history);
+        if (finished.bin_record.empty()) std::exit(1);
+    }
+    return seconds_since(start);
+}
+
 // A whole run of quarnel over the frames; `threads` sets QUARNEL_THREADS,
 // null leaves the worker count to quarnel.
 double run_quarnel(const std::filesystem::path& dir, int frames, const char* threads) {
@@ -134,8 +153,8 @@ int main(int argc, char** argv) {
     const unsigned workers = quarnel::available_processors();
 
     std::printf("%u processor(s) available; best of %d rounds\n", workers, rounds);
-    std::printf("%-10s %6s %13s %22s %22s\n", "frames", "count", "libpng ms", "quarnel 1 worker ms",
-                "quarnel all ms");
+    std::printf("%-10s %6s %11s %22s %22s %22s\n", "frames", "count", "libpng ms", "encoder in process ms",
+                "quarnel 1 worker ms", "quarnel all ms");
     for (auto [w, h] : {std::pair{320u, 240u}, {1280u, 720u}, {1920u, 1080u}}) {
         for (int n = 1; n <= frames; ++n) {
             std::string error;
@@ -144,16 +163,23 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        double best_decode = 1e30, best_serial = 1e30, best_parallel = 1e30;
+        double best_decode = 1e30, best_encoder = 1e30, best_serial = 1e30, best_parallel = 1e30;
         for (int round = 0; round < rounds; ++round) {
             best_decode = std::min(best_decode, decode_all(dir, frames));
+            best_encoder = std::min(best_encoder, encode_in_process(dir, frames));
             best_serial = std::min(best_serial, run_quarnel(dir, frames, "1"));
             best_parallel = std::min(best_parallel, run_quarnel(dir, frames, nullptr));
         }
         char size[16];
         std::snprintf(size, sizeof size, "%ux%u", w, h);
-        std::printf("%-10s %6d %13.1f %13.1f (%5.2f) %13.1f (%5.2f)\n", size, frames, 1000 * best_decode,
-                    1000 * best_serial, best_serial / best_decode, 1000 * best_parallel, best_parallel / best_decode);
+        const auto column = [best_decode](double seconds) {
+            std::printf(" %14.1f (%5.2f)", 1000 * seconds, seconds / best_decode);
+        };
+        std::printf("%-10s %6d %11.1f", size, frames, 1000 * best_decode);
+        column(best_encoder);
+        column(best_serial);
+        column(best_parallel);
+        std::printf("\n");
     }
     std::printf("(in brackets: the time against the libpng decode of the same frames)\n");
     std::filesystem::remove_all(dir);
