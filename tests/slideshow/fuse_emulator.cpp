@@ -75,27 +75,25 @@ bool fuse_emulator::wait_until_idle(milliseconds timeout) {
         timeout);
 }
 
-void fuse_emulator::press(KeySym key) {
+void fuse_emulator::send_key(KeySym key, bool down) {
     Display* display = client_.get();
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
     XSync(display, False);
+}
+
+void fuse_emulator::press(KeySym key) {
+    send_key(key, true);
     pause_for(key_hold);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
+    send_key(key, false);
     pause_for(key_gap);
 }
 
 void fuse_emulator::press_with_symbol_shift(KeySym key) {
     // The emulator's SYMBOL SHIFT is the Control key.
-    Display* display = client_.get();
-    const KeyCode shift = XKeysymToKeycode(display, XK_Control_L);
-    XTestFakeKeyEvent(display, shift, True, CurrentTime);
-    XSync(display, False);
+    send_key(XK_Control_L, true);
     pause_for(key_hold);
     press(key);
-    XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    XSync(display, False);
+    send_key(XK_Control_L, false);
     pause_for(key_gap);
 }
 

@@ -47,6 +47,8 @@ public:
     std::string messages() const;
 
 private:
+    void send_key(KeySym key, bool down);
+
     scratch_dir home_;
     std::unique_ptr<running_program> program_;
     x_client client_;
