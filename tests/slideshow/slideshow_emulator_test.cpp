@@ -13,6 +13,8 @@
 
 #include "common/png_writer.h"
 #include "common/replace_file.h"
+#include "formats/zx_screen.h"
+#include "parvolin/output/screen_file.h"
 #include "scrview/readers.h"
 #include "scrview/slideshow/slideshow.h"
 #include "tape/tape.h"
@@ -98,19 +100,23 @@ std::string keep_shot(const window_image& shot, const std::string& name) {
     return path.string();
 }
 
-// Screens of random cells, as parvolin writes them: the odd screen, then
-// the even one, each a CODE block loading into the display memory. The
-// flash bit stays clear, as parvolin leaves it.
+// Screens of random cells in a file as parvolin writes it: per picture the
+// odd screen, then the even one, each a CODE block loading into the display
+// memory. Flash stays off, as parvolin leaves it.
 std::vector<std::uint8_t> parvolin_file(int pictures) {
+    namespace zx = formats::zx_screen;
+    const parvolin::settings config;  // the ZX Spectrum with 8-line cells
+    const tape::tape_header header = parvolin::prepare_tape_header(config);
     std::mt19937 random(16);
     std::vector<std::uint8_t> tap;
-    const tape::tape_header header = tape::make_code_header("Parvolin \xAA", 6912, 16384, 32768);
     for (int screen = 0; screen < 2 * pictures; ++screen) {
-        std::vector<std::uint8_t> bytes(6912);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<std::uint8_t>(i < 6144 ? random() : random() & 0x7F);
+        zx::screen cells;
+        for (std::uint8_t& byte : cells.rows) byte = static_cast<std::uint8_t>(random());
+        cells.attributes.resize(zx::attribute_size(config.attr_height));
+        for (std::uint8_t& byte : cells.attributes) {
+            byte = static_cast<std::uint8_t>(random() & ~zx::attribute::flash_mask);
         }
-        tape::append_block_pair(tap, header, bytes);
+        tape::append_block_pair(tap, header, zx::encode(cells));
     }
     return tap;
 }

@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "formats/zx_screen.h"
 #include "scrview/slideshow/slideshow.h"
 #include "scrview/slideshow/viewer_code.h"
 #include "tape/tap_reader.h"
@@ -13,8 +14,6 @@
 #include "tests/support/tap_listing.h"
 
 namespace {
-
-constexpr std::size_t screen_size = 6912;
 
 // Screens whose bytes tell them apart: picture p's even screen is filled
 // from 2p, its odd screen from 2p + 1, each counting up.
@@ -24,7 +23,7 @@ struct picture_set {
 
     explicit picture_set(const std::vector<int>& attr_heights) {
         for (std::size_t p = 0; p < attr_heights.size(); ++p) {
-            const std::size_t size = 6144 + 6144 / static_cast<std::size_t>(attr_heights[p]);
+            const std::size_t size = formats::zx_screen::screen_size(attr_heights[p]);
             for (int screen = 0; screen < 2; ++screen) {
                 std::vector<std::uint8_t> bytes(size);
                 std::iota(bytes.begin(), bytes.end(), static_cast<std::uint8_t>(2 * p + static_cast<std::size_t>(screen)));
@@ -109,8 +108,9 @@ TEST(SlideshowTape, TzxlistReadsEveryBlock) {
               std::string::npos)
         << listing.code_files[0];
     std::size_t screens = 0;
-    for (std::size_t at = listing.text.find("Datablock length: 6912"); at != std::string::npos;
-         at = listing.text.find("Datablock length: 6912", at + 1)) {
+    const std::string screen_block = "Datablock length: " + std::to_string(formats::zx_screen::screen_size(8));
+    for (std::size_t at = listing.text.find(screen_block); at != std::string::npos;
+         at = listing.text.find(screen_block, at + 1)) {
         ++screens;
     }
     EXPECT_EQ(screens, 4u);
