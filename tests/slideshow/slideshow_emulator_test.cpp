@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "common/png_writer.h"
-#include "common/replace_file.h"
 #include "formats/zx_screen.h"
 #include "parvolin/output/screen_file.h"
 #include "scrview/readers.h"
@@ -144,7 +143,7 @@ protected:
         const scrview::reading reading = scrview::read_tap_file(bytes);
         const scrview::slideshow_tape show = scrview::make_slideshow(reading.zx_pictures);
         ASSERT_EQ(show.pictures, 2u) << show.refusal;
-        ASSERT_EQ(common::replace_file(dir_ / "pictures-slideshow.tap", show.bytes), "");
+        test_support::write_file(dir_ / "pictures-slideshow.tap", show.bytes);
     }
 
     // Starts the emulator, types LOAD "" and waits for the first picture.
