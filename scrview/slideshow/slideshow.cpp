@@ -1,7 +1,8 @@
 #include "scrview/slideshow/slideshow.h"
 
-#include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "scrview/slideshow/viewer_code.h"
 #include "tape/tape.h"
@@ -24,7 +25,9 @@ constexpr std::uint8_t end_of_line = 0x0D;
 
 constexpr std::uint16_t loader_line = 10;
 
-void put_text(std::vector<std::uint8_t>& line, std::string_view text) { line.insert(line.end(), text.begin(), text.end()); }
+void put_text(std::vector<std::uint8_t>& line, std::string_view text) {
+    line.insert(line.end(), text.begin(), text.end());
+}
 
 void put_number(std::vector<std::uint8_t>& line, std::uint16_t value) {
     put_text(line, std::to_string(value));
@@ -33,8 +36,8 @@ void put_number(std::vector<std::uint8_t>& line, std::uint16_t value) {
 }
 
 // 10 BORDER 0: CLEAR viewer-1: LOAD "" CODE : RANDOMIZE USR viewer
-// CLEAR keeps BASIC and its stack below the viewer, which leaves them where
-// it finds them and never returns.
+// CLEAR moves RAMTOP, and with it BASIC's machine stack, below the viewer;
+// the viewer runs on that stack and leaves BORDCR black for the ROM loader.
 std::vector<std::uint8_t> loader_program() {
     std::vector<std::uint8_t> text;
     text.push_back(token_border);
@@ -75,28 +78,14 @@ slideshow_tape make_slideshow(std::span<const screen_pair> pictures) {
     slideshow_tape tape;
     std::vector<const screen_pair*> shown;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const int height = pictures[i].attr_height;
-        if (height == slideshow_attr_height) {
+        if (pictures[i].attr_height == slideshow_attr_height) {
             shown.push_back(&pictures[i]);
-            continue;
+        } else {
+            tape.left_out.push_back(i);
         }
-        tape.skipped.push_back(
-            {"picture " + std::to_string(i + 1),
-             "left out of the slideshow: its cells are " + std::to_string(height) + " line" + (height == 1 ? "" : "s") +
-                 " high, and the slideshow shows " + std::to_string(slideshow_attr_height) +
-                 "-line cells only (smaller cells need their colours changed line by line as the screen is drawn)"});
     }
-    if (shown.empty()) {
-        tape.refusal = pictures.empty() ? "no ZX Spectrum picture in it: no slideshow written"
-                                        : "no picture with " + std::to_string(slideshow_attr_height) +
-                                              "-line cells in it: no slideshow written";
-        return tape;
-    }
-    if (shown.size() > std::numeric_limits<std::uint16_t>::max()) {
-        tape.refusal = std::to_string(shown.size()) + " pictures, but a slideshow holds at most " +
-                       std::to_string(std::numeric_limits<std::uint16_t>::max()) + ": no slideshow written";
-        return tape;
-    }
+    tape.too_many = shown.size() > slideshow_most_pictures;
+    if (shown.empty() || tape.too_many) return tape;
     tape.pictures = shown.size();
 
     const std::vector<std::uint8_t> program = loader_program();
@@ -105,7 +94,7 @@ slideshow_tape make_slideshow(std::span<const screen_pair> pictures) {
     const std::vector<std::uint8_t> code = viewer_for(static_cast<std::uint16_t>(tape.pictures));
     tape::append_block_pair(tape.bytes,
                             tape::make_code_header("viewer", static_cast<std::uint16_t>(code.size()),
-                                                   viewer::viewer_start, viewer::viewer_start),
+                                                   viewer::viewer_start, tape::code_parameter),
                             code);
     // The order the viewer loads them in: odd screen, then even.
     for (const screen_pair* pair : shown) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "scrview/readers.h"
@@ -17,12 +16,14 @@ namespace scrview {
 // Only whole character cells: with smaller cells the attributes would have
 // to change under the beam, line by line, which takes a cycle-exact engine.
 inline constexpr int slideshow_attr_height = 8;
+// The viewer counts the pictures in 16 bits.
+inline constexpr std::size_t slideshow_most_pictures = 0xFFFF;
 
 struct slideshow_tape {
-    std::vector<std::uint8_t> bytes;  // the TAP file; empty when no tape could be made
-    std::string refusal;              // why not, when not
-    std::size_t pictures = 0;         // how many it shows
-    std::vector<problem> skipped;     // each picture left out, and why
+    std::vector<std::uint8_t> bytes;     // the TAP file; empty when no picture went on it
+    std::size_t pictures = 0;            // how many it shows
+    std::vector<std::size_t> left_out;   // the pictures whose cells it cannot show
+    bool too_many = false;               // more than slideshow_most_pictures fit: no tape
 };
 
 // The tape for the pictures of one file, in their order.

@@ -4,8 +4,9 @@
 ;
 ; Memory, on every model:
 ;   0x4000-0x5AFF  the even screen, in the normal screen (bank 5 on the 128K)
-;   0x5B00-0x7FFF  system variables, BASIC and its machine stack (CLEAR put
-;                  RAMTOP just below this code, so nothing else lands here)
+;   0x5B00-0x7FFF  the printer buffer (the 128's paging routines), system
+;                  variables, BASIC and its machine stack, which this code
+;                  runs on (CLEAR put RAMTOP just below this code)
 ;   0x8000-        this code, in bank 2, which is never paged out
 ;   0xC000-0xDAFF  the odd screen: the shadow screen of bank 7, paged in
 ;                  only while the odd screen loads; on a 48K plain RAM that

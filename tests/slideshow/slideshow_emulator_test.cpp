@@ -8,15 +8,11 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
-#include <random>
 #include <thread>
 
 #include "common/png_writer.h"
 #include "formats/zx_screen.h"
-#include "parvolin/output/screen_file.h"
-#include "scrview/readers.h"
-#include "scrview/slideshow/slideshow.h"
-#include "tape/tape.h"
+#include "tests/scrview/scrview_support.h"
 #include "tests/slideshow/fuse_emulator.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
@@ -31,8 +27,8 @@ using test_support::spectrum_model;
 using test_support::window_image;
 using namespace std::chrono_literals;
 
-constexpr int screen_width = 256;
-constexpr int screen_height = 192;
+constexpr int screen_width = formats::zx_screen::width;
+constexpr int screen_height = formats::zx_screen::height;
 constexpr int start_attempts = 3;
 // Bounds for failures, never a pace: the tape loads in a moment with the
 // emulator's tape traps, within seconds without them.
@@ -94,30 +90,9 @@ std::string keep_shot(const window_image& shot, const std::string& name) {
     }
     std::string error;
     const auto path = std::filesystem::current_path() / name;
-    common::write_png_rgb(path.string(), static_cast<std::uint32_t>(shot.width), static_cast<std::uint32_t>(shot.height),
-                          rgb, error);
+    common::write_png_rgb(path.string(), static_cast<std::uint32_t>(shot.width),
+                          static_cast<std::uint32_t>(shot.height), rgb, error);
     return path.string();
-}
-
-// Screens of random cells in a file as parvolin writes it: per picture the
-// odd screen, then the even one, each a CODE block loading into the display
-// memory. Flash stays off, as parvolin leaves it.
-std::vector<std::uint8_t> parvolin_file(int pictures) {
-    namespace zx = formats::zx_screen;
-    const parvolin::settings config;  // the ZX Spectrum with 8-line cells
-    const tape::tape_header header = parvolin::prepare_tape_header(config);
-    std::mt19937 random(16);
-    std::vector<std::uint8_t> tap;
-    for (int screen = 0; screen < 2 * pictures; ++screen) {
-        zx::screen cells;
-        for (std::uint8_t& byte : cells.rows) byte = static_cast<std::uint8_t>(random());
-        cells.attributes.resize(zx::attribute_size(config.attr_height));
-        for (std::uint8_t& byte : cells.attributes) {
-            byte = static_cast<std::uint8_t>(random() & ~zx::attribute::flash_mask);
-        }
-        tape::append_block_pair(tap, header, zx::encode(cells));
-    }
-    return tap;
 }
 
 struct look_counts {
@@ -129,21 +104,19 @@ struct look_counts {
 class SlideshowOnEmulator : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::write_file(dir_ / "pictures.tap", parvolin_file(2));
+        using scrview_test::make_random_picture;
+        test_support::write_file(dir_ / "pictures.tap",
+                                 scrview_test::concatenated({make_random_picture({}, 16), make_random_picture({}, 17)}));
         test_support::run_options options;
         options.cwd = dir_.path();
-        const auto rendered = test_support::run_program(SCRVIEW_PROGRAM, {"pictures.tap"}, options);
-        ASSERT_EQ(rendered.status, 0) << rendered.err;
+        const auto exported =
+            test_support::run_program(SCRVIEW_PROGRAM, {"--export", "png,slideshow", "pictures.tap"}, options);
+        ASSERT_EQ(exported.status, 0) << exported.err;
         for (const char* number : {"001", "002"}) {
             const std::string stem = std::string("pictures-") + number;
             pictures_.push_back({test_support::read_png_rgb(dir_ / (stem + "-even.png")),
                                  test_support::read_png_rgb(dir_ / (stem + "-odd.png"))});
         }
-        const auto bytes = test_support::read_file(dir_ / "pictures.tap");
-        const scrview::reading reading = scrview::read_tap_file(bytes);
-        const scrview::slideshow_tape show = scrview::make_slideshow(reading.zx_pictures);
-        ASSERT_EQ(show.pictures, 2u) << show.refusal;
-        test_support::write_file(dir_ / "pictures-slideshow.tap", show.bytes);
     }
 
     // Starts the emulator, types LOAD "" and waits for the first picture.

@@ -26,7 +26,8 @@ struct picture_set {
             const std::size_t size = formats::zx_screen::screen_size(attr_heights[p]);
             for (int screen = 0; screen < 2; ++screen) {
                 std::vector<std::uint8_t> bytes(size);
-                std::iota(bytes.begin(), bytes.end(), static_cast<std::uint8_t>(2 * p + static_cast<std::size_t>(screen)));
+                const auto first = static_cast<std::uint8_t>(2 * p + static_cast<std::size_t>(screen));
+                std::iota(bytes.begin(), bytes.end(), first);
                 screens.push_back(std::move(bytes));
             }
         }
@@ -43,8 +44,8 @@ bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
     const picture_set set({8, 4, 8, 1, 8});
     const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
-    ASSERT_TRUE(show.refusal.empty()) << show.refusal;
     EXPECT_EQ(show.pictures, 3u);
+    EXPECT_EQ(show.left_out, (std::vector<std::size_t>{1, 3}));
 
     const tape::tap_contents read = tape::read_tap(show.bytes);
     ASSERT_TRUE(read.error.empty()) << read.error;
@@ -82,12 +83,6 @@ TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
         EXPECT_TRUE(same(odd.contents, set.pairs[shown[k]].odd));
         EXPECT_TRUE(same(even.contents, set.pairs[shown[k]].even));
     }
-
-    ASSERT_EQ(show.skipped.size(), 2u);
-    EXPECT_EQ(show.skipped[0].where, "picture 2");
-    EXPECT_NE(show.skipped[0].message.find("4 lines high"), std::string::npos) << show.skipped[0].message;
-    EXPECT_EQ(show.skipped[1].where, "picture 4");
-    EXPECT_NE(show.skipped[1].message.find("1 line high"), std::string::npos) << show.skipped[1].message;
 }
 
 // The BASIC header runs line 10 and the viewer's loads where it runs, as
@@ -117,32 +112,23 @@ TEST(SlideshowTape, TzxlistReadsEveryBlock) {
 }
 
 TEST(SlideshowTape, NoTapeWithoutAPictureOfWholeCells) {
-    struct row {
-        std::vector<int> attr_heights;
-        std::string refusal;
-        std::size_t skipped;
-    };
-    const row rows[] = {
-        {{}, "no ZX Spectrum picture in it: no slideshow written", 0},
-        {{4, 2, 1}, "no picture with 8-line cells in it: no slideshow written", 3},
-    };
-    for (const row& r : rows) {
-        const picture_set set(r.attr_heights);
+    for (const std::vector<int>& attr_heights : {std::vector<int>{}, std::vector<int>{4, 2, 1}}) {
+        const picture_set set(attr_heights);
         const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
-        EXPECT_EQ(show.refusal, r.refusal);
         EXPECT_TRUE(show.bytes.empty());
         EXPECT_EQ(show.pictures, 0u);
-        EXPECT_EQ(show.skipped.size(), r.skipped);
+        EXPECT_EQ(show.left_out.size(), attr_heights.size());
+        EXPECT_FALSE(show.too_many);
     }
 }
 
 // The viewer counts its pictures in 16 bits; a longer show is refused
 // before anything is built (the pictures here share one pair of screens).
-TEST(SlideshowTape, RefusesMorePicturesThanTheViewerCounts) {
+TEST(SlideshowTape, NoTapeForMorePicturesThanTheViewerCounts) {
     const picture_set set({8});
-    const std::vector<scrview::screen_pair> many(65536, set.pairs[0]);
+    const std::vector<scrview::screen_pair> many(scrview::slideshow_most_pictures + 1, set.pairs[0]);
     const scrview::slideshow_tape show = scrview::make_slideshow(many);
-    EXPECT_EQ(show.refusal, "65536 pictures, but a slideshow holds at most 65535: no slideshow written");
+    EXPECT_TRUE(show.too_many);
     EXPECT_TRUE(show.bytes.empty());
 }
 
