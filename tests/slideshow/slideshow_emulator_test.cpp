@@ -171,16 +171,19 @@ protected:
     }
 
     // The emulator draws the border around the screen: a band of it beside
-    // and above and below the screen must show what the picture's black
-    // pixels show.
+    // and above and below the screen must show what the black pixels of the
+    // screen on view show.
     void expect_black_border(const rendered_picture& picture) {
         constexpr int band = 8;
         const auto shot = emulator_->screenshot();
         ASSERT_TRUE(shot.has_value());
+        const bool even = shows(*shot, screen_, picture.even);
+        ASSERT_TRUE(even || shows(*shot, screen_, picture.odd));
+        const rgb_image& shown = even ? picture.even : picture.odd;
         std::optional<std::uint32_t> black;
         for (int y = 0; y < screen_height && !black; ++y) {
             for (int x = 0; x < screen_width && !black; ++x) {
-                if (picture.even.at(x, y) == rgb_image::colour{0, 0, 0}) {
+                if (shown.at(x, y) == rgb_image::colour{0, 0, 0}) {
                     black = shot->at(screen_.left + x, screen_.top + y);
                 }
             }
