@@ -40,6 +40,19 @@ std::vector<std::string> arguments(spectrum_model model, const std::filesystem::
 
 void pause_for(milliseconds span) { std::this_thread::sleep_for(span); }
 
+// Whether two looks at the window agree in its middle, where the emulated
+// display is: the menu bar above is still anyway, and the status bar below
+// shows the emulation speed, which wavers on a busy machine.
+bool same_display(const window_image& a, const window_image& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = a.height / 8; y < a.height * 3 / 4; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) != b.at(x, y)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 fuse_emulator::fuse_emulator(const std::string& display_name, spectrum_model model, const std::filesystem::path& tape)
@@ -68,7 +81,7 @@ bool fuse_emulator::wait_until_idle(milliseconds timeout) {
             pause_for(idle_poll);
             std::optional<window_image> shown = screenshot();
             const auto now = std::chrono::steady_clock::now();
-            if (!shown || !last || !(*shown == *last)) still_since = now;
+            if (!shown || !last || !same_display(*shown, *last)) still_since = now;
             last = std::move(shown);
             return now - still_since >= idle_span;
         },

@@ -28,8 +28,9 @@ public:
     // The emulator does not end on SIGTERM; it is killed.
     ~fuse_emulator() = default;
 
-    // Waits until the window has stood still for a second: the ROM has
-    // finished its start-up and waits for keys. False if it never settles.
+    // Waits until the emulated display has stood still for a second: the
+    // ROM has finished its start-up and waits for keys. False if it never
+    // settles.
     bool wait_until_idle(std::chrono::milliseconds timeout);
 
     // Keys by X keysym. The ROM reads the keyboard once a frame and ignores

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "common/png_writer.h"
@@ -169,6 +170,40 @@ protected:
         return counts;
     }
 
+    // The emulator draws the border around the screen: a band of it beside
+    // and above and below the screen must show what the black pixels of the
+    // screen on view show.
+    void expect_black_border(const rendered_picture& picture) {
+        constexpr int band = 8;
+        const auto shot = emulator_->screenshot();
+        ASSERT_TRUE(shot.has_value());
+        const bool even = shows(*shot, screen_, picture.even);
+        ASSERT_TRUE(even || shows(*shot, screen_, picture.odd));
+        const rgb_image& shown = even ? picture.even : picture.odd;
+        std::optional<std::uint32_t> black;
+        for (int y = 0; y < screen_height && !black; ++y) {
+            for (int x = 0; x < screen_width && !black; ++x) {
+                if (shown.at(x, y) == rgb_image::colour{0, 0, 0}) {
+                    black = shot->at(screen_.left + x, screen_.top + y);
+                }
+            }
+        }
+        ASSERT_TRUE(black.has_value()) << "the picture has no black pixel";
+        ASSERT_GE(screen_.left, band);
+        ASSERT_GE(screen_.top, band);
+        ASSERT_LE(screen_.left + screen_width + band, shot->width);
+        ASSERT_LE(screen_.top + screen_height + band, shot->height);
+        for (int y = screen_.top - band; y < screen_.top + screen_height + band; ++y) {
+            for (int x = screen_.left - band; x < screen_.left + screen_width + band; ++x) {
+                const bool inside = x >= screen_.left && x < screen_.left + screen_width && y >= screen_.top &&
+                                    y < screen_.top + screen_height;
+                if (!inside) {
+                    ASSERT_EQ(shot->at(x, y), *black) << "border at " << x << "," << y;
+                }
+            }
+        }
+    }
+
     // A key steps on; the next picture shows once it has loaded.
     bool step_to(const rendered_picture& picture) {
         emulator_->press(XK_space);
@@ -200,6 +235,7 @@ TEST_F(SlideshowOnEmulator, A128ShowsBothScreensInTurnAndStepsOnAKey) {
     start_show(spectrum_model::spectrum_128, "128");
     ASSERT_FALSE(HasFatalFailure());
     expect_alternating(look(pictures_[0]), "picture 1");
+    expect_black_border(pictures_[0]);
 
     ASSERT_TRUE(step_to(pictures_[1])) << "picture 2 never showed";
     expect_alternating(look(pictures_[1]), "picture 2");
@@ -212,6 +248,7 @@ TEST_F(SlideshowOnEmulator, A128ShowsBothScreensInTurnAndStepsOnAKey) {
 TEST_F(SlideshowOnEmulator, A48ShowsTheEvenScreenAndStepsOnAKey) {
     start_show(spectrum_model::spectrum_48, "48");
     ASSERT_FALSE(HasFatalFailure());
+    expect_black_border(pictures_[0]);
     for (int picture = 0; picture < 2; ++picture) {
         SCOPED_TRACE(testing::Message() << "picture " << picture + 1);
         if (picture > 0) {
