@@ -1,6 +1,7 @@
 #include "formats/palette.h"
 
 #include <algorithm>
+#include <span>
 
 namespace formats {
 
@@ -31,14 +32,14 @@ std::int32_t grey_of(const rgb& colour) {
 }
 
 void make_grey_palette(palette& colours, int palette_max) {
-    for (int i = 0; i <= palette_max; ++i) {
-        const std::int32_t grey = grey_of(colours[i]);
-        colours[i] = {grey, grey, grey};
+    for (rgb& colour : std::span(colours).first(static_cast<std::size_t>(palette_max) + 1)) {
+        const std::int32_t grey = grey_of(colour);
+        colour = {grey, grey, grey};
     }
 }
 
 void derive_dark_half(palette& colours, int bright_ratio) {
-    for (int k = 0; k < 8; ++k) {
+    for (std::size_t k = 0; k < dark_bank; ++k) {
         const rgb& bright = colours[k];
         colours[k + dark_bank] = {bright.red * bright_ratio / 100, bright.green * bright_ratio / 100,
                                   bright.blue * bright_ratio / 100};

@@ -32,10 +32,9 @@ using colour_ladder = std::array<zx_colour, 4>;
 std::int32_t colour_luma(int number) {
     static const std::array<std::int32_t, 8> table = [] {
         std::array<std::int32_t, 8> lumas{};
-        for (int number = 0; number < 8; ++number) {
-            lumas[static_cast<std::size_t>(number)] = luma_of((number & zx::red_bit) ? full_channel : 0,
-                                                              (number & zx::green_bit) ? full_channel : 0,
-                                                              (number & zx::blue_bit) ? full_channel : 0);
+        for (std::size_t colour = 0; colour < lumas.size(); ++colour) {
+            lumas[colour] = luma_of((colour & zx::red_bit) ? full_channel : 0, (colour & zx::green_bit) ? full_channel : 0,
+                                    (colour & zx::blue_bit) ? full_channel : 0);
         }
         return lumas;
     }();

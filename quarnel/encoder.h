@@ -38,13 +38,16 @@ struct sample_cell {
 // The 48 x 64 picture samples sit at rows 1..48, columns 1..64; the ring
 // around them takes the reduction's weight-zero additions at the edges.
 struct sample_grid {
-    static constexpr int rows = sample_rows + 2;
-    static constexpr int columns = sample_columns + 2;
+    static constexpr std::size_t rows = sample_rows + 2;
+    static constexpr std::size_t columns = sample_columns + 2;
     std::array<std::array<sample_cell, columns>, rows> cells{};
 
     // Picture sample (r, c), counted from 0 at the top left.
-    sample_cell& sample(int r, int c) { return cells[r + 1][c + 1]; }
-    const sample_cell& sample(int r, int c) const { return cells[r + 1][c + 1]; }
+    sample_cell& sample(int r, int c) { return cells[ring_index(r)][ring_index(c)]; }
+    const sample_cell& sample(int r, int c) const { return cells[ring_index(r)][ring_index(c)]; }
+
+    // Sample row or column i (0 and up) stands at i + 1 inside the ring.
+    static constexpr std::size_t ring_index(int i) { return static_cast<std::size_t>(i + 1); }
 };
 
 using attribute_table = std::array<std::uint8_t, attribute_count>;
@@ -104,7 +107,7 @@ private:
     sample_grid& grid_;
     std::unique_ptr<band_reducer> band_;
     std::int64_t yacc_ = 0;
-    int cell_row_ = 1;
+    std::size_t cell_row_ = 1;
 };
 
 // The same over a frame held whole: one pointer per source row, each row

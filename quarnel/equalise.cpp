@@ -45,15 +45,20 @@ void normalise_cells(std::int64_t used_area, sample_grid& grid, histograms& coun
         }
         return static_cast<std::int32_t>(product / used_area);
     };
+    // Sample values (0..255) index the bins directly.
+    std::int32_t* const red_bins = counts.channels.data();
+    std::int32_t* const green_bins = red_bins + 256;
+    std::int32_t* const blue_bins = red_bins + 512;
+    std::int32_t* const luma_bins = counts.luma.data();
     for_each_sample(grid, [&](sample_cell& s) {
         s.red = average(s.red);
         s.green = average(s.green);
         s.blue = average(s.blue);
-        counts.channels[s.red] += bin_step;
-        counts.channels[256 + s.green] += bin_step;
-        counts.channels[512 + s.blue] += bin_step;
+        red_bins[s.red] += bin_step;
+        green_bins[s.green] += bin_step;
+        blue_bins[s.blue] += bin_step;
         s.luma = luma_of(s.red, s.green, s.blue);
-        counts.luma[s.luma] += bin_step;
+        luma_bins[s.luma] += bin_step;
     });
 }
 
@@ -72,8 +77,9 @@ void equalise_channels(sample_grid& grid, histograms& counts) {
 }
 
 void equalise_luma(sample_grid& grid, histograms& counts) {
-    make_cumulative_map(counts.luma.data());
-    for_each_sample(grid, [&](sample_cell& s) { s.luma = counts.luma[s.luma]; });
+    std::int32_t* const luma = counts.luma.data();
+    make_cumulative_map(luma);
+    for_each_sample(grid, [&](sample_cell& s) { s.luma = luma[s.luma]; });
 }
 
 }  // namespace quarnel

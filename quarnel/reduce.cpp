@@ -41,7 +41,7 @@ namespace {
 struct column_share {
     std::int32_t left = 0;
     std::int32_t right = 0;
-    int cell_col = 1;
+    std::size_t cell_col = 1;
 };
 
 // Two accumulators walk the region in weight units: a pixel is 48 units high
@@ -54,7 +54,7 @@ struct column_share {
 std::vector<column_share> column_shares(std::int64_t used_width) {
     std::vector<column_share> shares(static_cast<std::size_t>(used_width));
     std::int64_t xacc = 0;
-    int cell_col = 1;
+    std::size_t cell_col = 1;
     for (column_share& share : shares) {
         xacc += sample_columns;
         std::int32_t xw = sample_columns;
@@ -123,7 +123,7 @@ class band_reducer {
             if (share.left != 0 && share.right != 0) {
                 straddling_.push_back(x);
             } else {
-                const int cell_col = share.left != 0 ? share.cell_col - 1 : share.cell_col;
+                const std::size_t cell_col = share.left != 0 ? share.cell_col - 1 : share.cell_col;
                 if (runs_.empty() || runs_.back().cell_col != cell_col || runs_.back().end != x) {
                     runs_.push_back({cell_col, x, x});
                 }
@@ -173,7 +173,7 @@ class band_reducer {
     static constexpr int rows_per_sum = 65535 / 255;
 
     struct run {
-        int cell_col;
+        std::size_t cell_col;
         std::size_t begin, end;
     };
     std::vector<column_share> shares_;

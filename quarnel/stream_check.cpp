@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "common/little_endian.h"
 #include "formats/stream_record.h"
 #include "quarnel/error.h"
 
@@ -107,7 +107,7 @@ tap_end walk_tap(file_reader& tap) {
             }
         }
         const auto length = left >= 2 ? tap.read(at, 2) : std::nullopt;
-        const std::uint64_t block = length ? 2 + ((*length)[0] | ((*length)[1] << 8)) : left + 1;
+        const std::uint64_t block = length ? 2u + common::read_word(*length, 0) : left + 1;
         if (block > left) {
             end.cut_block = at;
             return end;

@@ -1,13 +1,10 @@
 #include "tape/tap_reader.h"
 
+#include "common/little_endian.h"
 #include "tape/tape.h"
 
 namespace tape {
 namespace {
-
-std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
 
@@ -23,7 +20,7 @@ tap_contents read_tap(std::span<const std::uint8_t> file) {
             result.error = name + ": the file ends inside its length word";
             return result;
         }
-        const std::size_t length = word_at(file, offset);
+        const std::size_t length = common::read_word(file, offset);
         if (length < 2) {
             result.error = name + ": length " + std::to_string(length) + " leaves no room for a flag and a checksum";
             return result;
@@ -54,9 +51,9 @@ std::optional<code_header> read_code_header(const block& header_block) {
     code_header header;
     header.type = c[0];
     header.name.assign(reinterpret_cast<const char*>(c.data() + 1), name_size);
-    header.data_length = word_at(c, 11);
-    header.start_address = word_at(c, 13);
-    header.parameter = word_at(c, 15);
+    header.data_length = common::read_word(c, 11);
+    header.start_address = common::read_word(c, 13);
+    header.parameter = common::read_word(c, 15);
     return header;
 }
 

@@ -2,15 +2,9 @@
 
 #include <stdexcept>
 
+#include "common/little_endian.h"
+
 namespace tape {
-namespace {
-
-void put_word(tape_header& header, std::size_t offset, std::uint16_t value) {
-    header[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    header[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-}  // namespace
 
 std::uint8_t header_checksum(const tape_header& header) {
     std::uint8_t sum = 0;
@@ -21,17 +15,17 @@ std::uint8_t header_checksum(const tape_header& header) {
 tape_header make_code_header(std::string_view name, std::uint16_t data_length,
                              std::uint16_t start_address, std::uint16_t parameter) {
     tape_header header{};
-    put_word(header, 0, header_block_length);
+    common::write_word(header, 0, header_block_length);
     header[2] = header_flag;
     header[3] = code_file_type;
     for (std::size_t i = 0; i < name_size; ++i) {
         header[4 + i] = i < name.size() ? static_cast<std::uint8_t>(name[i]) : ' ';
     }
-    put_word(header, data_length_offset, data_length);
-    put_word(header, start_address_offset, start_address);
-    put_word(header, parameter_offset, parameter);
+    common::write_word(header, data_length_offset, data_length);
+    common::write_word(header, start_address_offset, start_address);
+    common::write_word(header, parameter_offset, parameter);
     header[header_checksum_offset] = header_checksum(header);
-    put_word(header, data_block_length_offset, static_cast<std::uint16_t>(data_length + 2));
+    common::write_word(header, data_block_length_offset, static_cast<std::uint16_t>(data_length + 2));
     header[23] = data_flag;
     return header;
 }
@@ -56,10 +50,8 @@ tape_header make_program_header(std::string_view name, std::uint16_t program_len
 }
 
 void append_block(std::vector<std::uint8_t>& out, std::uint8_t flag, std::span<const std::uint8_t> contents) {
-    const std::size_t length = contents.size() + 2;
-    if (length > 0xFFFF) throw std::length_error("a tape block holds at most 65533 bytes");
-    out.push_back(static_cast<std::uint8_t>(length & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    if (contents.size() > 0xFFFF - 2) throw std::length_error("a tape block holds at most 65533 bytes");
+    common::append_word(out, static_cast<std::uint16_t>(contents.size() + 2));
     out.push_back(flag);
     std::uint8_t checksum = flag;
     for (std::uint8_t byte : contents) checksum ^= byte;

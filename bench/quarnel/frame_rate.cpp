@@ -47,7 +47,7 @@ std::vector<std::uint8_t> photo_like_frame(std::uint32_t w, std::uint32_t h, int
             const double base[3] = {128 + 100 * std::sin(6 * u + t) * std::cos(4 * v),
                                     128 + 90 * std::sin(9 * v - t + 3 * u),
                                     128 + 110 * std::cos(5 * (u + v) + 2 * t)};
-            for (int c = 0; c < 3; ++c) {
+            for (std::size_t c = 0; c < 3; ++c) {
                 const int value = static_cast<int>(base[c]) + noise;
                 rgb[(std::size_t{y} * w + x) * 3 + c] = static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
             }

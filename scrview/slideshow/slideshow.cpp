@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/little_endian.h"
 #include "scrview/slideshow/viewer_code.h"
 #include "tape/tape.h"
 
@@ -31,8 +32,9 @@ void put_text(std::vector<std::uint8_t>& line, std::string_view text) {
 
 void put_number(std::vector<std::uint8_t>& line, std::uint16_t value) {
     put_text(line, std::to_string(value));
-    line.insert(line.end(), {number_marker, 0, 0, static_cast<std::uint8_t>(value & 0xFF),
-                             static_cast<std::uint8_t>(value >> 8), 0});
+    line.insert(line.end(), {number_marker, 0, 0});
+    common::append_word(line, value);
+    line.push_back(0);
 }
 
 // 10 BORDER 0: CLEAR viewer-1: LOAD "" CODE : RANDOMIZE USR viewer
@@ -57,9 +59,8 @@ std::vector<std::uint8_t> loader_program() {
 
     // Line number high byte first, then the length of the text low byte first.
     std::vector<std::uint8_t> program = {static_cast<std::uint8_t>(loader_line >> 8),
-                                         static_cast<std::uint8_t>(loader_line & 0xFF),
-                                         static_cast<std::uint8_t>(text.size() & 0xFF),
-                                         static_cast<std::uint8_t>(text.size() >> 8)};
+                                         static_cast<std::uint8_t>(loader_line & 0xFF)};
+    common::append_word(program, static_cast<std::uint16_t>(text.size()));
     program.insert(program.end(), text.begin(), text.end());
     return program;
 }

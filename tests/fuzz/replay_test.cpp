@@ -79,6 +79,6 @@ std::vector<std::string> harness_names() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HarnessReplay, testing::ValuesIn(harness_names()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& target) { return target.param; });
 
 }  // namespace

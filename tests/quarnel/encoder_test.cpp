@@ -109,10 +109,10 @@ TEST(Reduction, SumsEqualExactAreaWeightsOfEachPixel) {
             }
         }
         // The ring only ever receives weight zero.
-        for (int c = 0; c < sample_grid::columns; ++c) {
+        for (std::size_t c = 0; c < sample_grid::columns; ++c) {
             EXPECT_EQ(grid.cells[0][c].red + grid.cells[49][c].red, 0);
         }
-        for (int r = 0; r < sample_grid::rows; ++r) {
+        for (std::size_t r = 0; r < sample_grid::rows; ++r) {
             EXPECT_EQ(grid.cells[r][0].green + grid.cells[r][65].green, 0);
         }
     }
@@ -123,7 +123,7 @@ TEST(Reduction, SumsEqualExactAreaWeightsOfEachPixel) {
 sample_grid reference_reduce(const quarnel::frame_geometry& g, const std::vector<const std::uint8_t*>& rows) {
     sample_grid grid;
     std::int64_t yacc = 0;
-    int cell_row = 1;
+    std::size_t cell_row = 1;
     for (std::int64_t y = 0; y < g.used_height; ++y) {
         const std::uint8_t* row = rows[static_cast<std::size_t>(g.y_offset + y)];
         yacc += 48;
@@ -134,7 +134,7 @@ sample_grid reference_reduce(const quarnel::frame_geometry& g, const std::vector
             cell_row += 1;
         }
         std::int64_t xacc = 0;
-        int cell_col = 1;
+        std::size_t cell_col = 1;
         for (std::int64_t x = 0; x < g.used_width; ++x) {
             const std::uint8_t* pixel = row + 3 * (g.x_offset + x);
             xacc += 64;
@@ -154,8 +154,8 @@ sample_grid reference_reduce(const quarnel::frame_geometry& g, const std::vector
 }
 
 void expect_same_sums(const sample_grid& fast, const sample_grid& plain) {
-    for (int gr = 0; gr < sample_grid::rows; ++gr) {
-        for (int gc = 0; gc < sample_grid::columns; ++gc) {
+    for (std::size_t gr = 0; gr < sample_grid::rows; ++gr) {
+        for (std::size_t gc = 0; gc < sample_grid::columns; ++gc) {
             const sample_cell& a = fast.cells[gr][gc];
             const sample_cell& b = plain.cells[gr][gc];
             ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << "cell " << gr << "," << gc;
@@ -227,8 +227,9 @@ TEST(Normalisation, AveragesFiveByFiveBlocksOfAQvgaFrame) {
     for (int r = 0; r < 48; ++r) {
         for (int c = 0; c < 64; ++c) {
             int sum[3] = {0, 0, 0};
-            for (std::uint32_t y = 5 * r; y < 5u * r + 5; ++y) {
-                for (std::uint32_t x = 5 * c; x < 5u * c + 5; ++x) {
+            const auto top = static_cast<std::uint32_t>(5 * r), left = static_cast<std::uint32_t>(5 * c);
+            for (std::uint32_t y = top; y < top + 5; ++y) {
+                for (std::uint32_t x = left; x < left + 5; ++x) {
                     for (int ch = 0; ch < 3; ++ch) sum[ch] += frame.pixel(x, y)[ch];
                 }
             }

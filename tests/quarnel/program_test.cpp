@@ -230,18 +230,18 @@ struct png_variant {
 };
 
 std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h) {
-    auto layout = [w, h](int colour_type, int depth) {
+    auto layout = [w, h](int colour_type, unsigned depth) {
         common::png_layout l;
         l.width = w;
         l.height = h;
         l.colour_type = colour_type;
-        l.bit_depth = depth;
+        l.bit_depth = static_cast<int>(depth);
         return l;
     };
     auto level = [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>((x * 3 + y * 2) % 256); };
     std::vector<png_variant> variants;
 
-    for (int depth : {1, 2, 4, 8}) {
+    for (unsigned depth : {1u, 2u, 4u, 8u}) {
         const unsigned levels = 1u << depth;
         common::png_layout l = layout(PNG_COLOR_TYPE_GRAY, depth);
         std::vector<std::uint8_t> packed(common::png_row_bytes(l) * h, 0);
@@ -277,7 +277,7 @@ std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h
                                 return rgb{level(x, y), level(x, y), level(x, y)};
                             }});
     }
-    for (int depth : {1, 2, 4, 8}) {
+    for (unsigned depth : {1u, 2u, 4u, 8u}) {
         common::png_layout l = layout(PNG_COLOR_TYPE_PALETTE, depth);
         const unsigned entries = 1u << depth;
         for (unsigned i = 0; i < entries; ++i) {
@@ -482,13 +482,23 @@ std::vector<std::uint8_t> deflated_zeros(std::uint64_t count) {
 // A grey frame whose every byte of image data is zero (a black frame), made
 // with zlib straight away: `data_bytes` of them, by default as many as the
 // size in the header needs.
-std::vector<std::uint8_t> black_grey_png(std::uint32_t w, std::uint32_t h, int depth, bool interlaced,
+std::vector<std::uint8_t> black_grey_png(std::uint32_t w, std::uint32_t h, unsigned depth, bool interlaced,
                                          std::optional<std::uint64_t> data_bytes = {}) {
     const auto row_bytes = [depth](std::uint64_t columns) { return (columns * depth + 7) / 8; };
     std::uint64_t needed = 0;
     if (!interlaced) needed = h * (1 + row_bytes(w));
-    for (int pass = 0; interlaced && pass < 7; ++pass) {
-        const std::uint64_t columns = PNG_PASS_COLS(w, pass), rows = PNG_PASS_ROWS(h, pass);
+    // Adam7: where each of the seven passes starts and how far apart its pixels lie.
+    struct pass_grid {
+        std::uint64_t x0, y0, dx, dy;
+    };
+    constexpr pass_grid passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const auto count = [](std::uint64_t size, std::uint64_t start, std::uint64_t step) {
+        return size > start ? (size - start + step - 1) / step : 0;
+    };
+    for (const pass_grid& pass : passes) {
+        if (!interlaced) break;
+        const std::uint64_t columns = count(w, pass.x0, pass.dx), rows = count(h, pass.y0, pass.dy);
         if (columns > 0) needed += rows * (1 + row_bytes(columns));
     }
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

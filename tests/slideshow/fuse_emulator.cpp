@@ -111,7 +111,8 @@ void fuse_emulator::press_with_symbol_shift(KeySym key) {
 }
 
 void fuse_emulator::type_load_command() {
-    for (KeySym letter : {XK_l, XK_o, XK_a, XK_d}) press(letter);
+    constexpr KeySym load[] = {XK_l, XK_o, XK_a, XK_d};
+    for (const KeySym letter : load) press(letter);
     press_with_symbol_shift(XK_p);
     pause_for(same_key_gap);
     press_with_symbol_shift(XK_p);

@@ -17,7 +17,7 @@ struct rgb_image {
         friend bool operator==(const colour&, const colour&) = default;
     };
     colour at(int x, int y) const {
-        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+        const std::uint8_t* p = &pixels[static_cast<std::size_t>(y * width + x) * 3];
         return {p[0], p[1], p[2]};
     }
 };

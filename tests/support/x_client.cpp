@@ -102,7 +102,7 @@ std::optional<window_image> x_client::read_window(Window window) {
     if (!image) return std::nullopt;
     const std::uint32_t mask = attributes.depth >= 32 ? 0xFFFFFFFFu : (1u << attributes.depth) - 1;
     window_image result{attributes.width, attributes.height, {}};
-    result.pixels.reserve(static_cast<std::size_t>(attributes.width) * attributes.height);
+    result.pixels.reserve(static_cast<std::size_t>(attributes.width * attributes.height));
     for (int y = 0; y < attributes.height; ++y) {
         for (int x = 0; x < attributes.width; ++x) {
             result.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & mask);
