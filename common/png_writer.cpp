@@ -3,12 +3,11 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "common/png_messages.h"
 #include "common/unique_file.h"
 
 namespace common {
 namespace {
-
-constexpr std::size_t message_size = 256;
 
 int channels_of(int colour_type) {
     switch (colour_type) {
@@ -21,14 +20,6 @@ int channels_of(int colour_type) {
     }
 }
 
-void on_png_error(png_structp png, png_const_charp message) {
-    auto* text = static_cast<char*>(png_get_error_ptr(png));
-    std::snprintf(text, message_size, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
 void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
@@ -39,17 +30,17 @@ void no_flush(png_structp) {}
 // libpng leaves this function through longjmp on any error, so it holds no
 // object with a destructor; the callers own the rows, palette and output.
 bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_bytepp rows,
-                png_colorp palette, int palette_size, char* message) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message,
+                png_colorp palette, int palette_size, png_messages& messages) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages,
                                               on_png_error, on_png_warning);
     if (!png) {
-        std::snprintf(message, message_size, "cannot create the PNG writer");
+        std::snprintf(messages.error.data(), messages.error.size(), "cannot create the PNG writer");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::snprintf(message, message_size, "cannot create the PNG info block");
+        std::snprintf(messages.error.data(), messages.error.size(), "cannot create the PNG info block");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -93,9 +84,9 @@ bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels,
     std::vector<png_color> palette;
     for (const auto& entry : layout.palette) palette.push_back({entry[0], entry[1], entry[2]});
     out.clear();
-    char message[message_size] = "";
-    if (!write_rows(&out, layout, rows.data(), palette.data(), static_cast<int>(palette.size()), message)) {
-        error = message;
+    png_messages messages;
+    if (!write_rows(&out, layout, rows.data(), palette.data(), static_cast<int>(palette.size()), messages)) {
+        error = messages.error.data();
         return false;
     }
     return true;

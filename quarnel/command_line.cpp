@@ -1,8 +1,5 @@
 #include "quarnel/command_line.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 namespace quarnel {
@@ -13,11 +10,6 @@ bool is_word(int argc, const char* const* argv, int position, const char* word) 
 }
 
 }  // namespace
-
-std::int32_t read_number(const char* text) {
-    const long value = std::strtol(text, nullptr, 10);
-    return static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
 
 command_line parse_command_line(int argc, const char* const* argv) {
     command_line line;

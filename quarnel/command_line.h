@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/number.h"
+
 namespace quarnel {
 
 struct command_line {
@@ -17,9 +19,8 @@ struct command_line {
     std::optional<std::int32_t> y_size;
 };
 
-// Reads a number as atoi does (blanks, sign, digits up to the first other
-// character, none giving 0), but saturating at the ends of the 32-bit range.
-std::int32_t read_number(const char* text);
+// Numbers are read as atoi does, held at the ends of the 32-bit range.
+using common::read_number;
 
 // Needs at least the two frame numbers (argc of 3 or more).
 command_line parse_command_line(int argc, const char* const* argv);

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <system_error>
 
+#include "common/number.h"
 #include "quarnel/error.h"
 
 namespace quarnel {
@@ -35,14 +35,12 @@ unsigned available_processors() {
 
 unsigned worker_count(const char* setting) {
     if (!setting || *setting == '\0') return available_processors();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(setting, &end, 10);
-    if (end == setting || *end != '\0' || errno != 0 || value < 1 || value > static_cast<long>(max_workers)) {
+    const std::optional<long> value = common::read_number_in_range(setting, 1, max_workers);
+    if (!value) {
         throw error(std::string("QUARNEL_THREADS must be a whole number from 1 to ") + std::to_string(max_workers) +
                     ", not \"" + setting + "\"");
     }
-    return static_cast<unsigned>(value);
+    return static_cast<unsigned>(*value);
 }
 
 frame_source::frame_source(const command_line& line, unsigned workers, const std::atomic<bool>& interrupted)

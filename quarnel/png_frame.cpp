@@ -10,23 +10,6 @@ namespace {
 
 constexpr int signature_size = 8;
 
-void on_png_error(png_structp png, png_const_charp message) {
-    auto* messages = static_cast<png_messages*>(png_get_error_ptr(png));
-    std::snprintf(messages->error.data(), messages->error.size(), "%s", message);
-    png_longjmp(png, 1);
-}
-
-// The words libpng's own handler would print on standard error; kept with
-// the frame so that they come out at its turn.
-void on_png_warning(png_structp png, png_const_charp message) {
-    auto* messages = static_cast<png_messages*>(png_get_error_ptr(png));
-    try {
-        messages->warnings.append("libpng warning: ").append(message).append("\n");
-    } catch (...) {
-        // No memory for a warning's text: the warning is lost, the frame is not.
-    }
-}
-
 // libpng leaves the functions below through longjmp on damaged data, so
 // none of them may own anything with a destructor.
 
@@ -70,7 +53,8 @@ bool stop_requested(const std::atomic<bool>* stop) { return stop && stop->load(s
 }  // namespace
 
 png_frame::png_frame() {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages_, on_png_error, on_png_warning);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages_, common::on_png_error,
+                                  common::on_png_warning);
     if (!png_) return;
     // No ancillary chunk matters to the frame's pixels, and libpng reads
     // some of them whole into memory even when their length is absurd: a

@@ -8,12 +8,13 @@
 
 #include <png.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "common/png_messages.h"
 
 namespace quarnel {
 
@@ -26,13 +27,6 @@ struct png_header {
 
 // Receives frame row `y` (counted from 0 at the top) as 3 bytes per pixel.
 using row_sink = std::function<void(std::uint32_t y, const std::uint8_t* rgb)>;
-
-// What libpng's error and warning handlers write to, through the read
-// structure's error pointer.
-struct png_messages {
-    std::array<char, 200> error{};
-    std::string warnings;
-};
 
 class png_frame {
 public:
@@ -74,7 +68,8 @@ private:
     setup status_ = setup::no_read_struct;
     png_header header_;
     std::size_t row_bytes_ = 0;
-    png_messages messages_;
+    // Warnings are kept with the frame so that they come out at its turn.
+    common::png_messages messages_;
 };
 
 }  // namespace quarnel

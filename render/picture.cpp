@@ -10,14 +10,14 @@ std::uint8_t component(std::int32_t value) { return static_cast<std::uint8_t>(st
 }  // namespace
 
 void picture::set(int x, int y, const rgb& colour) {
-    std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+    std::uint8_t* p = &pixels[byte_offset(x, y)];
     p[0] = component(colour.red);
     p[1] = component(colour.green);
     p[2] = component(colour.blue);
 }
 
 rgb picture::at(int x, int y) const {
-    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+    const std::uint8_t* p = &pixels[byte_offset(x, y)];
     return {p[0], p[1], p[2]};
 }
 

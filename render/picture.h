@@ -1,6 +1,7 @@
 #pragma once
 // Plain RGB pictures: what the machines would show.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,11 +17,17 @@ struct picture {
     std::vector<std::uint8_t> pixels;  // three bytes per pixel, rows from the top
 
     picture() = default;
-    picture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 3) {}
+    picture(int w, int h) : width(w), height(h), pixels(byte_offset(0, h)) {}
 
     // Components outside 0..255 are held to it.
     void set(int x, int y, const rgb& colour);
     rgb at(int x, int y) const;
+
+private:
+    // Where pixel (x, y) starts in `pixels`; coordinates are never negative.
+    std::size_t byte_offset(int x, int y) const {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    }
 };
 
 // What the eye sees when two screens alternate: every component the

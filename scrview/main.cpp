@@ -6,7 +6,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
 #include "scrview/output_folder.h"
@@ -67,14 +67,12 @@ const char* const usage_text =
 }
 
 int number_option(const char* name, const char* text, int low, int high) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < low || value > high) {
+    const std::optional<long> value = common::read_number_in_range(text, low, high);
+    if (!value) {
         usage_error(std::string("bad ") + name + " '" + text + "' (" + std::to_string(low) + " to " +
                     std::to_string(high) + ")");
     }
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }
 
 std::vector<const scrview::export_format*> export_list(const std::string& text) {

@@ -10,24 +10,25 @@
 // `taskset -c 0,1` to see one processor against two: quarnel takes its
 // worker count from the processors it may run on.
 
-#include <stdlib.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "common/png_writer.h"
 #include "common/unique_file.h"
 #include "quarnel/frame_encoder.h"
 #include "quarnel/frame_source.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -119,25 +120,15 @@ double encode_in_process(const std::filesystem::path& dir, int frames) {
 double run_quarnel(const std::filesystem::path& dir, int frames, const char* threads) {
     std::filesystem::remove(dir / "stream.bin");
     std::filesystem::remove(dir / "stream.tap");
-    const std::string last = std::to_string(frames);
-    std::fflush(stdout);  // the child must not inherit unwritten table lines
+    test_support::run_options options;
+    options.cwd = dir;
+    options.environment = {threads ? std::string("QUARNEL_THREADS=") + threads : "QUARNEL_THREADS"};
     const auto start = clock_type::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stdout)) _exit(127);
-        if (threads) {
-            setenv("QUARNEL_THREADS", threads, 1);
-        } else {
-            unsetenv("QUARNEL_THREADS");
-        }
-        execl(QUARNEL_PROGRAM, QUARNEL_PROGRAM, "1", last.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const test_support::run_result run =
+        test_support::run_program(QUARNEL_PROGRAM, {"1", std::to_string(frames)}, options);
     const double elapsed = seconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "quarnel failed\n");
+    if (run.status != 0) {
+        std::fprintf(stderr, "quarnel failed\n%s", run.err.c_str());
         std::exit(1);
     }
     return elapsed;
@@ -146,10 +137,10 @@ double run_quarnel(const std::filesystem::path& dir, int frames, const char* thr
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    char pattern[] = "/tmp/quarnel-bench-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const int frames = argc > 1 ? std::max(1, common::read_number(argv[1])) : 40;
+    const int rounds = argc > 2 ? std::max(1, common::read_number(argv[2])) : 5;
+    const test_support::scratch_dir scratch;
+    const std::filesystem::path& dir = scratch.path();
     const unsigned workers = quarnel::available_processors();
 
     std::printf("%u processor(s) available; best of %d rounds\n", workers, rounds);
@@ -182,6 +173,5 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::printf("(in brackets: the time against the libpng decode of the same frames)\n");
-    std::filesystem::remove_all(dir);
     return 0;
 }
