@@ -49,8 +49,9 @@ bool is_known_refusal(const std::string& message) {
     return std::find(std::begin(known), std::end(known), message) != std::end(known);
 }
 
-void check_settings_sound(const parvolin::settings& config, int argc) {
-    check(config.arg_index < argc, "a picture argument is left");
+void check_settings_sound(const parvolin::command_line& line, int argc) {
+    const parvolin::settings& config = line.config;
+    check(line.first_picture < argc, "a picture argument is left");
     const int a = config.attr_height;
     check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
     check(config.bright_ratio >= 0 && config.bright_ratio <= 100, "bright ratio 0..100");
@@ -125,11 +126,10 @@ void convert(const parvolin::settings& config) {
     conversion_tables& t = shared_tables();
     static const auto scaled = std::make_unique<parvolin::work_raster>();
     static const auto reference = std::make_unique<parvolin::cell_table>();
-    parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-    parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view,
-                              null_output());
+    parvolin::rgb_picture view(config.width, config.height);
+    parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view);
     *scaled = t.raster;
-    parvolin::match_picture(config, t.raster, t.cells, t.work, view, {}, null_output());
+    parvolin::match_picture(config, t.raster, t.cells, t.work, view, {});
     if (config.fixed_count == 0) check_matching(config, *scaled, t.cells);
     *reference = t.cells;
     parvolin::dither_picture(config, t.raster, t.cells, t.work, view);
@@ -143,19 +143,18 @@ void convert(const parvolin::settings& config) {
 }  // namespace
 
 void parvolin_switches(input bytes) {
-    parvolin_test::command_line line(split_arguments(bytes));
-    parvolin::settings config;
+    parvolin_test::argument_list arguments(split_arguments(bytes));
+    parvolin::command_line line;
     try {
-        parvolin::parse_switches(config, line.argc(), line.argv(), null_output());
-        parvolin::check_settings(config, line.argc(), line.argv(), null_output());
+        line = parvolin::read_command_line(arguments.argc(), arguments.argv(), null_output());
     } catch (const parvolin::fatal_error& error) {
         check(is_known_refusal(error.message), "refused with one of the program's messages");
         return;
     }
-    check_settings_sound(config, line.argc());
-    parvolin::print_banner(config, 24, null_output());
-    parvolin::print_settings_report(config, 640, 480, null_output());
-    convert(config);
+    check_settings_sound(line, arguments.argc());
+    parvolin::print_banner(line.config, 24, 4, null_output());
+    parvolin::print_settings_report(line.config, 640, 480, null_output());
+    convert(line.config);
 }
 
 }  // namespace fuzz

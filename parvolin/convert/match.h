@@ -5,12 +5,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/rgb_picture.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 
@@ -51,8 +50,8 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
 using row_callback = std::function<void(int cell_row)>;
 
 // Matches every cell, bottom row first and right to left, drawing each
-// matched row's mixes as stripes into `scaled_view`; prints "Mapped, ".
+// matched row's mixes as stripes into `scaled_view`.
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                   display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out);
+                   rgb_picture& scaled_view, const row_callback& row_drawn);
 
 }  // namespace parvolin

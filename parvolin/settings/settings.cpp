@@ -6,12 +6,13 @@
 #include <utility>
 
 namespace parvolin {
-namespace {
 
-constexpr const char* usage_text =
+const char* const parvolin_usage =
     "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] "
     "[-oOUTFILE] [-bBRIGHTRATIO] [-grey] [-dark] [-vic] file1.jpg [file2.jpg ...]\n"
     "Click on the image to change selection [left button, right button, enter, space]";
+
+namespace {
 
 constexpr int max_fixed_colours = 6;
 
@@ -95,8 +96,6 @@ const char* bright_word(const settings& config) {
 
 }  // namespace
 
-void err(std::string message) { throw fatal_error{std::move(message)}; }
-
 int read_number(const char* text) {
     while (std::isspace(static_cast<unsigned char>(*text))) ++text;
     const bool negative = *text == '-';
@@ -108,12 +107,19 @@ int read_number(const char* text) {
     return static_cast<int>(value);  // -magnitude reaches INT_MIN at most
 }
 
-void parse_switches(settings& config, int argc, char** argv, std::FILE* out) {
-    for (;;) {
-        ++config.arg_index;
-        if (config.arg_index >= argc || argv[config.arg_index][0] != '-') return;
-        read_switch(config, argv[config.arg_index], out);
+int parse_switches(settings& config, int argc, char** argv, std::FILE* out, const long_option_reader& long_options) {
+    int index = 1;
+    while (index < argc && argv[index][0] == '-') {
+        const bool long_option = argv[index][1] == '-';
+        const int taken = long_option && long_options ? long_options(argc, argv, index) : 0;
+        if (taken > 0) {
+            index += taken;
+            continue;
+        }
+        read_switch(config, argv[index], out);
+        ++index;
     }
+    return index;
 }
 
 void parse_fixed_colours(settings& config, const char* text) {
@@ -148,7 +154,7 @@ void check_fixed_colours(settings& config) {
     }
 }
 
-void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
+void check_settings(settings& config, int argc, char** argv, int first_picture, std::FILE* out, const char* usage) {
     if (config.model < 0) err("Negative model number");
     if (config.vic) {
         config.bright_auto = 0;
@@ -158,9 +164,9 @@ void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
         err("Undefined ZX palette variation");
     }
     select_palette_variant(config);
-    if (config.arg_index >= argc) {
+    if (first_picture >= argc) {
         const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
-        std::fprintf(out, "USAGE: %s %s", program, usage_text);
+        std::fprintf(out, "USAGE: %s %s", program, usage);
         err("Not enough arguments");
     }
     if (config.fixed_count != 0) check_fixed_colours(config);
@@ -171,9 +177,17 @@ void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
     derive_dark_half(config.zx_palette, config.bright_ratio);
 }
 
-void print_banner(const settings& config, int display_depth, std::FILE* out) {
+command_line read_command_line(int argc, char** argv, std::FILE* out, const long_option_reader& long_options,
+                               const char* usage) {
+    command_line line;
+    line.first_picture = parse_switches(line.config, argc, argv, out, long_options);
+    check_settings(line.config, argc, argv, line.first_picture, out, usage);
+    return line;
+}
+
+void print_banner(const settings& config, int display_depth, int bytes_per_pixel, std::FILE* out) {
     std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n%s output file: %s\n", version_text,
-                 display_depth, config.bytes_per_pixel, config.vic ? "C-64 VRAM" : "ZX Spectrum",
+                 display_depth, bytes_per_pixel, config.vic ? "C-64 VRAM" : "ZX Spectrum",
                  config.out_name.c_str());
 }
 

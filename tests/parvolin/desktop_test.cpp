@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/conversion.h"
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
@@ -31,6 +29,7 @@ namespace {
 using parvolin::selection;
 using parvolin_test::captured_output;
 using parvolin_test::configure;
+using parvolin_test::settings_report;
 using test_support::window_image;
 
 const std::string program = PARVOLIN_PROGRAM;
@@ -51,19 +50,37 @@ std::string banner(int depth, bool c64) {
            " Bpp)\n" + (c64 ? "C-64 VRAM output file: parvolin.vic\n" : "ZX Spectrum output file: parvolin.tap\n");
 }
 
-parvolin::pixel_format format_of(int depth) { return depth == 16 ? parvolin::rgb565_format : parvolin::rgb888_format; }
+std::uint32_t depth_mask(int depth) { return depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1; }
 
-std::uint32_t depth_mask(int depth) { return depth == 16 ? 0xFFFFu : 0xFFFFFFu; }
+// A colour as the server holds it: 5-6-5 at depth 16, 8-8-8 at 24, and
+// 10-10-10 at 30, where each component's eight bits fill its ten by
+// repeating their top two.
+std::uint32_t pixel_value(const parvolin::rgb& colour, int depth) {
+    const auto component = [](int value) { return static_cast<std::uint32_t>(value); };
+    switch (depth) {
+    case 16: return ((component(colour.red) >> 3) << 11) + ((component(colour.green) >> 2) << 5) + (component(colour.blue) >> 3);
+    case 30: {
+        const auto ten = [&](int value) { return (component(value) << 2) | (component(value) >> 6); };
+        return (ten(colour.red) << 20) + (ten(colour.green) << 10) + ten(colour.blue);
+    }
+    default: return (component(colour.red) << 16) + (component(colour.green) << 8) + component(colour.blue);
+    }
+}
 
-// A buffer as the server holds it once the program has put it to a window.
-window_image image_of(const parvolin::display_buffer& buffer, int depth) {
-    window_image image{buffer.width(), buffer.height(), {}};
-    const auto bytes = buffer.bytes();
-    const auto step = static_cast<std::size_t>(buffer.format().bytes_per_pixel);
-    for (std::size_t offset = 0; offset < bytes.size(); offset += step) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, bytes.data() + offset, step);
-        image.pixels.push_back(value & depth_mask(depth));
+window_image image_of(const parvolin::rgb_picture& picture, int depth) {
+    window_image image{picture.width(), picture.height(), {}};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) image.pixels.push_back(pixel_value(picture.at(x, y), depth));
+    }
+    return image;
+}
+
+window_image image_of(const parvolin::source_picture& picture, int depth) {
+    window_image image{static_cast<int>(picture.width), static_cast<int>(picture.height), {}};
+    for (const std::uint32_t word : picture.pixels) {
+        const parvolin::rgb colour{static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF),
+                                   static_cast<int>(word & 0xFF)};
+        image.pixels.push_back(pixel_value(colour, depth));
     }
     return image;
 }
@@ -86,8 +103,7 @@ window_image with_frame(const parvolin::settings& config, const window_image& pi
 
 // What the conversion library makes of a selection of a picture.
 struct library_result {
-    parvolin_test::tables state;
-    std::string printed;
+    std::unique_ptr<parvolin::converter> conversion;
     window_image scaled;     // the result window before the conversion
     window_image converted;  // and after it
     std::vector<std::uint8_t> file_bytes;
@@ -96,37 +112,24 @@ struct library_result {
 library_result convert_with_library(const parvolin::settings& config, const std::filesystem::path& picture,
                                     const selection& region, int depth) {
     library_result result;
-    const parvolin_test::decoded source = parvolin_test::decode(picture, format_of(depth));
-    parvolin::display_buffer view(config.width, config.height, format_of(depth));
-    captured_output out;
-    parvolin::scale_selection(config, source.picture, region, *result.state.raster, *result.state.cells, view,
-                              out.stream());
-    result.scaled = image_of(view, depth);
-    parvolin::match_picture(config, *result.state.raster, *result.state.cells, result.state.work, view, {},
-                            out.stream());
-    parvolin::dither_picture(config, *result.state.raster, *result.state.cells, result.state.work, view);
-    if (config.fixed_count == 0) parvolin::reorder_vram(config, *result.state.cells, result.state.work);
-    result.converted = image_of(view, depth);
-    result.file_bytes = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *result.state.cells);
-    result.printed = out.text();
+    const parvolin_test::decoded source = parvolin_test::decode(picture);
+    result.conversion = std::make_unique<parvolin::converter>(config);
+    parvolin::conversion_observer quiet;
+    result.conversion->scale(source.picture, region, quiet);
+    result.scaled = image_of(result.conversion->shown(), depth);
+    result.conversion->convert(quiet);
+    result.converted = image_of(result.conversion->shown(), depth);
+    result.file_bytes =
+        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), result.conversion->cells());
     return result;
 }
 
 window_image preview_image(const parvolin::settings& config, const parvolin::cell_table& cells, int mode, int depth) {
-    parvolin::display_buffer view(config.width, config.height, format_of(depth));
+    parvolin::rgb_picture view(config.width, config.height);
     for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
-            const parvolin::rgb colour = parvolin_test::preview_pixel(config, cells, mode, x, y);
-            view.put(x, y, colour.red, colour.green, colour.blue);
-        }
+        for (int x = 0; x < config.width; ++x) view.at(x, y) = parvolin_test::preview_pixel(config, cells, mode, x, y);
     }
     return image_of(view, depth);
-}
-
-std::string settings_report(const parvolin::settings& config, int width, int height) {
-    captured_output out;
-    parvolin::print_settings_report(config, width, height, out.stream());
-    return out.text();
 }
 
 // Every pixel different, so that a frame or picture in the wrong place
@@ -242,7 +245,7 @@ TEST(Desktop, AnOutputFileThatCannotBeOpenedEndsTheRunBeforeAnyPicture) {
 struct selection_session {
     selection_session(int depth, int width, int height) : screen(depth) {
         write_pattern(dir / "picture.jpg", width, height);
-        decoded = image_of(parvolin_test::decode(dir / "picture.jpg", format_of(depth)).view, depth);
+        decoded = image_of(parvolin_test::decode(dir / "picture.jpg").picture, depth);
         parvolin.emplace(program, std::vector<std::string>{"picture.jpg"}, screen.options(dir));
         picture = screen.wait_for("picture.jpg", selection_events);
     }
@@ -331,15 +334,15 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
         const std::size_t seen = screen.titles.titles().size();
         screen.client.press_key(space_key);
         ASSERT_TRUE(screen.titles.wait_for(title(previews[static_cast<std::size_t>(mode)]), seen)) << press;
-        screen.expect_shows(result, preview_image(config, *expected.state.cells, mode, depth), previews[mode]);
+        screen.expect_shows(result, preview_image(config, expected.conversion->cells(), mode, depth), previews[mode]);
     }
     // An exposure redraws what is shown and does not step the previews on.
     screen.client.expose_corner(100, 80);
-    screen.expect_shows(result, preview_image(config, *expected.state.cells, 0, depth), "redrawn after exposure");
+    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 0, depth), "redrawn after exposure");
     const std::size_t seen = screen.titles.titles().size();
     screen.client.press_key(space_key);
     ASSERT_TRUE(screen.titles.wait_for(title("Odd VRAM"), seen));
-    screen.expect_shows(result, preview_image(config, *expected.state.cells, 1, depth), "Odd VRAM again");
+    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 1, depth), "Odd VRAM again");
 
     screen.client.press_key(return_key);
     const auto run = parvolin.finish(program_end);

@@ -178,7 +178,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
         }
         // The dithering that builds on the stored mixes.
         *actual.raster = *raster;
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        parvolin::rgb_picture view(config.width, config.height);
         parvolin::dither_picture(config, *actual.raster, *actual.cells, actual.work, view);
         parvolin_reference::dither_picture(config, *raster, *expected.cells);
         for (int row = first_row; row < first_row + m.block_rows; ++row) {
@@ -240,9 +240,8 @@ TEST(FastSearch, RowsSpreadOverThreadsStoreWhatOneSearchStores) {
         const parvolin::settings config = configure(m);
         parvolin_test::tables spread;
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++], *spread.raster);
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-        parvolin_test::captured_output out;
-        parvolin::match_picture(config, *spread.raster, *spread.cells, spread.work, view, {}, out.stream());
+        parvolin::rgb_picture view(config.width, config.height);
+        parvolin::match_picture(config, *spread.raster, *spread.cells, spread.work, view, {});
         parvolin_test::tables alone;
         const parvolin::search_tables tables(config);
         parvolin::colour_search search(tables);
@@ -292,7 +291,7 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         }
         auto reference_raster = std::make_unique<parvolin::work_raster>(*fast.raster);
         auto reference_cells = std::make_unique<parvolin::cell_table>(*fast.cells);
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        parvolin::rgb_picture view(config.width, config.height);
         parvolin::dither_picture(config, *fast.raster, *fast.cells, fast.work, view);
         parvolin_reference::dither_picture(config, *reference_raster, *reference_cells);
         ASSERT_TRUE(fast.raster->elements == reference_raster->elements);

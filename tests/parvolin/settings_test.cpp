@@ -36,7 +36,7 @@ TEST(Switches, LettersActInEitherCaseAndByTheirFirstLetterOnly) {
     EXPECT_EQ(c64.grey, 1);
     EXPECT_EQ(c64.bright_bit, 0);
     EXPECT_EQ(c64.max_sat, 0);  // -help is -h without digits
-    EXPECT_EQ(c64.arg_index, 5);
+    EXPECT_EQ(parvolin_test::first_picture({"-verbose", "-G", "-Dark", "-help", "a.jpg"}), 5);
 
     const auto upper = configure({"-V", "-L10", "-A2", "-M1", "a.jpg"});
     EXPECT_EQ(upper.vic, 1);
@@ -48,16 +48,16 @@ TEST(Switches, LettersActInEitherCaseAndByTheirFirstLetterOnly) {
 TEST(Switches, TheFirstFileEndsThem) {
     const auto config = configure({"a.jpg", "-v", "b.jpg"});
     EXPECT_EQ(config.vic, 0);
-    EXPECT_EQ(config.arg_index, 1);
+    EXPECT_EQ(parvolin_test::first_picture({"a.jpg", "-v", "b.jpg"}), 1);
     EXPECT_EQ(config.out_name, "parvolin.tap");
 }
 
 TEST(Switches, UnknownOnesAreReportedAndIgnored) {
     captured_output out;
-    const auto config = configure({"-x", "-", "-zebra", "a.jpg"}, out.stream());
+    configure({"-x", "-", "-zebra", "a.jpg"}, out.stream());
     EXPECT_EQ(out.text(),
               "Unknown switch '-x' ignored\nUnknown switch '-' ignored\nUnknown switch '-zebra' ignored\n");
-    EXPECT_EQ(config.arg_index, 4);
+    EXPECT_EQ(parvolin_test::first_picture({"-x", "-", "-zebra", "a.jpg"}), 4);
 }
 
 TEST(Switches, OutputNameFromDashOWinsInEitherOrder) {
@@ -124,10 +124,8 @@ TEST(Report, BrightLineByMode) {
 
 TEST(Report, BannerNamesVersionDepthAndOutputFile) {
     captured_output out;
-    auto config = configure({"a.jpg"});
-    config.bytes_per_pixel = 2;
-    parvolin::print_banner(config, 16, out.stream());
-    parvolin::print_banner(configure({"-v", "-oshow", "a.jpg"}), 24, out.stream());
+    parvolin::print_banner(configure({"a.jpg"}), 16, 2, out.stream());
+    parvolin::print_banner(configure({"-v", "-oshow", "a.jpg"}), 24, 4, out.stream());
     EXPECT_EQ(out.text(),
               "Version: 1.6\nDisplay depth: 16 (2 Bpp)\nZX Spectrum output file: parvolin.tap\n"
               "Version: 1.6\nDisplay depth: 24 (4 Bpp)\nC-64 VRAM output file: show\n");
