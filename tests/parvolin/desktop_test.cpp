@@ -7,6 +7,7 @@
 
 #include <X11/X.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -503,6 +504,103 @@ TEST(PictureLoop, APictureTooLargeForTheMemoryIsReportedAndSkipped) {
     EXPECT_EQ(run.out, banner(24, false) + "\nImage: huge.jpg\n" + settings_report(config, 30000, 30000) +
                            "Not enough memory for viewing\n\nCannot open image: missing.jpg\n");
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 0u);
+}
+
+// A window that goes away from outside, at the selection or in the result
+// viewer: the run ends with an error line and status 1, and every picture
+// saved before stays whole in the output file.
+TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
+    enum class way { windowclose, close_button, kill };
+    struct close_case {
+        const char* what;
+        way how;
+        bool in_viewer;
+        bool converted;
+    };
+    const close_case cases[] = {
+        {"xdotool windowclose on the selection", way::windowclose, false, false},
+        {"xdotool windowclose on the result before the conversion", way::windowclose, true, false},
+        {"close button on the selection", way::close_button, false, false},
+        {"close button on the converted result", way::close_button, true, true},
+        {"the client killed at the selection", way::kill, false, false},
+    };
+    constexpr int depth = 24;
+    for (const close_case& row : cases) {
+        SCOPED_TRACE(row.what);
+        desktop screen(depth);
+        test_support::scratch_dir dir;
+        write_pattern(dir / "first.jpg", 320, 240);
+        write_pattern(dir / "second.jpg", 400, 300);
+        const auto config = configure({"first.jpg"});
+        test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "first.jpg"},
+                                               screen.options(dir));
+        convert_default_selection(screen, "first.jpg");
+        Window window = screen.wait_for("second.jpg", selection_events);
+        std::string second_report = "\nImage: second.jpg\n" + settings_report(config, 400, 300);
+        if (row.in_viewer) {
+            screen.client.press_key(return_key);
+            window = screen.wait_for("Scaled to 256 x 192", viewer_events);
+            second_report += "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n";
+        }
+        if (row.converted) {
+            screen.client.press_key(space_key);
+            ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+            second_report += "Mapped, dithered, ordered, ";
+        }
+        switch (row.how) {
+        case way::windowclose: {
+            const auto closed = test_support::run_program(XDOTOOL_PROGRAM, {"windowclose", std::to_string(window)},
+                                                          screen.options(dir));
+            ASSERT_EQ(closed.status, 0) << closed.err;
+            break;
+        }
+        case way::close_button: screen.client.request_close(window); break;
+        case way::kill: screen.client.kill_client(window); break;
+        }
+        const auto run = parvolin.finish(program_end);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.signalled);
+        const std::string before = banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+                                   "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n"
+                                   "Mapped, dithered, ordered, saved.\n" + second_report;
+        if (row.how == way::kill) {
+            const std::string lost = "\nERROR: Lost the connection to display " + screen.server.display_name();
+            EXPECT_EQ(run.out.substr(0, before.size() + lost.size()), before + lost);
+            EXPECT_EQ(run.out.back(), '\n');
+            EXPECT_EQ(std::count(run.out.begin() + static_cast<std::ptrdiff_t>(before.size()), run.out.end(), '\n'), 2);
+        } else {
+            EXPECT_EQ(run.out, before + "\nERROR: Window closed, second.jpg not saved\n");
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), default_selections(config, {dir / "first.jpg"}, depth));
+    }
+}
+
+// A 30-bit display: ten bits a component, packed by the visual's masks,
+// so that the pictures look as on any other display. The banner keeps its
+// form and the file its bytes.
+TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
+    selection_session session(30, 400, 300);
+    desktop& screen = session.screen;
+    session.expect_frame({0, 0, 256}, "initial frame");
+    screen.client.click(40, 30, 1);
+    session.expect_frame({40, 30, 256}, "moved frame");
+    screen.client.press_key(return_key);
+    const library_result expected = convert_with_library(session.config, session.dir / "picture.jpg", {40, 30, 256}, 30);
+    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+    screen.expect_shows(result, expected.scaled, "scaled picture");
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    screen.expect_shows(result, expected.converted, "dithered picture");
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Even VRAM")));
+    screen.expect_shows(result, preview_image(session.config, expected.conversion->cells(), 0, 30), "Even VRAM");
+    screen.client.press_key(return_key);
+    const auto run = session.parvolin->finish(program_end);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, banner(30, false).size()), banner(30, false));
+    EXPECT_NE(banner(30, false).find("Display depth: 30 (4 Bpp)\n"), std::string::npos);
+    EXPECT_EQ(test_support::read_file(session.dir / "parvolin.tap"), expected.file_bytes);
 }
 
 }  // namespace
