@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/zx_screen.h"
 #include "fuzz/harness_support.h"
 #include "quarnel/encoder.h"
 #include "quarnel/png_frame.h"
@@ -85,7 +86,10 @@ void encode(std::int64_t used_area, quarnel::encoder_state& state) {
     quarnel::choose_attributes(state.grid, state.frame_attributes, quarnel::default_shrink_ceiling);
     check_luma_range(state.grid, "luma after the stretch");
     quarnel::smooth_attributes(state.frame_attributes, state.previous_attributes);
-    for (std::uint8_t a : state.frame_attributes) check((a & 0xC0) == 0x40, "attributes bright, never flashing");
+    for (std::uint8_t byte : state.frame_attributes) {
+        const auto attribute = formats::zx_screen::attribute::of(byte);
+        check(attribute.bright && !attribute.flash, "attributes bright, never flashing");
+    }
     quarnel::bias_samples(state.grid, state.previous_luma);
     check_luma_range(state.grid, "luma after the bias");
 

@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "fuzz/harness_support.h"
+#include "formats/c64_screen.h"
+#include "formats/palette.h"
+#include "formats/stream_record.h"
+#include "formats/zx_screen.h"
+#include "render/screens.h"
+#include "scrview/picture.h"
 #include "scrview/readers.h"
-#include "scrview/screens.h"
 
 namespace fuzz {
 namespace {
@@ -25,28 +30,26 @@ void check_screen(std::span<const std::uint8_t> screen, std::size_t expected_siz
 }
 
 void render_pictures(const std::vector<scrview::screen_pair>& pictures, bool c64, input file) {
-    const parvolin::palette colours = c64 ? scrview::c64_palette(1) : scrview::zx_palette(1, 40);
+    const formats::palette colours = c64 ? formats::c64_palette(1) : formats::zx_palette(1, 40);
     for (const scrview::screen_pair& pair : pictures) {
         const int a = pair.attr_height;
         check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
-        const std::size_t size = c64 ? scrview::c64_screen_size(a) : scrview::zx_screen_size(a);
+        const std::size_t size = c64 ? formats::c64_screen::screen_size(a) : formats::zx_screen::screen_size(a);
         check_screen(pair.even, size, file);
         check_screen(pair.odd, size, file);
-        auto render = [&](std::span<const std::uint8_t> screen) {
-            return c64 ? scrview::render_c64_screen(screen, a, colours) : scrview::render_zx_screen(screen, a, colours);
-        };
-        scrview::blend(render(pair.even), render(pair.odd));
+        render::render_screen_pair(c64 ? render::machine::c64 : render::machine::zx_spectrum, pair.even, pair.odd, a,
+                                   colours);
     }
 }
 
 void render_frames(const std::vector<scrview::stream_frame>& frames, input file) {
-    const parvolin::palette colours = scrview::zx_palette(0, 66);
-    std::vector<scrview::picture> sheet;
+    const formats::palette colours = formats::zx_palette(0, 66);
+    std::vector<render::picture> sheet;
     for (const scrview::stream_frame& frame : frames) {
-        check(frame.samples.size() == scrview::stream_sample_bytes, "sample block size");
-        check(frame.attributes.size() == scrview::stream_attribute_bytes, "attribute block size");
+        check(frame.samples.size() == formats::stream_record::sample_size, "sample block size");
+        check(frame.attributes.size() == formats::stream_record::attribute_size, "attribute block size");
         check(lies_inside(frame.samples, file) && lies_inside(frame.attributes, file), "frame lies inside the file");
-        scrview::picture image = scrview::render_stream_frame(frame.samples, frame.attributes, colours);
+        render::picture image = render::render_stream_frame(frame.samples, frame.attributes, colours);
         if (sheet.size() < contact_frames) sheet.push_back(std::move(image));
     }
     scrview::contact_sheet(sheet);
@@ -69,7 +72,7 @@ void scrview_tap(input bytes) {
 void scrview_stream(input bytes) {
     const scrview::reading reading = scrview::read_stream_bin(bytes);
     check(reading.zx_pictures.empty() && reading.c64_pictures.empty(), "only frames in a stream");
-    const std::size_t records = bytes.size() / 2560;
+    const std::size_t records = bytes.size() / formats::stream_record::record_size;
     check(reading.frames.size() + reading.problems.size() >= records, "every record is a frame or a problem");
     render(reading, bytes);
 }
@@ -77,7 +80,7 @@ void scrview_stream(input bytes) {
 void scrview_c64(input bytes) {
     for (int a : attr_heights) {
         const scrview::reading reading = scrview::read_c64_raw(bytes, a);
-        const std::size_t picture_size = 2 * scrview::c64_screen_size(a);
+        const std::size_t picture_size = 2 * formats::c64_screen::screen_size(a);
         check(reading.c64_pictures.size() == bytes.size() / picture_size, "every whole picture is read");
         check(reading.problems.empty() == (!bytes.empty() && bytes.size() % picture_size == 0),
               "a problem exactly when the size does not fit");

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "formats/zx_screen.h"
+
 namespace quarnel {
 namespace {
 
 enum channel { blue_channel, green_channel, red_channel };
 
-// ZX colour numbers put blue in bit 0, red in bit 1 and green in bit 2.
-constexpr int colour_bit[3] = {1, 4, 2};
+namespace zx = formats::zx_screen;
+
+constexpr int colour_bit[3] = {zx::blue_bit, zx::green_bit, zx::red_bit};
 
 // A colour of full channels counts each present channel as 256, so white
 // (256) is brighter than any sample and always good enough as ink.
@@ -30,9 +33,9 @@ std::int32_t colour_luma(int number) {
     static const std::array<std::int32_t, 8> table = [] {
         std::array<std::int32_t, 8> lumas{};
         for (int number = 0; number < 8; ++number) {
-            lumas[static_cast<std::size_t>(number)] = luma_of((number & 2) ? full_channel : 0,
-                                                              (number & 4) ? full_channel : 0,
-                                                              (number & 1) ? full_channel : 0);
+            lumas[static_cast<std::size_t>(number)] = luma_of((number & zx::red_bit) ? full_channel : 0,
+                                                              (number & zx::green_bit) ? full_channel : 0,
+                                                              (number & zx::blue_bit) ? full_channel : 0);
         }
         return lumas;
     }();
@@ -127,7 +130,7 @@ void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int3
                 choice = choose_colours(dark_ladder, bright_ladder, min_luma, max_luma);
             }
             attributes[static_cast<std::size_t>(by * block_columns + bx)] =
-                static_cast<std::uint8_t>(choice.paper.number * 8 + 64 + choice.ink.number);
+                zx::attribute{choice.ink.number, choice.paper.number, true, false}.byte();
             stretch(samples, choice.paper.luma, choice.ink.luma);
         }
     }

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "formats/stream_record.h"
+
 namespace quarnel {
 
-inline constexpr int sample_rows = 48;
-inline constexpr int sample_columns = 64;
-inline constexpr int block_rows = sample_rows / 2;        // the 24 ZX attribute rows
-inline constexpr int block_columns = sample_columns / 2;  // the 32 ZX attribute columns
+inline constexpr int sample_rows = formats::stream_record::sample_rows;
+inline constexpr int sample_columns = formats::stream_record::sample_columns;
+inline constexpr int block_rows = formats::stream_record::block_rows;        // the ZX attribute rows
+inline constexpr int block_columns = formats::stream_record::block_columns;  // the ZX attribute columns
 inline constexpr int attribute_count = block_rows * block_columns;
 // A source pixel carries 48 x 64 weight units: 48 per sample row of used
 // height, 64 per sample column of used width.
@@ -119,11 +121,10 @@ void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int3
 void smooth_attributes(attribute_table& attributes, attribute_table& previous);
 void bias_samples(sample_grid& grid, luma_table& previous);
 
-inline constexpr std::size_t name_block_size = 256;
-inline constexpr std::size_t sample_block_size = sample_rows * sample_columns / 2;
-inline constexpr std::size_t stream_frame_size =
-    attribute_count + name_block_size + sample_block_size;  // 2560
-inline constexpr std::size_t tap_frame_size = 24 + sample_block_size + attribute_count + 1;  // 2329
+inline constexpr std::size_t name_block_size = formats::stream_record::name_block_size;
+inline constexpr std::size_t sample_block_size = formats::stream_record::sample_size;
+inline constexpr std::size_t stream_frame_size = formats::stream_record::record_size;
+inline constexpr std::size_t tap_frame_size = formats::stream_record::tap_pair_size;
 
 using name_block = std::array<char, name_block_size>;
 using sample_block = std::array<std::uint8_t, sample_block_size>;
@@ -138,7 +139,7 @@ sample_block pack_samples(const sample_grid& grid);
 std::vector<std::uint8_t> stream_record(const attribute_table& attributes, const name_block& name,
                                         const sample_block& samples);
 
-// The block pair of "stream.tap": samples then attributes, loading at 32768.
+// The block pair of "stream.tap": samples then attributes.
 std::vector<std::uint8_t> tap_record(const attribute_table& attributes, const sample_block& samples);
 
 }  // namespace quarnel

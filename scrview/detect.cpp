@@ -1,5 +1,6 @@
+#include "formats/c64_screen.h"
+#include "formats/stream_record.h"
 #include "scrview/readers.h"
-#include "scrview/screens.h"
 #include "tape/tap_reader.h"
 #include "tape/tape.h"
 
@@ -7,12 +8,18 @@ namespace scrview {
 
 std::optional<file_kind> detect_kind(std::span<const std::uint8_t> file, int c64_attr_height) {
     // A TAP image of ours opens with the 19-byte header block of a CODE file.
-    if (file.size() >= 4 && file[0] == 19 && file[1] == 0 && file[2] == tape::header_flag &&
+    if (file.size() >= 4 && file[0] == tape::header_block_length && file[1] == 0 && file[2] == tape::header_flag &&
         file[3] == tape::code_file_type) {
         return file_kind::tap;
     }
-    if (file.size() >= 1024 && is_name_block(file.subspan(stream_attribute_bytes, 256))) return file_kind::stream_bin;
-    if (!file.empty() && file.size() % (2 * c64_screen_size(c64_attr_height)) == 0) return file_kind::c64_raw;
+    namespace stream = formats::stream_record;
+    if (file.size() >= stream::attribute_size + stream::name_block_size &&
+        stream::is_name_block(file.subspan(stream::attribute_size, stream::name_block_size))) {
+        return file_kind::stream_bin;
+    }
+    if (!file.empty() && file.size() % (2 * formats::c64_screen::screen_size(c64_attr_height)) == 0) {
+        return file_kind::c64_raw;
+    }
     return std::nullopt;
 }
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/palette.h"
+#include "render/screens.h"
 #include "scrview/picture.h"
 #include "scrview/readers.h"
-#include "scrview/screens.h"
 
 namespace {
 
@@ -161,31 +162,28 @@ private:
     }
 
     void save_pictures(const std::vector<scrview::screen_pair>& pictures, bool c64) {
-        const parvolin::palette colours =
-            c64 ? scrview::c64_palette(options_.model) : scrview::zx_palette(options_.model, options_.bright_ratio);
+        const formats::palette colours =
+            c64 ? formats::c64_palette(options_.model) : formats::zx_palette(options_.model, options_.bright_ratio);
+        const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const scrview::screen_pair& pair = pictures[i];
-            auto render = [&](std::span<const std::uint8_t> screen) {
-                return c64 ? scrview::render_c64_screen(screen, pair.attr_height, colours)
-                           : scrview::render_zx_screen(screen, pair.attr_height, colours);
-            };
-            const scrview::picture even = render(pair.even);
-            const scrview::picture odd = render(pair.odd);
+            const render::screen_pictures shown =
+                render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
             char prefix[64];
             std::snprintf(prefix, sizeof prefix, "-%03zu-", i + 1);
-            save(stem_ + prefix + "even.png", even);
-            save(stem_ + prefix + "odd.png", odd);
-            save(stem_ + prefix + "blend.png", scrview::blend(even, odd));
+            save(stem_ + prefix + "even.png", shown.even);
+            save(stem_ + prefix + "odd.png", shown.odd);
+            save(stem_ + prefix + "blend.png", shown.blended);
         }
     }
 
     void save_frames(const std::vector<scrview::stream_frame>& frames) {
         if (frames.empty()) return;
-        const parvolin::palette colours = scrview::zx_palette(options_.model, options_.bright_ratio);
+        const formats::palette colours = formats::zx_palette(options_.model, options_.bright_ratio);
         const std::size_t sheet_size = std::min<std::size_t>(contact_frames, frames.size());
         std::vector<scrview::picture> sheet;
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const scrview::picture image = scrview::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
+            const scrview::picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, "-%05zu.png", i + 1);
             save(stem_ + suffix, image);

@@ -1,15 +1,15 @@
-// Raw C-64 screens: per picture the odd screen, then the even one, each an
-// 8000-byte bitmap followed by its colour bytes. Nothing in the data tells
+// Raw C-64 screens: per picture the odd screen, then the even one, each a
+// bitmap followed by its colour bytes. Nothing in the data tells
 // the attribute height; the file size must fit the one given.
 
+#include "formats/c64_screen.h"
 #include "scrview/readers.h"
-#include "scrview/screens.h"
 
 namespace scrview {
 
 reading read_c64_raw(std::span<const std::uint8_t> file, int attr_height) {
     reading result;
-    const std::size_t screen_size = c64_screen_size(attr_height);
+    const std::size_t screen_size = formats::c64_screen::screen_size(attr_height);
     const std::size_t picture_size = 2 * screen_size;
     if (file.empty()) {
         result.problems.push_back({"", "the file is empty"});

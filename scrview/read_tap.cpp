@@ -1,20 +1,20 @@
-// TAP images: CODE block pairs. Screens (loading at 16384) come two per
-// picture, the odd screen first; stream frames (loading at 32768, 2304
-// bytes) one per frame, samples before attributes.
+// TAP images: CODE block pairs. Screens (loading into display memory) come
+// two per picture, the odd screen first; stream frames one per frame,
+// samples before attributes.
 
 #include <map>
 
+#include "formats/stream_record.h"
+#include "formats/zx_screen.h"
 #include "scrview/readers.h"
-#include "scrview/screens.h"
 #include "tape/tap_reader.h"
 #include "tape/tape.h"
 
 namespace scrview {
 namespace {
 
-constexpr std::uint16_t screen_address = 16384;
-constexpr std::uint16_t stream_address = 32768;
-constexpr std::size_t stream_data_length = stream_sample_bytes + stream_attribute_bytes;
+namespace zx = formats::zx_screen;
+namespace stream = formats::stream_record;
 
 std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
 
@@ -22,14 +22,6 @@ std::string hex(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value);
     return text;
-}
-
-// The attribute height whose screen has this many bytes, or 0.
-int zx_attr_height_for(std::size_t length) {
-    for (int height : {8, 4, 2, 1}) {
-        if (zx_screen_size(height) == length) return height;
-    }
-    return 0;
 }
 
 struct pair_check {
@@ -105,9 +97,10 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
         const pair_check pair = check_pair(blocks, i, result.problems);
         if (pair.header) {
             const tape::code_header& header = *pair.header;
-            const int attr_height = zx_attr_height_for(header.data_length);
-            const bool screen = header.start_address == screen_address && attr_height != 0;
-            const bool frame = header.start_address == stream_address && header.data_length == stream_data_length;
+            const std::optional<int> attr_height = zx::attr_height_of_size(header.data_length);
+            const bool screen = header.start_address == zx::load_address && attr_height;
+            const bool frame =
+                header.start_address == stream::load_address && header.data_length == stream::tap_data_size;
             if (!screen && !frame) {
                 result.problems.push_back({block_name(i), "CODE \"" + header.name + "\" of " +
                                                               std::to_string(header.data_length) + " bytes at " +
@@ -115,8 +108,10 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
                                                               " is neither a screen nor a stream frame"});
             } else if (pair.data_ok) {
                 const auto data = blocks[i + 1].contents;
-                if (screen) screens[screen_count] = {data, attr_height};
-                if (frame) result.frames.push_back({data.first(stream_sample_bytes), data.subspan(stream_sample_bytes)});
+                if (screen) screens[screen_count] = {data, *attr_height};
+                if (const auto parts = stream::decode_tap_data(data); frame && parts) {
+                    result.frames.push_back({parts->samples, parts->attributes});
+                }
             }
             if (screen) ++screen_count;
         }

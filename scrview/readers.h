@@ -12,8 +12,8 @@
 namespace scrview {
 
 enum class file_kind {
-    tap,         // TAP image: screens loading at 16384, stream frames at 32768
-    stream_bin,  // raw stream records of 2560 bytes
+    tap,         // TAP image: screens loading into display memory, stream frames
+    stream_bin,  // raw stream records
     c64_raw,     // raw C-64 screens, the odd one of each picture first
 };
 
@@ -24,8 +24,8 @@ struct screen_pair {
 };
 
 struct stream_frame {
-    std::span<const std::uint8_t> samples;     // 1536 bytes
-    std::span<const std::uint8_t> attributes;  // 768 bytes
+    std::span<const std::uint8_t> samples;     // formats::stream_record::sample_size bytes
+    std::span<const std::uint8_t> attributes;  // formats::stream_record::attribute_size bytes
 };
 
 struct problem {
@@ -39,10 +39,6 @@ struct reading {
     std::vector<stream_frame> frames;
     std::vector<problem> problems;
 };
-
-// True for a stream record's name block: a NUL-terminated frame file name
-// ending in ".png", zeros after it.
-bool is_name_block(std::span<const std::uint8_t> block);
 
 // The kind a file's content and size fit, if any. C-64 files fit only by
 // their size, for the attribute height given.

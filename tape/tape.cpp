@@ -19,7 +19,7 @@ std::uint8_t header_checksum(const tape_header& header) {
 tape_header make_code_header(std::string_view name, std::uint16_t data_length,
                              std::uint16_t start_address, std::uint16_t parameter) {
     tape_header header{};
-    put_word(header, 0, 19);
+    put_word(header, 0, header_block_length);
     header[2] = header_flag;
     header[3] = code_file_type;
     for (std::size_t i = 0; i < name_size; ++i) {

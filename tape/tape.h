@@ -19,9 +19,14 @@ inline constexpr std::size_t header_size = 24;
 using tape_header = std::array<std::uint8_t, header_size>;
 
 inline constexpr std::size_t name_size = 10;
+// Flag, 17 bytes of contents and checksum.
+inline constexpr std::uint16_t header_block_length = 19;
 inline constexpr std::uint8_t header_flag = 0x00;
 inline constexpr std::uint8_t data_flag = 0xFF;
 inline constexpr std::uint8_t code_file_type = 3;
+// What both converters put into the second parameter of a CODE header,
+// which the machine does not use for CODE files.
+inline constexpr std::uint16_t code_parameter = 32768;
 
 // Offsets inside tape_header.
 inline constexpr std::size_t data_length_offset = 14;

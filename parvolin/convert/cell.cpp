@@ -1,14 +1,18 @@
 #include "parvolin/convert/cell.h"
 
+#include "formats/c64_screen.h"
+#include "formats/zx_screen.h"
+
 namespace parvolin {
 namespace {
 
-std::uint8_t bright_bit_of(const settings& config, int bank) {
-    if (config.bright_auto) return bank == bright_bank ? 64 : 0;
-    return static_cast<std::uint8_t>(config.bright_bit);
-}
+namespace zx = formats::zx_screen;
+namespace c64 = formats::c64_screen;
 
-int bank_of_zx_attr(std::uint8_t attr) { return (attr & 64) ? bright_bank : dark_bank; }
+bool bright_of(const settings& config, int bank) {
+    if (config.bright_auto) return bank == bright_bank;
+    return config.bright_bit != 0;
+}
 
 rgb average(const rgb& a, const rgb& b) {
     return {(a.red + b.red) >> 1, (a.green + b.green) >> 1, (a.blue + b.blue) >> 1};
@@ -35,13 +39,14 @@ void mix_colours(colour_work& work) {
 }
 
 void load_cell_colours(const settings& config, const cell& source, colour_work& work) {
-    const std::uint8_t even = source.attr[0];
-    const std::uint8_t odd = source.attr[1];
     if (config.vic) {
-        pick_colours(config.active_palette(), work, even & 15, even >> 4, odd & 15, odd >> 4, 0, 0);
+        const c64::colours even = c64::colours::of(source.attr[0]);
+        const c64::colours odd = c64::colours::of(source.attr[1]);
+        pick_colours(config.active_palette(), work, even.paper, even.ink, odd.paper, odd.ink, 0, 0);
     } else {
-        pick_colours(config.active_palette(), work, (even >> 3) & 7, even & 7, (odd >> 3) & 7, odd & 7,
-                     bank_of_zx_attr(even), bank_of_zx_attr(odd));
+        const zx::attribute even = zx::attribute::of(source.attr[0]);
+        const zx::attribute odd = zx::attribute::of(source.attr[1]);
+        pick_colours(config.active_palette(), work, even.paper, even.ink, odd.paper, odd.ink, bank_of(even), bank_of(odd));
     }
 }
 
@@ -49,11 +54,11 @@ void store_cell(const settings& config, const colour_work& work, cell& target, i
                 int even_ink, int odd_paper, int odd_ink, int even_bank, int odd_bank) {
     target.mixes = work.mixes;
     if (config.vic) {
-        target.attr[0] = static_cast<std::uint8_t>(even_ink * 16 + even_paper);
-        target.attr[1] = static_cast<std::uint8_t>(odd_ink * 16 + odd_paper);
+        target.attr[0] = c64::colours{even_ink, even_paper}.byte();
+        target.attr[1] = c64::colours{odd_ink, odd_paper}.byte();
     } else {
-        target.attr[0] = static_cast<std::uint8_t>(even_paper * 8 + even_ink + bright_bit_of(config, even_bank));
-        target.attr[1] = static_cast<std::uint8_t>(odd_paper * 8 + odd_ink + bright_bit_of(config, odd_bank));
+        target.attr[0] = zx::attribute{even_ink, even_paper, bright_of(config, even_bank)}.byte();
+        target.attr[1] = zx::attribute{odd_ink, odd_paper, bright_of(config, odd_bank)}.byte();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "formats/zx_screen.h"
 #include "parvolin/settings/settings.h"
 
 namespace parvolin {
@@ -47,6 +48,11 @@ struct colour_work {
     std::array<rgb, 4> work_colours{};
     std::array<rgb, 4> mixes{};
 };
+
+// The palette half a ZX Spectrum attribute's colours come from.
+inline int bank_of(const formats::zx_screen::attribute& attribute) {
+    return attribute.bright ? bright_bank : dark_bank;
+}
 
 void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink,
                   int odd_paper, int odd_ink, int even_bank, int odd_bank);

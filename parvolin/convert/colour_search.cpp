@@ -63,6 +63,7 @@
 #include <new>
 #include <optional>
 
+#include "formats/c64_screen.h"
 #include "parvolin/convert/match.h"
 
 namespace parvolin {
@@ -336,25 +337,28 @@ colour_search::colour_search(const search_tables& tables, search_kernel kernel)
     context_.pending = pending_.data();
 }
 
-int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
-    int even_paper, even_ink, odd_paper, odd_ink;
-    int even_bank = 0;
-    int odd_bank = 0;
+namespace {
+
+struct screen_colours {
+    int paper = 0;
+    int ink = 0;
+    int bank = 0;  // the palette half, searched apart only with per-cell bright
+};
+
+screen_colours colours_of(const settings& config, std::uint8_t attr) {
     if (config.vic) {
-        even_paper = even & 15;
-        even_ink = even >> 4;
-        odd_paper = odd & 15;
-        odd_ink = odd >> 4;
-    } else {
-        even_paper = (even >> 3) & 7;
-        even_ink = even & 7;
-        odd_paper = (odd >> 3) & 7;
-        odd_ink = odd & 7;
-        if (config.bright_auto) {
-            even_bank = (even & 64) ? bright_bank : dark_bank;
-            odd_bank = (odd & 64) ? bright_bank : dark_bank;
-        }
+        const auto colours = formats::c64_screen::colours::of(attr);
+        return {colours.paper, colours.ink, 0};
     }
+    const auto attribute = formats::zx_screen::attribute::of(attr);
+    return {attribute.paper, attribute.ink, config.bright_auto ? bank_of(attribute) : 0};
+}
+
+}  // namespace
+
+int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
+    const auto [even_paper, even_ink, even_bank] = colours_of(config, even);
+    const auto [odd_paper, odd_ink, odd_bank] = colours_of(config, odd);
     const int top = config.palette_max;
     if (even_paper >= even_ink || odd_paper >= odd_ink || even_ink > top || odd_ink > top) return -1;
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {

@@ -3,13 +3,21 @@
 #include <bit>
 #include <utility>
 
+#include "formats/c64_screen.h"
+
 namespace parvolin {
 namespace {
 
 std::uint8_t swap_ink_and_paper(const settings& config, std::uint8_t attr) {
-    if (config.vic) return static_cast<std::uint8_t>(((attr & 15) * 16) + ((attr / 16) & 15));
+    if (config.vic) {
+        formats::c64_screen::colours colours = formats::c64_screen::colours::of(attr);
+        std::swap(colours.ink, colours.paper);
+        return colours.byte();
+    }
     // The bright bit belongs to both colours and stays.
-    return static_cast<std::uint8_t>(((attr & 7) * 8) + ((attr / 8) & 7) + (attr & 64));
+    formats::zx_screen::attribute attribute = formats::zx_screen::attribute::of(attr);
+    std::swap(attribute.ink, attribute.paper);
+    return attribute.byte();
 }
 
 void limit_ink(const settings& config, cell& target, std::size_t screen) {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "parvolin/settings/palette.h"
+#include "parvolin/settings/settings.h"
 
 namespace parvolin {
 

@@ -1,55 +1,39 @@
 #include "parvolin/output/screen_file.h"
 
+#include "formats/c64_screen.h"
+#include "formats/zx_screen.h"
+
 namespace parvolin {
 namespace {
 
-constexpr std::uint16_t zx_display_memory = 16384;
-constexpr std::uint16_t header_parameter = 32768;
+namespace zx = formats::zx_screen;
+namespace c64 = formats::c64_screen;
 
-std::uint8_t bitmap_byte(const settings& config, const cell_table& cells, int screen, int y, int column) {
-    const cell& source = cells.at(y / config.attr_height, column);
-    return source.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.attr_height)];
+// The screen's pixel rows from the top, one byte per 8 pixels: the cells
+// hold them line by line.
+void fill_rows(const settings& config, const cell_table& cells, int screen, std::span<std::uint8_t> rows) {
+    const auto columns = static_cast<std::size_t>(used_cell_columns(config));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int y = static_cast<int>(i / columns);
+        const cell& source = cells.at(y / config.attr_height, static_cast<int>(i % columns));
+        rows[i] = source.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.attr_height)];
+    }
 }
 
-void append_attributes(const settings& config, const cell_table& cells, int screen,
-                       std::vector<std::uint8_t>& out) {
+std::vector<std::uint8_t> attribute_bytes(const settings& config, const cell_table& cells, int screen) {
+    std::vector<std::uint8_t> bytes;
     for (int row = 0; row < used_cell_rows(config); ++row) {
         for (int col = 0; col < used_cell_columns(config); ++col) {
-            out.push_back(cells.at(row, col).attr[static_cast<std::size_t>(screen)]);
+            bytes.push_back(cells.at(row, col).attr[static_cast<std::size_t>(screen)]);
         }
     }
-}
-
-// The display file interleaves character rows: the screen's three thirds
-// each hold the first pixel line of their 8 character rows, then the
-// second, and so on.
-void append_zx_bitmap(const settings& config, const cell_table& cells, int screen, std::vector<std::uint8_t>& out) {
-    for (int third = 0; third < 3; ++third) {
-        for (int pixel_line = 0; pixel_line < 8; ++pixel_line) {
-            for (int char_row = 0; char_row < 8; ++char_row) {
-                const int y = 64 * third + 8 * char_row + pixel_line;
-                for (int column = 0; column < 32; ++column) out.push_back(bitmap_byte(config, cells, screen, y, column));
-            }
-        }
-    }
-}
-
-// The VIC-II bitmap stores each 8 x 8 character's eight lines together,
-// characters left to right along a character row.
-void append_c64_bitmap(const settings& config, const cell_table& cells, int screen, std::vector<std::uint8_t>& out) {
-    for (int char_row = 0; char_row < 25; ++char_row) {
-        for (int column = 0; column < 40; ++column) {
-            for (int pixel_line = 0; pixel_line < 8; ++pixel_line) {
-                out.push_back(bitmap_byte(config, cells, screen, 8 * char_row + pixel_line, column));
-            }
-        }
-    }
+    return bytes;
 }
 
 }  // namespace
 
 tape::tape_header prepare_tape_header(const settings& config) {
-    tape::tape_header header = tape::make_code_header("Parvolin \xAA", 0, zx_display_memory, header_parameter);
+    tape::tape_header header = tape::make_code_header("Parvolin \xAA", 0, zx::load_address, tape::code_parameter);
     // Bitmap plus attributes: both lengths are whole multiples of 256.
     const auto high = static_cast<std::uint8_t>(config.width * config.height / 2048 / config.attr_height + 24);
     header[tape::data_length_offset + 1] = high;
@@ -59,16 +43,18 @@ tape::tape_header prepare_tape_header(const settings& config) {
 }
 
 std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table& cells, int screen) {
-    std::vector<std::uint8_t> bytes;
-    const int bitmap_size = config.width * config.height / 8;
-    bytes.reserve(static_cast<std::size_t>(bitmap_size + bitmap_size / config.attr_height));
     if (config.vic) {
-        append_c64_bitmap(config, cells, screen, bytes);
-    } else {
-        append_zx_bitmap(config, cells, screen, bytes);
+        c64::screen picture;
+        picture.attr_height = config.attr_height;
+        fill_rows(config, cells, screen, picture.rows);
+        picture.colour_bytes = attribute_bytes(config, cells, screen);
+        return c64::encode(picture);
     }
-    append_attributes(config, cells, screen, bytes);
-    return bytes;
+    zx::screen picture;
+    picture.attr_height = config.attr_height;
+    fill_rows(config, cells, screen, picture.rows);
+    picture.attributes = attribute_bytes(config, cells, screen);
+    return zx::encode(picture);
 }
 
 std::vector<std::uint8_t> encode_screens(const settings& config, const tape::tape_header& header,

@@ -8,11 +8,24 @@
 #include <string>
 
 #include "parvolin/settings/err.h"
-#include "parvolin/settings/palette.h"
+#include "formats/palette.h"
+#include "formats/zx_screen.h"
 
 namespace parvolin {
 
 inline constexpr const char* version_text = "1.6";
+
+using formats::bright_bank;
+using formats::c64_variant;
+using formats::c64_variants;
+using formats::dark_bank;
+using formats::derive_dark_half;
+using formats::grey_of;
+using formats::make_grey_palette;
+using formats::palette;
+using formats::rgb;
+using formats::zx_variant;
+using formats::zx_variants;
 
 struct settings {
     int grey = 0;
@@ -28,7 +41,7 @@ struct settings {
     // Even paper, even ink, odd paper, odd ink, then the banks (bank
     // offsets after check_fixed_colours) of the even and the odd screen.
     std::array<int, 6> fixed_colours{};
-    int bright_bit = 64;
+    int bright_bit = formats::zx_screen::attribute::bright_mask;
     int attr_height = 8;
     int vic = 0;
     int out_default = 1;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace parvolin {
+namespace formats {
 
 // Components are nominally 0..255; sums, errors and clamped intermediate
 // values may leave that range.
@@ -35,9 +35,10 @@ struct c64_variant {
     palette colours;
 };
 
-// Indexed by the palette model number (-m).
-extern const std::array<zx_variant, 2> zx_variants;
-extern const std::array<c64_variant, 2> c64_variants;
+// Indexed by the palette model number (parvolin's -m).
+inline constexpr int variant_count = 2;
+extern const std::array<zx_variant, variant_count> zx_variants;
+extern const std::array<c64_variant, variant_count> c64_variants;
 
 // The luminance the grey mode shows for a colour, truncated.
 std::int32_t grey_of(const rgb& colour);
@@ -47,6 +48,11 @@ void make_grey_palette(palette& colours, int palette_max);
 
 // The ZX Spectrum shows a colour without the bright bit at a fixed fraction
 // of its bright intensity; entries 8..15 get entries 0..7 at `bright_ratio` percent.
-void derive_dark_half(palette& zx_palette, int bright_ratio);
+void derive_dark_half(palette& colours, int bright_ratio);
 
-}  // namespace parvolin
+// The palettes as the machines show them: variant `model`, the ZX one with
+// its non-bright half at `bright_ratio` percent.
+palette zx_palette(int model, int bright_ratio);
+palette c64_palette(int model);
+
+}  // namespace formats

@@ -1,8 +1,10 @@
-#include "parvolin/settings/palette.h"
+#include "formats/palette.h"
 
-namespace parvolin {
+#include <algorithm>
 
-const std::array<zx_variant, 2> zx_variants = {{
+namespace formats {
+
+const std::array<zx_variant, variant_count> zx_variants = {{
     {"RGB saturated",
      {{{0, 0, 0}, {0, 0, 255}, {255, 0, 0}, {255, 0, 255},
        {0, 255, 0}, {0, 255, 255}, {255, 255, 0}, {255, 255, 255}}}},
@@ -11,7 +13,7 @@ const std::array<zx_variant, 2> zx_variants = {{
        {32, 160, 32}, {48, 208, 255}, {208, 208, 64}, {255, 255, 255}}}},
 }};
 
-const std::array<c64_variant, 2> c64_variants = {{
+const std::array<c64_variant, variant_count> c64_variants = {{
     {"CCS64 default",
      {{{0, 0, 0}, {255, 255, 255}, {104, 55, 43}, {112, 164, 178},
        {111, 61, 134}, {88, 141, 67}, {53, 40, 121}, {184, 199, 111},
@@ -35,12 +37,22 @@ void make_grey_palette(palette& colours, int palette_max) {
     }
 }
 
-void derive_dark_half(palette& zx_palette, int bright_ratio) {
+void derive_dark_half(palette& colours, int bright_ratio) {
     for (int k = 0; k < 8; ++k) {
-        const rgb& bright = zx_palette[k];
-        zx_palette[k + dark_bank] = {bright.red * bright_ratio / 100, bright.green * bright_ratio / 100,
-                                     bright.blue * bright_ratio / 100};
+        const rgb& bright = colours[k];
+        colours[k + dark_bank] = {bright.red * bright_ratio / 100, bright.green * bright_ratio / 100,
+                                  bright.blue * bright_ratio / 100};
     }
 }
 
-}  // namespace parvolin
+palette zx_palette(int model, int bright_ratio) {
+    palette colours{};
+    const auto& variant = zx_variants[static_cast<std::size_t>(model)].colours;
+    std::copy(variant.begin(), variant.end(), colours.begin());
+    derive_dark_half(colours, bright_ratio);
+    return colours;
+}
+
+palette c64_palette(int model) { return c64_variants[static_cast<std::size_t>(model)].colours; }
+
+}  // namespace formats

@@ -1,0 +1,42 @@
+#include "formats/zx_screen.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace formats::zx_screen {
+
+std::optional<int> attr_height_of_size(std::size_t size) {
+    for (int attr_height : attr_heights) {
+        if (screen_size(attr_height) == size) return attr_height;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> encode(const screen& picture) {
+    if (!valid_attr_height(picture.attr_height) || picture.attributes.size() != attribute_size(picture.attr_height)) {
+        throw std::invalid_argument("a ZX Spectrum screen needs one attribute byte per cell");
+    }
+    std::vector<std::uint8_t> bytes(screen_size(picture.attr_height));
+    for (int y = 0; y < height; ++y) {
+        const auto row = picture.rows.begin() + static_cast<std::ptrdiff_t>(y) * columns;
+        std::copy(row, row + columns, bytes.begin() + static_cast<std::ptrdiff_t>(row_offset(y)));
+    }
+    std::copy(picture.attributes.begin(), picture.attributes.end(), bytes.begin() + bitmap_size);
+    return bytes;
+}
+
+std::optional<screen> decode(std::span<const std::uint8_t> bytes) {
+    const std::optional<int> attr_height = attr_height_of_size(bytes.size());
+    if (!attr_height) return std::nullopt;
+    screen picture;
+    picture.attr_height = *attr_height;
+    for (int y = 0; y < height; ++y) {
+        const auto row = bytes.subspan(row_offset(y), columns);
+        std::copy(row.begin(), row.end(), picture.rows.begin() + static_cast<std::ptrdiff_t>(y) * columns);
+    }
+    const auto attributes = bytes.subspan(bitmap_size);
+    picture.attributes.assign(attributes.begin(), attributes.end());
+    return picture;
+}
+
+}  // namespace formats::zx_screen

@@ -1,0 +1,85 @@
+#include "render/screens.h"
+
+#include "formats/c64_screen.h"
+#include "formats/stream_record.h"
+#include "formats/zx_screen.h"
+
+namespace render {
+namespace {
+
+namespace zx = formats::zx_screen;
+namespace c64 = formats::c64_screen;
+namespace stream = formats::stream_record;
+
+// Ordered-dither thresholds: level L inks the pixels whose threshold is
+// below L, so every level from 0 to 15 gives its own pattern.
+constexpr int dither_threshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr int sample_pixels = zx::width / stream::sample_columns;
+
+bool bit_set(std::uint8_t byte, int x) { return (byte >> (7 - x % 8)) & 1; }
+
+const formats::rgb& zx_colour(const formats::palette& colours, std::uint8_t attribute_byte, bool ink) {
+    const zx::attribute attribute = zx::attribute::of(attribute_byte);
+    const int bank = attribute.bright ? formats::bright_bank : formats::dark_bank;
+    return colours[static_cast<std::size_t>((ink ? attribute.ink : attribute.paper) + bank)];
+}
+
+}  // namespace
+
+picture render_zx_screen(std::span<const std::uint8_t> screen, int attr_height, const formats::palette& colours) {
+    picture image(zx::width, zx::height);
+    const auto attributes = screen.subspan(zx::bitmap_size);
+    for (int y = 0; y < zx::height; ++y) {
+        const std::size_t row = zx::row_offset(y);
+        for (int x = 0; x < zx::width; ++x) {
+            const std::uint8_t attribute = attributes[static_cast<std::size_t>((y / attr_height) * zx::columns + x / 8)];
+            image.set(x, y, zx_colour(colours, attribute, bit_set(screen[row + static_cast<std::size_t>(x / 8)], x)));
+        }
+    }
+    return image;
+}
+
+picture render_c64_screen(std::span<const std::uint8_t> screen, int attr_height, const formats::palette& colours) {
+    picture image(c64::width, c64::height);
+    const auto colour_bytes = screen.subspan(c64::bitmap_size);
+    for (int y = 0; y < c64::height; ++y) {
+        for (int x = 0; x < c64::width; ++x) {
+            const std::uint8_t bits = screen[c64::bitmap_offset(y, x / 8)];
+            const c64::colours cell =
+                c64::colours::of(colour_bytes[static_cast<std::size_t>((y / attr_height) * c64::columns + x / 8)]);
+            image.set(x, y, colours[static_cast<std::size_t>(bit_set(bits, x) ? cell.ink : cell.paper)]);
+        }
+    }
+    return image;
+}
+
+screen_pictures render_screen_pair(machine target, std::span<const std::uint8_t> even,
+                                   std::span<const std::uint8_t> odd, int attr_height,
+                                   const formats::palette& colours) {
+    auto render = [&](std::span<const std::uint8_t> screen) {
+        return target == machine::c64 ? render_c64_screen(screen, attr_height, colours)
+                                      : render_zx_screen(screen, attr_height, colours);
+    };
+    screen_pictures pictures{render(even), render(odd), {}};
+    pictures.blended = blend(pictures.even, pictures.odd);
+    return pictures;
+}
+
+picture render_stream_frame(std::span<const std::uint8_t> samples, std::span<const std::uint8_t> attributes,
+                            const formats::palette& colours) {
+    picture image(zx::width, zx::height);
+    for (int y = 0; y < zx::height; ++y) {
+        const int row = y / sample_pixels;
+        for (int x = 0; x < zx::width; ++x) {
+            const int column = x / sample_pixels;
+            const int level = stream::sample_level(samples, row, column);
+            const std::uint8_t attribute =
+                attributes[static_cast<std::size_t>((row / 2) * stream::block_columns + column / 2)];
+            const bool ink = dither_threshold[y % 4][x % 4] < level;
+            image.set(x, y, zx_colour(colours, attribute, ink));
+        }
+    }
+    return image;
+}
+
+}  // namespace render
