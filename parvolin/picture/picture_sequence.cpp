@@ -1,5 +1,6 @@
 #include "parvolin/picture/picture_sequence.h"
 
+#include <cerrno>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -31,6 +32,14 @@ void print_library_messages(const std::vector<std::string>& messages) {
     for (const std::string& message : messages) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+// The library takes a failed read for the end of the file; the system's
+// reason is still in errno.
+void note_failure(loaded_picture& loaded, const fatal_error& error) {
+    const int reason = errno;
+    loaded.failure = error.message;
+    if (std::ferror(loaded.file.get())) loaded.read_error = reason;
+}
+
 }  // namespace
 
 loaded_picture load_picture(const std::string& name) {
@@ -54,7 +63,7 @@ loaded_picture load_picture(const std::string& name, common::unique_file input) 
         loaded.header_warnings = decoder->take_warnings();
         loaded.decoder = std::move(decoder);
     } catch (const fatal_error& error) {
-        loaded.failure = error.message;
+        note_failure(loaded, error);
         return loaded;
     }
     loaded.picture = obtain_picture(*loaded.decoder);
@@ -62,7 +71,7 @@ loaded_picture load_picture(const std::string& name, common::unique_file input) 
     try {
         loaded.decoder->load_picture(*loaded.picture);
     } catch (const fatal_error& error) {
-        loaded.failure = error.message;
+        note_failure(loaded, error);
     }
     loaded.data_warnings = loaded.decoder->take_warnings();
     return loaded;

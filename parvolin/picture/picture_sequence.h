@@ -33,8 +33,11 @@ struct loaded_picture {
     // Empty when there was no memory for the decoded picture.
     std::optional<source_picture> picture;
     std::vector<std::string> data_warnings;
-    // The library's message when it could not decode the picture.
+    // The library's message when it could not decode the picture, and the
+    // system's error number when that was because the file could not be
+    // read (a folder, for one).
     std::optional<std::string> failure;
+    int read_error = 0;
 };
 
 // Opens and decodes the file `name`; never throws for what the file holds.

@@ -7,10 +7,9 @@
 
 namespace parvolin {
 
-const char* const parvolin_usage =
-    "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] "
-    "[-oOUTFILE] [-bBRIGHTRATIO] [-grey] [-dark] [-vic] file1.jpg [file2.jpg ...]\n"
-    "Click on the image to change selection [left button, right button, enter, space]";
+const std::string parvolin_usage =
+    std::string(switch_synopsis) +
+    " file1.jpg [file2.jpg ...]\nClick on the image to change selection [left button, right button, enter, space]";
 
 namespace {
 
@@ -88,6 +87,10 @@ void select_palette_variant(settings& config) {
     }
 }
 
+void print_output_file(const settings& config, std::FILE* out) {
+    std::fprintf(out, "%s output file: %s\n", config.vic ? "C-64 VRAM" : "ZX Spectrum", config.out_name.c_str());
+}
+
 const char* bright_word(const settings& config) {
     if (config.vic) return "not used";
     if (config.bright_auto) return "computed";
@@ -154,7 +157,8 @@ void check_fixed_colours(settings& config) {
     }
 }
 
-void check_settings(settings& config, int argc, char** argv, int first_picture, std::FILE* out, const char* usage) {
+void check_settings(settings& config, int argc, char** argv, int first_picture, std::FILE* out,
+                    const std::string& usage) {
     if (config.model < 0) err("Negative model number");
     if (config.vic) {
         config.bright_auto = 0;
@@ -166,7 +170,7 @@ void check_settings(settings& config, int argc, char** argv, int first_picture, 
     select_palette_variant(config);
     if (first_picture >= argc) {
         const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
-        std::fprintf(out, "USAGE: %s %s", program, usage);
+        std::fprintf(out, "USAGE: %s %s", program, usage.c_str());
         err("Not enough arguments");
     }
     if (config.fixed_count != 0) check_fixed_colours(config);
@@ -178,7 +182,7 @@ void check_settings(settings& config, int argc, char** argv, int first_picture, 
 }
 
 command_line read_command_line(int argc, char** argv, std::FILE* out, const long_option_reader& long_options,
-                               const char* usage) {
+                               const std::string& usage) {
     command_line line;
     line.first_picture = parse_switches(line.config, argc, argv, out, long_options);
     check_settings(line.config, argc, argv, line.first_picture, out, usage);
@@ -186,9 +190,13 @@ command_line read_command_line(int argc, char** argv, std::FILE* out, const long
 }
 
 void print_banner(const settings& config, int display_depth, int bytes_per_pixel, std::FILE* out) {
-    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n%s output file: %s\n", version_text,
-                 display_depth, bytes_per_pixel, config.vic ? "C-64 VRAM" : "ZX Spectrum",
-                 config.out_name.c_str());
+    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n", version_text, display_depth, bytes_per_pixel);
+    print_output_file(config, out);
+}
+
+void print_banner(const settings& config, std::FILE* out) {
+    std::fprintf(out, "Version: %s\n", version_text);
+    print_output_file(config, out);
 }
 
 void print_settings_report(const settings& config, int picture_width, int picture_height,

@@ -70,8 +70,13 @@ int read_number(const char* text);
 // (it is then reported as an unknown switch).
 using long_option_reader = std::function<int(int argc, char** argv, int index)>;
 
+// The switches as the usage line shows them.
+inline constexpr const char* switch_synopsis =
+    "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] "
+    "[-oOUTFILE] [-bBRIGHTRATIO] [-grey] [-dark] [-vic]";
+
 // The text after "USAGE: program " when no picture is named.
-extern const char* const parvolin_usage;
+extern const std::string parvolin_usage;
 
 // Reads the switches from argv[1] on and returns the index of the first
 // picture argument. Ignored switches are reported on `out`.
@@ -82,7 +87,7 @@ int parse_switches(settings& config, int argc, char** argv, std::FILE* out,
 // order, and the palette the run uses. Without a picture argument the
 // usage line is printed with `usage`.
 void check_settings(settings& config, int argc, char** argv, int first_picture, std::FILE* out,
-                    const char* usage = parvolin_usage);
+                    const std::string& usage = parvolin_usage);
 
 // What the command line decides, fixed from then on.
 struct command_line {
@@ -92,7 +97,7 @@ struct command_line {
 
 // The switches read and checked, as at start-up.
 command_line read_command_line(int argc, char** argv, std::FILE* out, const long_option_reader& long_options = {},
-                               const char* usage = parvolin_usage);
+                               const std::string& usage = parvolin_usage);
 
 // The numbers of one -c switch, appended to those of earlier ones.
 void parse_fixed_colours(settings& config, const char* text);
@@ -101,6 +106,8 @@ void check_fixed_colours(settings& config);
 
 // Once the display is open: version, display depth and output file.
 void print_banner(const settings& config, int display_depth, int bytes_per_pixel, std::FILE* out);
+// The same without a display.
+void print_banner(const settings& config, std::FILE* out);
 
 // Shown for every picture once its size is known.
 void print_settings_report(const settings& config, int picture_width, int picture_height,
