@@ -29,9 +29,16 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
+
 // libpng leaves this function through longjmp on any error, so it holds no
-// object with a destructor; the callers own the rows, palette and file.
-bool write_rows(std::FILE* file, const png_layout& layout, png_bytepp rows,
+// object with a destructor; the callers own the rows, palette and output.
+bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_bytepp rows,
                 png_colorp palette, int palette_size, char* message) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message,
                                               on_png_error, on_png_warning);
@@ -49,7 +56,7 @@ bool write_rows(std::FILE* file, const png_layout& layout, png_bytepp rows,
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, append_to_vector, no_flush);
     png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette_size > 0) png_set_PLTE(png, info, palette, palette_size);
@@ -72,8 +79,8 @@ std::size_t png_row_bytes(const png_layout& layout) {
     return (bits + 7) / 8;
 }
 
-bool write_png(const std::string& path, const png_layout& layout,
-               std::span<const std::uint8_t> pixels, std::string& error) {
+bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels,
+                std::vector<std::uint8_t>& out, std::string& error) {
     const std::size_t row_bytes = png_row_bytes(layout);
     if (row_bytes == 0 || layout.height == 0 || pixels.size() != row_bytes * layout.height) {
         error = "pixel data does not match the PNG size";
@@ -85,19 +92,28 @@ bool write_png(const std::string& path, const png_layout& layout,
     }
     std::vector<png_color> palette;
     for (const auto& entry : layout.palette) palette.push_back({entry[0], entry[1], entry[2]});
+    out.clear();
+    char message[message_size] = "";
+    if (!write_rows(&out, layout, rows.data(), palette.data(), static_cast<int>(palette.size()), message)) {
+        error = message;
+        return false;
+    }
+    return true;
+}
 
+bool write_png(const std::string& path, const png_layout& layout,
+               std::span<const std::uint8_t> pixels, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!encode_png(layout, pixels, bytes, error)) {
+        error = path + ": " + error;
+        return false;
+    }
     unique_file file = open_file(path.c_str(), "wb");
     if (!file) {
         error = "cannot create " + path;
         return false;
     }
-    char message[message_size] = "";
-    if (!write_rows(file.get(), layout, rows.data(), palette.data(),
-                    static_cast<int>(palette.size()), message)) {
-        error = path + ": " + message;
-        return false;
-    }
-    if (!close_checked(file)) {
+    if (!write_bytes(file.get(), bytes) || !close_checked(file)) {
         error = "cannot write " + path;
         return false;
     }

@@ -24,8 +24,12 @@ struct png_layout {
 // Bytes of one packed row as PNG stores it (16-bit samples big-endian).
 std::size_t png_row_bytes(const png_layout& layout);
 
-// Writes rows packed one after another, png_row_bytes() each. On failure
-// returns false and puts a readable reason into `error`.
+// Encodes rows packed one after another, png_row_bytes() each, into `out`.
+// On failure returns false and puts a readable reason into `error`.
+bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels,
+                std::vector<std::uint8_t>& out, std::string& error);
+
+// The same, written to `path`.
 bool write_png(const std::string& path, const png_layout& layout,
                std::span<const std::uint8_t> pixels, std::string& error);
 

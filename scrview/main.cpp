@@ -1,39 +1,40 @@
 // scrview: shows what the ZX Spectrum and the C-64 will show. Renders the
 // screens in parvolin's output files and the frames of quarnel's streams as
-// PNG pictures.
+// PNG pictures, and writes the pictures as the machines' standard picture
+// files.
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "formats/palette.h"
-#include "render/screens.h"
-#include "scrview/picture.h"
+#include "scrview/exports.h"
+#include "scrview/input_file.h"
+#include "scrview/output_folder.h"
+#include "scrview/printable.h"
 #include "scrview/readers.h"
 
 namespace {
 
 constexpr int usage_status = 2;
-constexpr int contact_frames = 16;
-constexpr std::size_t progress_step = 100;
+constexpr int export_option = 0x100;
 
 struct options {
     std::filesystem::path output = ".";
-    int scale = 1;
-    int model = 0;
-    int bright_ratio = 66;
+    scrview::export_settings drawing;
     int attr_height = 8;
     std::optional<scrview::file_kind> forced;
+    std::vector<const scrview::export_format*> exports = {scrview::find_export_format("png")};
 };
 
 const char* const usage_text =
@@ -47,14 +48,20 @@ const char* const usage_text =
     "  -v, --c64               read the files as raw C-64 screens\n"
     "  -a, --attr-height N     attribute height of C-64 screens: 1, 2, 4 or 8 (default 8)\n"
     "  -t, --type KIND         read the files as KIND: tap, stream or c64 (default: recognised from the content)\n"
+    "      --export FORMAT[,FORMAT...]\n"
+    "                          write the pictures as FORMAT (default png): scr (ZX screen, 8-line cells),\n"
+    "                          img (both ZX screens, 8-line cells), ifl (ZX screen, 2-line cells),\n"
+    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells), png\n"
     "  -h, --help              show this help and exit\n"
     "\n"
     "A TAP file gives STEM-001-even.png, STEM-001-odd.png and STEM-001-blend.png per picture, and\n"
-    "STEM-00001.png per stream frame; stream files also give STEM-contact.png.\n"
+    "STEM-00001.png per stream frame; stream files also give STEM-contact.png. The other formats give\n"
+    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, and so on.\n"
     "Exit status: 0 when every file was read and rendered, 1 when anything was wrong, 2 for a bad command line.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
-    std::fprintf(stderr, "scrview: %s\nTry 'scrview --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "scrview: %s\nTry 'scrview --help' for more information.\n",
+                 scrview::printable_path(message).c_str());
     std::exit(usage_status);
 }
 
@@ -69,21 +76,39 @@ int number_option(const char* name, const char* text, int low, int high) {
     return static_cast<int>(value);
 }
 
+std::vector<const scrview::export_format*> export_list(const std::string& text) {
+    std::vector<const scrview::export_format*> chosen;
+    std::string names;
+    for (const scrview::export_format& format : scrview::export_formats()) {
+        names += (names.empty() ? "" : ", ") + std::string(format.name);
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const scrview::export_format* format = scrview::find_export_format(name);
+        if (!format) usage_error("bad export format '" + name + "' (" + names + ")");
+        if (std::find(chosen.begin(), chosen.end(), format) == chosen.end()) chosen.push_back(format);
+        if (comma == std::string::npos) return chosen;
+        start = comma + 1;
+    }
+}
+
 options parse_options(int argc, char** argv, std::vector<std::string>& files) {
     static const option long_options[] = {
         {"output", required_argument, nullptr, 'o'},       {"scale", required_argument, nullptr, 's'},
         {"model", required_argument, nullptr, 'm'},        {"bright-ratio", required_argument, nullptr, 'b'},
         {"c64", no_argument, nullptr, 'v'},                {"attr-height", required_argument, nullptr, 'a'},
-        {"type", required_argument, nullptr, 't'},         {"help", no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0}};
+        {"type", required_argument, nullptr, 't'},         {"export", required_argument, nullptr, export_option},
+        {"help", no_argument, nullptr, 'h'},               {nullptr, 0, nullptr, 0}};
     options chosen;
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, ":o:s:m:b:va:t:h", long_options, nullptr)) != -1;) {
         switch (c) {
             case 'o': chosen.output = optarg; break;
-            case 's': chosen.scale = number_option("scale", optarg, 1, 16); break;
-            case 'm': chosen.model = number_option("model", optarg, 0, 1); break;
-            case 'b': chosen.bright_ratio = number_option("bright ratio", optarg, 0, 100); break;
+            case 's': chosen.drawing.scale = number_option("scale", optarg, 1, 16); break;
+            case 'm': chosen.drawing.model = number_option("model", optarg, 0, 1); break;
+            case 'b': chosen.drawing.bright_ratio = number_option("bright ratio", optarg, 0, 100); break;
             case 'v': chosen.forced = scrview::file_kind::c64_raw; break;
             case 'a': {
                 chosen.attr_height = number_option("attribute height", optarg, 1, 8);
@@ -100,6 +125,7 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
                 else usage_error("bad type '" + kind + "' (tap, stream or c64)");
                 break;
             }
+            case export_option: chosen.exports = export_list(optarg); break;
             case 'h': std::fputs(usage_text, stdout); std::exit(0);
             case ':': usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
             default: usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
@@ -110,120 +136,149 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
     return chosen;
 }
 
-std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// Output names start with the input's stem. Inputs of the same stem
+// (a/pv.tap and b/pv.tap, stream.bin and stream.tap) would write over each
+// other: the later ones get STEM-2, STEM-3, ..., a stem no input has.
+struct named_input {
+    std::string path;
+    std::string stem;
+    std::string taken_by;  // the earlier input whose stem this one could not have
+};
+
+std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
+    std::set<std::string> natural;
+    for (const std::string& file : files) natural.insert(std::filesystem::path(file).stem().string());
+    std::map<std::string, std::string> owner;  // stem -> input
+    std::vector<named_input> inputs;
+    for (const std::string& file : files) {
+        const std::string stem = std::filesystem::path(file).stem().string();
+        named_input input{file, stem, {}};
+        if (const auto taken = owner.find(stem); taken != owner.end()) {
+            input.taken_by = taken->second;
+            for (int n = 2;; ++n) {
+                input.stem = stem + "-" + std::to_string(n);
+                if (natural.count(input.stem) == 0 && owner.count(input.stem) == 0) break;
+            }
+        }
+        owner.emplace(input.stem, file);
+        inputs.push_back(input);
+    }
+    return inputs;
 }
 
 class file_job {
 public:
-    file_job(const options& chosen, std::string path) : options_(chosen), path_(std::move(path)) {
-        stem_ = std::filesystem::path(path_).stem().string();
-    }
+    file_job(const options& chosen, scrview::output_folder& folder, named_input input)
+        : options_(chosen), folder_(folder), input_(std::move(input)) {}
 
-    // True when everything in the file was sound and every picture was saved.
+    // True when everything in the file was sound and every file was written.
     bool run() {
-        const auto bytes = read_whole_file(path_);
-        if (!bytes) return fail("", std::string("cannot read the file: ") + std::strerror(errno));
-        const auto kind = options_.forced ? options_.forced : scrview::detect_kind(*bytes, options_.attr_height);
-        if (!kind) {
-            return fail("", "its size (" + std::to_string(bytes->size()) +
-                                " bytes) and content fit no known format (a TAP file, stream records, "
-                                "or C-64 screens with attribute height " + std::to_string(options_.attr_height) + ")");
+        try {
+            read_and_export();
+        } catch (const std::exception& failure) {
+            fail("", failure.what());
         }
-        const scrview::reading reading = scrview::read_as(*kind, *bytes, options_.attr_height);
-        for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
-        save_pictures(reading.zx_pictures, false);
-        save_pictures(reading.c64_pictures, true);
-        save_frames(reading.frames);
-        report(reading);
         return sound_;
     }
 
 private:
+    void read_and_export() {
+        if (!input_.taken_by.empty()) {
+            std::printf("%s: named %s, since %s has the stem %s\n", printable_path().c_str(),
+                        scrview::printable_path(input_.stem).c_str(),
+                        scrview::printable_path(input_.taken_by).c_str(),
+                        scrview::printable_path(std::filesystem::path(input_.path).stem().string()).c_str());
+        }
+        const scrview::input_bytes input = scrview::read_input(input_.path);
+        if (!input.error.empty()) {
+            fail("", input.error);
+            return;
+        }
+        const auto kind = options_.forced ? options_.forced : scrview::detect_kind(input.bytes, options_.attr_height);
+        if (!kind) {
+            fail("", "its size (" + std::to_string(input.bytes.size()) +
+                         " bytes) and content fit no known format (a TAP file, stream records, "
+                         "or C-64 screens with attribute height " + std::to_string(options_.attr_height) + ")");
+            return;
+        }
+        const scrview::reading reading = scrview::read_as(*kind, input.bytes, options_.attr_height);
+        for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
+        if (reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty() &&
+            reading.problems.empty()) {
+            fail("", "the file holds no picture or frame");
+        }
+        const scrview::input_file file{input_.path, input_.stem, reading};
+        for (const scrview::export_format* format : options_.exports) {
+            std::size_t& written = written_[format->label];
+            scrview::export_sink sink{
+                [&](const std::string& name, std::span<const std::uint8_t> bytes) {
+                    const std::string error = folder_.write(name, bytes);
+                    if (!error.empty()) return fail("", error);
+                    ++written;
+                    return true;
+                },
+                [&](const std::string& where, const std::string& message) { fail(where, message); },
+                [&](std::size_t done, std::size_t total) {
+                    std::fprintf(stderr, "scrview: %s: %zu of %zu frames\n", printable_path().c_str(), done, total);
+                }};
+            format->write(file, options_.drawing, sink);
+        }
+        report(reading);
+    }
+
+    std::string printable_path() const { return scrview::printable_path(input_.path); }
+
     bool fail(const std::string& where, const std::string& message) {
-        std::fprintf(stderr, "scrview: %s: %s%s%s\n", path_.c_str(), where.c_str(), where.empty() ? "" : ": ",
+        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(), where.empty() ? "" : ": ",
                      message.c_str());
         sound_ = false;
         return false;
     }
 
-    void save(const std::string& name, const scrview::picture& image) {
-        const std::string path = (options_.output / name).string();
-        const std::string error = scrview::save_png(path, scrview::enlarge(image, options_.scale));
-        if (!error.empty()) {
-            fail("", error);
-        } else {
-            ++saved_;
-        }
-    }
-
-    void save_pictures(const std::vector<scrview::screen_pair>& pictures, bool c64) {
-        const formats::palette colours =
-            c64 ? formats::c64_palette(options_.model) : formats::zx_palette(options_.model, options_.bright_ratio);
-        const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const scrview::screen_pair& pair = pictures[i];
-            const render::screen_pictures shown =
-                render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
-            char prefix[64];
-            std::snprintf(prefix, sizeof prefix, "-%03zu-", i + 1);
-            save(stem_ + prefix + "even.png", shown.even);
-            save(stem_ + prefix + "odd.png", shown.odd);
-            save(stem_ + prefix + "blend.png", shown.blended);
-        }
-    }
-
-    void save_frames(const std::vector<scrview::stream_frame>& frames) {
-        if (frames.empty()) return;
-        const formats::palette colours = formats::zx_palette(options_.model, options_.bright_ratio);
-        const std::size_t sheet_size = std::min<std::size_t>(contact_frames, frames.size());
-        std::vector<scrview::picture> sheet;
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const scrview::picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, "-%05zu.png", i + 1);
-            save(stem_ + suffix, image);
-            // Evenly spaced frames, the first and the last among them.
-            const std::size_t next = sheet_size == 1 ? 0 : sheet.size() * (frames.size() - 1) / (sheet_size - 1);
-            if (sheet.size() < sheet_size && i == next) sheet.push_back(image);
-            if (frames.size() > progress_step && ((i + 1) % progress_step == 0 || i + 1 == frames.size())) {
-                std::fprintf(stderr, "scrview: %s: %zu of %zu frames\n", path_.c_str(), i + 1, frames.size());
-            }
-        }
-        save(stem_ + "-contact.png", scrview::contact_sheet(sheet));
-    }
-
-    void report(const scrview::reading& reading) const {
-        std::printf("%s: ", path_.c_str());
+    void report(const scrview::reading& reading) {
+        std::printf("%s: ", printable_path().c_str());
         if (!reading.zx_pictures.empty()) std::printf("%zu ZX Spectrum picture(s), ", reading.zx_pictures.size());
         if (!reading.c64_pictures.empty()) std::printf("%zu C-64 picture(s), ", reading.c64_pictures.size());
         if (!reading.frames.empty()) std::printf("%zu stream frame(s), ", reading.frames.size());
-        std::printf("%zu PNG file(s) written to %s\n", saved_, options_.output.c_str());
+        for (std::size_t i = 0; i < options_.exports.size(); ++i) {
+            const char* label = options_.exports[i]->label;
+            std::printf("%s%zu %s file(s)", i == 0 ? "" : ", ", written_[label], label);
+        }
+        std::printf(" written to %s\n", scrview::printable_path(folder_.path().string()).c_str());
     }
 
     const options& options_;
-    std::string path_;
-    std::string stem_;
-    std::size_t saved_ = 0;
+    scrview::output_folder& folder_;
+    named_input input_;
+    std::map<std::string, std::size_t> written_;  // by format label
     bool sound_ = true;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::string> files;
     const options chosen = parse_options(argc, argv, files);
     std::error_code error;
     std::filesystem::create_directories(chosen.output, error);
     if (error) {
-        std::fprintf(stderr, "scrview: cannot create %s: %s\n", chosen.output.c_str(), error.message().c_str());
+        std::fprintf(stderr, "scrview: cannot create %s: %s\n", scrview::printable_path(chosen.output.string()).c_str(),
+                     error.message().c_str());
         return 1;
     }
+    scrview::output_folder folder(chosen.output);
     bool sound = true;
-    for (const std::string& file : files) sound = file_job(chosen, file).run() && sound;
+    for (const named_input& input : name_inputs(files)) sound = file_job(chosen, folder, input).run() && sound;
     return sound ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "scrview: %s\n", failure.what());
+    } catch (...) {
+        std::fprintf(stderr, "scrview: an unexpected failure\n");
+    }
+    return 1;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/png_writer.h"
-
 namespace scrview {
 
 using render::rgb;
@@ -41,15 +39,6 @@ picture contact_sheet(std::span<const picture> frames) {
         }
     }
     return sheet;
-}
-
-std::string save_png(const std::string& path, const picture& image) {
-    std::string error;
-    if (!common::write_png_rgb(path, static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
-                               image.pixels, error)) {
-        return error;
-    }
-    return {};
 }
 
 }  // namespace scrview

@@ -1,9 +1,8 @@
 #pragma once
-// What scrview makes of the rendered pictures: enlargements, contact
-// sheets and PNG files.
+// What scrview makes of the rendered pictures: enlargements and contact
+// sheets.
 
 #include <span>
-#include <string>
 
 #include "render/picture.h"
 
@@ -16,8 +15,5 @@ picture enlarge(const picture& source, int factor);
 
 // Thumbnails at half size, four to a row, on a dark background.
 picture contact_sheet(std::span<const picture> frames);
-
-// Returns an empty string on success, else what went wrong.
-std::string save_png(const std::string& path, const picture& image);
 
 }  // namespace scrview

@@ -6,6 +6,7 @@
 
 #include "formats/stream_record.h"
 #include "formats/zx_screen.h"
+#include "scrview/printable.h"
 #include "scrview/readers.h"
 #include "tape/tap_reader.h"
 #include "tape/tape.h"
@@ -54,7 +55,7 @@ pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std
     }
     check.header = header;
     if (i + 1 >= blocks.size()) {
-        problems.push_back({block_name(i + 1), "the data block of \"" + header->name + "\" is missing"});
+        problems.push_back({block_name(i + 1), "the data block of \"" + printable_name(header->name) + "\" is missing"});
         return check;
     }
     const tape::block& data = blocks[i + 1];
@@ -102,7 +103,7 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
             const bool frame =
                 header.start_address == stream::load_address && header.data_length == stream::tap_data_size;
             if (!screen && !frame) {
-                result.problems.push_back({block_name(i), "CODE \"" + header.name + "\" of " +
+                result.problems.push_back({block_name(i), "CODE \"" + printable_name(header.name) + "\" of " +
                                                               std::to_string(header.data_length) + " bytes at " +
                                                               std::to_string(header.start_address) +
                                                               " is neither a screen nor a stream frame"});

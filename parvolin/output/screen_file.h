@@ -15,7 +15,8 @@
 namespace parvolin {
 
 // The CODE header every screen of the run is written with: named
-// "Parvolin" and SCREEN$, loading at 16384, its length set by the mode.
+// "Parvolin" and SCREEN$, loading into the display memory, its length set
+// by the mode.
 tape::tape_header prepare_tape_header(const settings& config);
 
 // One screen (0 even, 1 odd) in the target's memory layout: the bitmap,

@@ -15,33 +15,11 @@
 #include "parvolin/settings/settings.h"
 #include "quarnel/encoder.h"
 #include "scrview/readers.h"
-#include "tests/support/png_reader.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/scrview/scrview_support.h"
 
 namespace {
 
-using colour = test_support::rgb_image::colour;
-using test_support::scratch_dir;
-
-parvolin::settings configured(std::vector<std::string> switches) {
-    switches.insert(switches.begin(), "parvolin");
-    switches.push_back("picture.jpg");
-    std::vector<char*> argv;
-    for (std::string& s : switches) argv.push_back(s.data());
-    std::FILE* quiet = std::fopen("/dev/null", "w");
-    parvolin::settings config = parvolin::read_command_line(static_cast<int>(argv.size()), argv.data(), quiet).config;
-    std::fclose(quiet);
-    return config;
-}
-
-test_support::run_result run_scrview(const scratch_dir& dir, std::vector<std::string> args) {
-    test_support::run_options options;
-    options.cwd = dir.path();
-    return test_support::run_program(SCRVIEW_PROGRAM, args, options);
-}
-
-colour as_colour(const parvolin::rgb& c) { return {c.red, c.green, c.blue}; }
+using namespace scrview_test;
 
 // --- screens, against the cells they were written from ----------------------------
 
@@ -66,22 +44,6 @@ void expect_screens_show_cells(const parvolin::settings& config, const parvolin:
             ASSERT_EQ(even.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(e)])) << x << "," << y;
             ASSERT_EQ(odd.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(2 + o)])) << x << "," << y;
             ASSERT_EQ(blended.at(x, y), as_colour(work.mixes[static_cast<std::size_t>(2 * e + o)])) << x << "," << y;
-        }
-    }
-}
-
-void fill_random_cells(const parvolin::settings& config, parvolin::cell_table& cells, unsigned seed) {
-    std::mt19937 random(seed);
-    for (int r = 0; r < config.height / config.attr_height; ++r) {
-        for (int c = 0; c < config.width / 8; ++c) {
-            parvolin::cell& cell = cells.at(r, c);
-            for (auto& screen : cell.bitmap) {
-                for (int line = 0; line < config.attr_height; ++line) {
-                    screen[static_cast<std::size_t>(line)] = static_cast<std::uint8_t>(random());
-                }
-            }
-            // Flash stays clear on the ZX Spectrum; any byte is a valid C-64 colour pair.
-            for (auto& a : cell.attr) a = static_cast<std::uint8_t>(config.vic ? random() : random() & 0x7F);
         }
     }
 }
@@ -249,12 +211,7 @@ TEST(ScrviewPictures, ScaleEnlargesEveryPixel) {
 
 // --- bad input ----------------------------------------------------------------------------
 
-std::vector<std::uint8_t> zx_picture_bytes(unsigned seed) {
-    const parvolin::settings config = configured({});
-    auto cells = std::make_unique<parvolin::cell_table>();
-    fill_random_cells(config, *cells, seed);
-    return parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells);
-}
+std::vector<std::uint8_t> zx_picture_bytes(unsigned seed) { return make_random_picture({}, seed).file; }
 
 struct bad_case {
     const char* name;

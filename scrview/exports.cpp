@@ -1,0 +1,178 @@
+// The picture files are the screens' bytes as the converters wrote them:
+// nothing is recomputed, a picture is only checked to fit the form.
+
+#include "scrview/exports.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/png_writer.h"
+#include "formats/art_studio.h"
+#include "formats/palette.h"
+#include "formats/zx_picture_files.h"
+#include "render/screens.h"
+#include "scrview/picture.h"
+
+namespace scrview {
+namespace {
+
+namespace zx_files = formats::zx_picture_files;
+
+constexpr std::size_t contact_frames = 16;
+constexpr std::size_t progress_step = 100;
+
+std::string picture_name(std::size_t index) { return "picture " + std::to_string(index + 1); }
+
+// "STEM-001-even.scr" and the like.
+std::string file_name(const input_file& input, std::size_t picture, const char* suffix) {
+    char number[32];
+    std::snprintf(number, sizeof number, "-%03zu", picture + 1);
+    return input.stem + number + suffix;
+}
+
+std::string lines(int attr_height) { return attr_height == 1 ? "1 line" : std::to_string(attr_height) + " lines"; }
+
+// The pictures of the form's machine whose cells the form takes; every other
+// picture, and any stream frames, are refused with the form named.
+std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& sink, const char* form,
+                                          render::machine target, int attr_height) {
+    const reading& contents = input.contents;
+    const bool c64 = target == render::machine::c64;
+    const auto& wanted = c64 ? contents.c64_pictures : contents.zx_pictures;
+    const auto& other = c64 ? contents.zx_pictures : contents.c64_pictures;
+    const std::string holds = c64 ? "C-64 screens" : "ZX Spectrum screens";
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        sink.refuse(picture_name(i), std::string("a ") + (c64 ? "ZX Spectrum" : "C-64") + " picture does not fit " +
+                                         form + ", which holds " + holds + "; no " + form + " file written for it");
+    }
+    if (!contents.frames.empty()) {
+        sink.refuse("", "stream frames do not fit " + std::string(form) + ", which holds pictures; no " + form +
+                            " file written for them");
+    }
+    std::vector<std::size_t> fitting;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i].attr_height == attr_height) {
+            fitting.push_back(i);
+        } else {
+            sink.refuse(picture_name(i), "its cells of " + lines(wanted[i].attr_height) + " do not fit " + form +
+                                             ", which takes cells of " + lines(attr_height) + "; no " + form +
+                                             " file written for it");
+        }
+    }
+    return fitting;
+}
+
+const std::vector<screen_pair>& pictures_of(const input_file& input, render::machine target) {
+    return target == render::machine::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
+}
+
+// Forms of one file per screen: the even and the odd screen's bytes as they are.
+template <const char* form, render::machine target, int attr_height>
+void write_each_screen(const input_file& input, const export_settings&, export_sink& sink) {
+    const std::string even_suffix = std::string("-even.") + form;
+    const std::string odd_suffix = std::string("-odd.") + form;
+    for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height)) {
+        const screen_pair& pair = pictures_of(input, target)[i];
+        sink.write(file_name(input, i, even_suffix.c_str()), pair.even);
+        sink.write(file_name(input, i, odd_suffix.c_str()), pair.odd);
+    }
+}
+
+constexpr char scr[] = "scr";
+constexpr char ifl[] = "ifl";
+constexpr char mlt[] = "mlt";
+
+void write_img(const input_file& input, const export_settings&, export_sink& sink) {
+    for (std::size_t i : fitting_pictures(input, sink, "img", render::machine::zx_spectrum, zx_files::img_attr_height)) {
+        const screen_pair& pair = input.contents.zx_pictures[i];
+        sink.write(file_name(input, i, ".img"), zx_files::encode_img(pair.even, pair.odd));
+    }
+}
+
+void write_art(const input_file& input, const export_settings&, export_sink& sink) {
+    namespace art = formats::art_studio;
+    for (std::size_t i : fitting_pictures(input, sink, "art", render::machine::c64, art::attr_height)) {
+        const screen_pair& pair = input.contents.c64_pictures[i];
+        sink.write(file_name(input, i, "-even.art"), art::encode(pair.even));
+        sink.write(file_name(input, i, "-odd.art"), art::encode(pair.odd));
+    }
+}
+
+void write_png_file(export_sink& sink, const std::string& name, const picture& image, int scale) {
+    const picture shown = enlarge(image, scale);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    common::png_layout layout;
+    layout.width = static_cast<std::uint32_t>(shown.width);
+    layout.height = static_cast<std::uint32_t>(shown.height);
+    if (!common::encode_png(layout, shown.pixels, bytes, error)) {
+        sink.refuse("", name + ": " + error);
+        return;
+    }
+    sink.write(name, bytes);
+}
+
+void write_png_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
+    const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
+    const formats::palette colours =
+        c64 ? formats::c64_palette(settings.model) : formats::zx_palette(settings.model, settings.bright_ratio);
+    const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const screen_pair& pair = pictures[i];
+        const render::screen_pictures shown =
+            render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
+        write_png_file(sink, file_name(input, i, "-even.png"), shown.even, settings.scale);
+        write_png_file(sink, file_name(input, i, "-odd.png"), shown.odd, settings.scale);
+        write_png_file(sink, file_name(input, i, "-blend.png"), shown.blended, settings.scale);
+    }
+}
+
+void write_png_frames(const input_file& input, const export_settings& settings, export_sink& sink) {
+    const auto& frames = input.contents.frames;
+    if (frames.empty()) return;
+    const formats::palette colours = formats::zx_palette(settings.model, settings.bright_ratio);
+    const std::size_t sheet_size = std::min(contact_frames, frames.size());
+    std::vector<picture> sheet;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "-%05zu.png", i + 1);
+        write_png_file(sink, input.stem + suffix, image, settings.scale);
+        // Evenly spaced frames, the first and the last among them.
+        const std::size_t next = sheet_size == 1 ? 0 : sheet.size() * (frames.size() - 1) / (sheet_size - 1);
+        if (sheet.size() < sheet_size && i == next) sheet.push_back(image);
+        if (frames.size() > progress_step && ((i + 1) % progress_step == 0 || i + 1 == frames.size())) {
+            sink.progress(i + 1, frames.size());
+        }
+    }
+    write_png_file(sink, input.stem + "-contact.png", contact_sheet(sheet), settings.scale);
+}
+
+void write_png(const input_file& input, const export_settings& settings, export_sink& sink) {
+    write_png_pictures(input, settings, sink, false);
+    write_png_pictures(input, settings, sink, true);
+    write_png_frames(input, settings, sink);
+}
+
+}  // namespace
+
+const std::vector<export_format>& export_formats() {
+    static const std::vector<export_format> formats = {
+        {"scr", "SCR", write_each_screen<scr, render::machine::zx_spectrum, zx_files::scr_attr_height>},
+        {"img", "IMG", write_img},
+        {"ifl", "IFL", write_each_screen<ifl, render::machine::zx_spectrum, zx_files::ifl_attr_height>},
+        {"mlt", "MLT", write_each_screen<mlt, render::machine::zx_spectrum, zx_files::mlt_attr_height>},
+        {"art", "Art Studio", write_art},
+        {"png", "PNG", write_png},
+    };
+    return formats;
+}
+
+const export_format* find_export_format(const std::string& name) {
+    for (const export_format& format : export_formats()) {
+        if (name == format.name) return &format;
+    }
+    return nullptr;
+}
+
+}  // namespace scrview

@@ -1,0 +1,91 @@
+#include "scrview/output_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace scrview {
+namespace {
+
+// The permissions a file created the ordinary way gets; mkstemp's own are
+// private to the owner.
+mode_t created_file_mode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+std::string system_reason(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+// Holds a temporary file and removes it unless it was renamed into place.
+class temporary_file {
+public:
+    explicit temporary_file(std::string pattern) : path_(pattern.begin(), pattern.end()) {
+        path_.push_back('\0');
+        descriptor_ = ::mkstemp(path_.data());
+    }
+    ~temporary_file() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        if (!renamed_ && descriptor_ != -1) ::unlink(path_.data());
+    }
+    temporary_file(const temporary_file&) = delete;
+    temporary_file& operator=(const temporary_file&) = delete;
+
+    bool opened() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+    const char* path() const { return path_.data(); }
+
+    // Closes the file; false when the system reports a failed write there.
+    bool close() {
+        const int descriptor = descriptor_;
+        descriptor_ = -2;  // closed, still to be removed unless renamed
+        return ::close(descriptor) == 0;
+    }
+    bool rename_to(const std::string& target) {
+        renamed_ = ::rename(path_.data(), target.c_str()) == 0;
+        return renamed_;
+    }
+
+private:
+    std::vector<char> path_;
+    int descriptor_ = -1;
+    bool renamed_ = false;
+};
+
+bool write_all(int descriptor, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::string target = (folder_ / name).string();
+    if (written_.count(name) != 0) return "cannot write " + target + ": this run has written it already";
+    temporary_file file((folder_ / ("." + name + ".XXXXXX")).string());
+    if (!file.opened()) return system_reason("cannot create a temporary file for " + target, errno);
+    if (::fchmod(file.descriptor(), created_file_mode()) != 0 || !write_all(file.descriptor(), bytes)) {
+        return system_reason("cannot write " + target, errno);
+    }
+    if (!file.close()) return system_reason("cannot write " + target, errno);
+    if (!file.rename_to(target)) return system_reason("cannot put " + target + " in place", errno);
+    written_.insert(name);
+    return {};
+}
+
+}  // namespace scrview
