@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_folder.h"
 #include "common/unique_file.h"
 #include "parvolin/batch/batch_front_end.h"
 #include "parvolin/batch/batch_options.h"
@@ -35,15 +36,19 @@ int run(int argc, char** argv) {
         argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);
     const parvolin::settings& config = line.config;
     parvolin::check_batch_options(config, options);
+    parvolin::batch_front_end front_end(config, options, stdout);
     parvolin::print_banner(config, stdout);
     common::unique_file output = parvolin::open_output_file(config);
     const tape::tape_header header = parvolin::prepare_tape_header(config);
     parvolin::converter conversion(config);
-    parvolin::batch_front_end front_end(config, options, stdout);
     parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
-    parvolin::picture_queue pictures(std::vector<std::string>(argv + line.first_picture, argv + argc));
+    const std::vector<std::string> names(argv + line.first_picture, argv + argc);
+    const std::vector<common::named_input> named = common::name_inputs(names);
+    parvolin::picture_queue pictures(names);
     bool all_converted = true;
-    while (std::optional<parvolin::loaded_picture> picture = pictures.next()) {
+    for (const common::named_input& input : named) {
+        std::optional<parvolin::loaded_picture> picture = pictures.next();
+        front_end.next_picture(input);
         all_converted = report_outcome(*picture, sequence.run(*picture, front_end), stdout) && all_converted;
     }
     if (!common::close_checked(output)) parvolin::err("Cannot write output file");

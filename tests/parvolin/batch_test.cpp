@@ -329,4 +329,60 @@ TEST(BatchPictures, TheFileTakesThePicturesInArgumentOrder) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected);
 }
 
+// --preview DIR: the picture the eye sees, as scrview renders it from the
+// output file; photos of the same stem get distinct names, and say so.
+TEST(BatchPreview, WhatTheEyeSeesAsScrviewShowsIt) {
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{"-m1", "-b40"}, std::vector<std::string>{"-v", "-a4", "-g"}}) {
+        SCOPED_TRACE(joined(switches));
+        test_support::scratch_dir dir;
+        std::filesystem::create_directory(dir / "other");
+        write_pattern(dir / "photo.jpg", 400, 300);
+        write_pattern(dir / "other" / "photo.jpg", 500, 300);
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {"--preview", "shots/new", "photo.jpg", "other/photo.jpg"});
+        const auto run = run_batch(dir, args);
+        EXPECT_EQ(run.status, 0) << run.out;
+        const std::string renamed = "Preview of other/photo.jpg named photo-2.png, since photo.jpg has the stem photo\n";
+        ASSERT_GE(run.out.size(), renamed.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - renamed.size()), renamed);
+        const bool c64 = switches[0] == "-v";
+        std::vector<std::string> scrview_args = {"-o", "rendered", c64 ? "parvolin.vic" : "parvolin.tap"};
+        if (c64) scrview_args.insert(scrview_args.begin(), {"-v", "-a4"});
+        if (!c64) scrview_args.insert(scrview_args.begin(), {"-m1", "-b40"});
+        const auto rendered = test_support::run_program(SCRVIEW_PROGRAM, scrview_args, {dir.path(), {}, "", 0});
+        ASSERT_EQ(rendered.status, 0) << rendered.out << rendered.err;
+        // Grey mode converts against grey, but the machine shows its colours.
+        EXPECT_EQ(test_support::read_file(dir / "shots/new/photo.png"),
+                  test_support::read_file(dir / "rendered/parvolin-001-blend.png"));
+        EXPECT_EQ(test_support::read_file(dir / "shots/new/photo-2.png"),
+                  test_support::read_file(dir / "rendered/parvolin-002-blend.png"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shots/new"),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
+}
+
+TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    test_support::write_file(dir / "taken", {1});
+    const auto run = run_batch(dir, {"--preview", "taken", "a.jpg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, error_line("Cannot make preview folder taken: Not a directory"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "parvolin.tap")) << "nothing written before the folder is there";
+
+    // A preview is some 20 KB, the screens 13874 bytes: the limit lets the
+    // screens in and stops the preview.
+    test_support::run_options options;
+    options.file_size_limit = 16000;
+    const auto limited = run_batch(dir, {"--preview", "shots", "a.jpg", "a.jpg"}, options);
+    EXPECT_EQ(limited.status, 1);
+    const std::string tail = "saved.\n" + error_line("Cannot write shots/a.png: File too large");
+    ASSERT_GE(limited.out.size(), tail.size());
+    EXPECT_EQ(limited.out.substr(limited.out.size() - tail.size()), tail);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "shots")) << "no half preview, no temporary file";
+    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
+}
+
 }  // namespace
