@@ -603,4 +603,48 @@ TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
     EXPECT_EQ(test_support::read_file(session.dir / "parvolin.tap"), expected.file_bytes);
 }
 
+// parvolin-batch given the regions the user selected writes the same bytes
+// and the same report, from "Image:" to "saved.", as the window.
+TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir window_dir;
+    const std::string chelsea = samples + "/chelsea.jpg";
+    const std::string coffee = samples + "/coffee.jpg";
+    test_support::running_program parvolin(program, {"-v", "-a2", "-b50", chelsea, coffee}, screen.options(window_dir));
+    screen.wait_for(chelsea, selection_events);
+    screen.client.click(30, 20, 1);
+    screen.client.click(380, 30, 3);  // 350 across beats (10 x 320) / 200 down
+    screen.client.press_key(return_key);
+    for (const std::string& picture : {chelsea, coffee}) {
+        if (picture == coffee) {
+            screen.wait_for(coffee, selection_events);
+            screen.client.press_key(return_key);  // the top left region
+        }
+        const Window result = screen.wait_for("Scaled to 320 x 200", viewer_events);
+        const std::size_t seen = screen.titles.titles().size();
+        screen.client.press_key(space_key);
+        ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
+        screen.client.press_key(return_key);
+        ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
+    }
+    const auto window_run = parvolin.finish(program_end);
+    ASSERT_EQ(window_run.status, 0) << window_run.out;
+
+    test_support::scratch_dir batch_dir;
+    std::string batch_reports;
+    for (const auto& [region, picture] : {std::pair<std::string, std::string>{"--region=30,20,350", chelsea},
+                                          std::pair<std::string, std::string>{"--region=0,0,320", coffee}}) {
+        // No display at all: DISPLAY unset.
+        const auto run = test_support::run_program(BATCH_PROGRAM, {"-v", "-a2", "-b50", region, picture},
+                                                   {batch_dir.path(), {"DISPLAY"}, "", 0});
+        ASSERT_EQ(run.status, 0) << run.out;
+        batch_reports += run.out.substr(run.out.find("\nImage: "));
+    }
+    EXPECT_EQ(batch_reports, window_run.out.substr(window_run.out.find("\nImage: ")));
+    EXPECT_NE(batch_reports.find("Selection: 30..379 x 20..237\n"), std::string::npos) << batch_reports;
+    EXPECT_EQ(test_support::read_file(batch_dir / "parvolin.vic"), test_support::read_file(window_dir / "parvolin.vic"));
+    EXPECT_EQ(std::filesystem::file_size(window_dir / "parvolin.vic"), 2u * 24000);
+}
+
 }  // namespace
