@@ -58,7 +58,7 @@ bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_by
     }
     png_set_write_fn(png, out, append_to_vector, no_flush);
     png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette_size > 0) png_set_PLTE(png, info, palette, palette_size);
     if (!layout.palette_alpha.empty()) {
         png_set_tRNS(png, info, layout.palette_alpha.data(),

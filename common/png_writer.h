@@ -19,6 +19,7 @@ struct png_layout {
     int colour_type = PNG_COLOR_TYPE_RGB;    // any PNG_COLOR_TYPE_*
     std::vector<std::array<std::uint8_t, 3>> palette;  // PLTE, palette pictures only
     std::vector<std::uint8_t> palette_alpha;            // tRNS, palette pictures only
+    bool interlaced = false;                             // Adam7, rows in seven passes
 };
 
 // Bytes of one packed row as PNG stores it (16-bit samples big-endian).

@@ -1,10 +1,12 @@
-// One frame as quarnel handles it: read with libpng, cut to the centred 4:3
-// region (once over the whole height, once with a y-size), reduced and
-// taken through every later step with every switch on.
+// One frame as quarnel handles it, through the program's own frame steps:
+// read with libpng, cut to the centred 4:3 region (once over the whole
+// height, once with a y-size), reduced and taken through every later step
+// with every switch on.
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,7 +14,8 @@
 #include "formats/zx_screen.h"
 #include "fuzz/harness_support.h"
 #include "quarnel/encoder.h"
-#include "quarnel/png_frame.h"
+#include "quarnel/error.h"
+#include "quarnel/frame_encoder.h"
 #include "tape/tap_reader.h"
 
 namespace fuzz {
@@ -74,47 +77,40 @@ void check_tap_record(const std::vector<std::uint8_t>& record) {
     for (const tape::block& b : tap.blocks) check(b.checksum_ok, "the frame's checksums are right");
 }
 
-// Every step after the reduction, in the program's order, all switches on.
-void encode(std::int64_t used_area, quarnel::encoder_state& state) {
-    quarnel::normalise_cells(used_area, state.grid, state.counts);
-    check_averages(state.grid);
-    check_luma_range(state.grid, "luma after normalising");
-    quarnel::equalise_channels(state.grid, state.counts);
-    check_averages(state.grid);
-    quarnel::equalise_luma(state.grid, state.counts);
-    check_luma_range(state.grid, "luma after equalising");
-    quarnel::choose_attributes(state.grid, state.frame_attributes, quarnel::default_shrink_ceiling);
-    check_luma_range(state.grid, "luma after the stretch");
-    quarnel::smooth_attributes(state.frame_attributes, state.previous_attributes);
-    for (std::uint8_t byte : state.frame_attributes) {
+// Every switch on, so that every step of the program's frame runs.
+quarnel::command_line all_switches(std::optional<std::int32_t> y_size) {
+    quarnel::command_line line;
+    line.equ = line.frm = line.col = line.avg = true;
+    line.y_size = y_size;
+    return line;
+}
+
+// The frame as the program prepares and finishes it; false when it is refused.
+bool encode(input png, std::optional<std::int32_t> y_size, quarnel::interframe_state& history) {
+    const quarnel::command_line line = all_switches(y_size);
+    common::unique_file file = memory_file(png);
+    quarnel::prepared_frame frame;
+    frame.name = quarnel::make_name_block(1);
+    try {
+        quarnel::prepare_frame_from(file.get(), line, frame);
+    } catch (const quarnel::error& refusal) {
+        check(std::strlen(refusal.what()) > 0, "a refused frame says why");
+        return false;
+    }
+    check(frame.progress.rfind("Image ", 0) == 0, "the progress line starts with the image print");
+    check_averages(frame.tables->grid);
+    check_luma_range(frame.tables->grid, "luma after the stretch");
+    const quarnel::finished_frame finished = quarnel::finish_frame(frame, line, history);
+    check(finished.progress == "avg, frm, ", "the interframe steps show in order");
+    for (std::uint8_t byte : frame.tables->attributes) {
         const auto attribute = formats::zx_screen::attribute::of(byte);
         check(attribute.bright && !attribute.flash, "attributes bright, never flashing");
     }
-    quarnel::bias_samples(state.grid, state.previous_luma);
-    check_luma_range(state.grid, "luma after the bias");
-
-    const quarnel::name_block name = quarnel::make_name_block(1);
-    const quarnel::sample_block samples = quarnel::pack_samples(state.grid);
-    check(quarnel::stream_record(state.frame_attributes, name, samples).size() == quarnel::stream_frame_size,
-          "stream record size");
-    const std::vector<std::uint8_t> tap = quarnel::tap_record(state.frame_attributes, samples);
-    check(tap.size() == quarnel::tap_frame_size, "tape record size");
-    check_tap_record(tap);
-}
-
-void reduce_and_encode(quarnel::png_frame& frame, std::optional<std::int32_t> y_size,
-                       quarnel::encoder_state& state) {
-    const quarnel::png_header header = frame.header();
-    const quarnel::geometry_result fit = quarnel::compute_geometry(header.width, header.height, y_size);
-    if (!fit.refusal.empty() || fit.too_narrow) return;
-    const quarnel::frame_geometry& g = fit.geometry;
-    check(g.x_offset >= 0 && g.y_offset >= 0, "region starts inside the frame");
-    check(g.x_offset + g.used_width <= header.width && g.y_offset + g.used_height <= header.height,
-          "region ends inside the frame");
-    const std::vector<const std::uint8_t*>& rows = frame.rgb_rows();
-    check(rows.size() == header.height, "one row pointer per frame row");
-    quarnel::reduce_frame(g, rows, state.grid);
-    encode(g.used_width * g.used_height, state);
+    check_luma_range(frame.tables->grid, "luma after the bias");
+    check(finished.bin_record.size() == quarnel::stream_frame_size, "stream record size");
+    check(finished.tap_record.size() == quarnel::tap_frame_size, "tape record size");
+    check_tap_record(finished.tap_record);
+    return true;
 }
 
 }  // namespace
@@ -122,20 +118,13 @@ void reduce_and_encode(quarnel::png_frame& frame, std::optional<std::int32_t> y_
 void quarnel_frame(input bytes) {
     const std::vector<std::uint8_t> png = with_mended_crcs(bytes);
     if (announces_large_frame(png)) return;
-    common::unique_file file = memory_file(png);
-    quarnel::png_frame frame;
-    check(frame.status() == quarnel::png_frame::setup::ready, "libpng structures");
-    if (!frame.read(file.get())) {
-        check(!frame.error().empty(), "a refused frame says why");
-        return;
-    }
-    const auto state = std::make_unique<quarnel::encoder_state>();
-    reduce_and_encode(frame, std::nullopt, *state);
+    const auto history = std::make_unique<quarnel::interframe_state>();
+    if (!encode(png, std::nullopt, *history)) return;
     // A y-size a little below the height, chosen by the input's last byte,
     // so that the offset band and its refusals are reached too.
-    const std::int64_t height = frame.header().height;
+    const std::int64_t height = big_endian(&png[20]);
     const std::int32_t y_size = static_cast<std::int32_t>(height - (bytes.empty() ? 0 : bytes.back() % 64));
-    reduce_and_encode(frame, y_size, *state);
+    encode(png, y_size, *history);
 }
 
 }  // namespace fuzz

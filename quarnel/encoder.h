@@ -2,12 +2,14 @@
 // The frame pipeline of the video stream encoder: a frame's used region is
 // reduced to 64 x 48 colour samples, each 2 x 2 block of samples gets one ZX
 // Spectrum attribute, and the samples become 4-bit positions between the
-// block's paper and ink. Everything here is pure arithmetic over the tables
-// of `encoder_state`; files, libpng and printing stay in the program.
+// block's paper and ink. Everything here is pure arithmetic over tables the
+// caller owns; files, libpng and printing stay at the edges (frame_encoder.h
+// runs these steps for one frame).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,16 +55,6 @@ struct histograms {
     std::array<std::int32_t, 3 * 256> channels{};  // red 0..255, green 256..511, blue 512..767
 };
 
-// Tables that live for the whole run; the two `previous_*` stores carry the
-// interframe filters from frame to frame and start at zero.
-struct encoder_state {
-    sample_grid grid;
-    luma_table previous_luma{};
-    attribute_table frame_attributes{};
-    attribute_table previous_attributes{};
-    histograms counts;
-};
-
 // --- frame geometry -------------------------------------------------------
 
 struct frame_geometry {
@@ -90,8 +82,33 @@ geometry_result compute_geometry(std::uint32_t width, std::uint32_t height,
 // truncating on its own.
 void accumulate(sample_cell& cell, const std::uint8_t* rgb, std::int32_t weight);
 
-// Area-weighted reduction of the used region. `rgb_rows` holds one pointer per
-// source row of the frame, each row 3 bytes per pixel.
+class band_reducer;
+
+// The area-weighted reduction of the used region, fed one source row at a
+// time as the frame is decoded, so that a frame need never be held whole.
+// Rows come from the top down; those outside the used band are passed over.
+class frame_reducer {
+public:
+    frame_reducer(const frame_geometry& geometry, sample_grid& grid);  // clears the grid
+    ~frame_reducer();
+    frame_reducer(const frame_reducer&) = delete;
+    frame_reducer& operator=(const frame_reducer&) = delete;
+
+    // Source row `y` of the frame, whole, 3 bytes per pixel.
+    void add_row(std::int64_t y, const std::uint8_t* rgb_row);
+    // After the last row of the used band.
+    void finish();
+
+private:
+    frame_geometry geometry_;
+    sample_grid& grid_;
+    std::unique_ptr<band_reducer> band_;
+    std::int64_t yacc_ = 0;
+    int cell_row_ = 1;
+};
+
+// The same over a frame held whole: one pointer per source row, each row
+// 3 bytes per pixel.
 void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows,
                   sample_grid& grid);
 

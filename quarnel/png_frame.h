@@ -1,29 +1,43 @@
 #pragma once
-// Reading one PNG frame with libpng: the whole picture in one call, 16-bit
-// samples and alpha stripped; whatever colour type remains is handed to the
-// reduction as 8-bit RGB rows.
+// Reading one PNG frame with libpng, row by row: 16-bit samples and alpha
+// stripped, grey and palette pictures expanded by libpng to 8-bit RGB. Only
+// the rows being decoded are held, so memory grows with the data actually
+// read, never with what a header claims; an interlaced frame, whose rows
+// arrive in seven passes, is held whole, each row taken as its first
+// pass reaches it.
 
 #include <png.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace quarnel {
 
 struct png_header {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int bit_depth = 0;    // as libpng reports it after stripping 16-bit samples and alpha
-    int colour_type = 0;  // likewise; palette and grey frames keep their own type
+    int bit_depth = 0;    // as after stripping 16-bit samples and alpha alone:
+    int colour_type = 0;  // palette and grey frames keep their own type and depth
+};
+
+// Receives frame row `y` (counted from 0 at the top) as 3 bytes per pixel.
+using row_sink = std::function<void(std::uint32_t y, const std::uint8_t* rgb)>;
+
+// What libpng's error and warning handlers write to, through the read
+// structure's error pointer.
+struct png_messages {
+    std::array<char, 200> error{};
+    std::string warnings;
 };
 
 class png_frame {
 public:
-    static constexpr std::size_t message_capacity = 200;
     enum class setup { ready, no_read_struct, no_info_struct };
+    enum class outcome { done, damaged, stopped };
 
     png_frame();
     ~png_frame();
@@ -32,27 +46,35 @@ public:
 
     setup status() const { return status_; }
 
-    // Decodes the whole file; on damaged or foreign data returns false and
-    // error() tells libpng's reason.
-    bool read(std::FILE* file);
-    std::string error() const { return message_.data(); }
+    // Reads the signature and the chunks up to the image data. False on
+    // damaged or foreign data, and error() tells libpng's reason.
+    bool read_header(std::FILE* file);
+    png_header header() const { return header_; }
 
-    png_header header() const;
+    // After read_header(): decodes every row from the top, hands each to
+    // `sink`, then reads the chunks after the image data. `damaged` comes
+    // with error() telling why; `stopped` when `stop` was set between two
+    // rows. Exceptions from `sink` pass through.
+    outcome read_rows(const row_sink& sink, const std::atomic<bool>* stop = nullptr);
 
-    // One pointer per frame row, three bytes per pixel. Grey and palette
-    // frames are expanded once into a buffer of this object.
-    const std::vector<const std::uint8_t*>& rgb_rows();
+    std::string error() const { return messages_.error.data(); }
+    // libpng's warnings about this frame, one "libpng warning: ..." line
+    // each, for the caller to show when the frame's turn comes.
+    const std::string& warnings() const { return messages_.warnings; }
 
 private:
-    void expand_to_rgb();
+    outcome read_rows_in_order(const row_sink& sink, const std::atomic<bool>* stop);
+    outcome read_interlaced_rows(const row_sink& sink, const std::atomic<bool>* stop);
+    outcome damaged();
+
 
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     png_infop end_info_ = nullptr;
     setup status_ = setup::no_read_struct;
-    std::array<char, message_capacity> message_{};
-    std::vector<std::uint8_t> expanded_;
-    std::vector<const std::uint8_t*> rows_;
+    png_header header_;
+    std::size_t row_bytes_ = 0;
+    png_messages messages_;
 };
 
 }  // namespace quarnel

@@ -1,6 +1,7 @@
 #include "quarnel/encoder.h"
 
 #include <cstring>
+#include <memory>
 
 namespace quarnel {
 
@@ -102,6 +103,8 @@ void add_bytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict by
     for (; i < count; ++i) sums[i] += bytes[i];
 }
 
+}  // namespace
+
 // Most rows lie wholly inside one sample row, and there most pixels give
 // their whole value to one sample. Such values need no division, so they
 // may be summed in any order: they are gathered column by column over the
@@ -180,32 +183,40 @@ class band_reducer {
     int rows_summed_ = 0;
 };
 
-}  // namespace
+frame_reducer::frame_reducer(const frame_geometry& geometry, sample_grid& grid)
+    : geometry_(geometry), grid_(grid), band_(std::make_unique<band_reducer>(geometry.used_width)) {
+    grid_ = sample_grid{};
+}
+
+frame_reducer::~frame_reducer() = default;
+
+void frame_reducer::add_row(std::int64_t y, const std::uint8_t* rgb_row) {
+    if (y < geometry_.y_offset || y >= geometry_.y_offset + geometry_.used_height) return;
+    const std::uint8_t* row = rgb_row + 3 * geometry_.x_offset;
+    yacc_ += sample_rows;
+    if (yacc_ < geometry_.used_height) {
+        band_->add_whole_row(grid_.cells[cell_row_], row);
+        return;
+    }
+    // The row reaches the band's lower edge: with nothing left over it
+    // is the band's last whole row, otherwise it is shared with the next.
+    yacc_ -= geometry_.used_height;
+    const std::int32_t lower_units = static_cast<std::int32_t>(yacc_);
+    if (lower_units == 0) band_->add_whole_row(grid_.cells[cell_row_], row);
+    band_->hand_over_sums(grid_.cells[cell_row_]);
+    ++cell_row_;
+    if (lower_units != 0) band_->add_split_row(grid_.cells[cell_row_ - 1], grid_.cells[cell_row_], row, lower_units);
+}
+
+void frame_reducer::finish() { band_->hand_over_sums(grid_.cells[cell_row_]); }
 
 void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows,
                   sample_grid& grid) {
-    grid = sample_grid{};
-    band_reducer band(geometry.used_width);
-    std::int64_t yacc = 0;
-    int cell_row = 1;
-    for (std::int64_t y = 0; y < geometry.used_height; ++y) {
-        const std::uint8_t* row = rgb_rows[static_cast<std::size_t>(geometry.y_offset + y)] +
-                                  3 * geometry.x_offset;
-        yacc += sample_rows;
-        if (yacc < geometry.used_height) {
-            band.add_whole_row(grid.cells[cell_row], row);
-            continue;
-        }
-        // The row reaches the band's lower edge: with nothing left over it
-        // is the band's last whole row, otherwise it is shared with the next.
-        yacc -= geometry.used_height;
-        const std::int32_t lower_units = static_cast<std::int32_t>(yacc);
-        if (lower_units == 0) band.add_whole_row(grid.cells[cell_row], row);
-        band.hand_over_sums(grid.cells[cell_row]);
-        ++cell_row;
-        if (lower_units != 0) band.add_split_row(grid.cells[cell_row - 1], grid.cells[cell_row], row, lower_units);
+    frame_reducer reducer(geometry, grid);
+    for (std::int64_t y = geometry.y_offset; y < geometry.y_offset + geometry.used_height; ++y) {
+        reducer.add_row(y, rgb_rows[static_cast<std::size_t>(y)]);
     }
-    band.hand_over_sums(grid.cells[cell_row]);
+    reducer.finish();
 }
 
 }  // namespace quarnel

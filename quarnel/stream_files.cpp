@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "quarnel/error.h"
+
 namespace quarnel {
 namespace {
 
-constexpr const char* bin_name = "stream.bin";
-constexpr const char* tap_name = "stream.tap";
+constexpr const char* bin_name = stream_bin_name;
+constexpr const char* tap_name = stream_tap_name;
 
 common::unique_file open_unbuffered(const char* name) {
     common::unique_file file = common::open_file(name, "ab");
@@ -17,40 +19,39 @@ common::unique_file open_unbuffered(const char* name) {
     return file;
 }
 
-std::string write_failure(const char* name, int error) {
-    return std::string("Cannot write ") + name + ": " + std::strerror(error);
+error write_failure(const char* name, int code) {
+    return error(std::string("Cannot write ") + name + ": " + std::strerror(code));
 }
 
 }  // namespace
 
-bool stream_files::open() {
+void stream_files::open() {
     bin_ = open_unbuffered(bin_name);
     if (bin_) tap_ = open_unbuffered(tap_name);
-    return bin_ && tap_;
+    if (!bin_ || !tap_) throw error("Cannot create output files");
 }
 
-std::string stream_files::append_frame(std::span<const std::uint8_t> bin_record,
-                                       std::span<const std::uint8_t> tap_record) {
+void stream_files::append_frame(std::span<const std::uint8_t> bin_record,
+                                std::span<const std::uint8_t> tap_record) {
     const std::int64_t bin_size = common::file_size(bin_.get());
     const std::int64_t tap_size = common::file_size(tap_.get());
     errno = 0;
     if (common::write_bytes(bin_.get(), bin_record) && common::flush_checked(bin_.get())) {
-        if (common::write_bytes(tap_.get(), tap_record) && common::flush_checked(tap_.get())) return {};
-        const int error = errno;
+        if (common::write_bytes(tap_.get(), tap_record) && common::flush_checked(tap_.get())) return;
+        const int code = errno;
         common::cut_back(tap_.get(), tap_size);
         common::cut_back(bin_.get(), bin_size);
-        return write_failure(tap_name, error);
+        throw write_failure(tap_name, code);
     }
-    const int error = errno;
+    const int code = errno;
     common::cut_back(bin_.get(), bin_size);
-    return write_failure(bin_name, error);
+    throw write_failure(bin_name, code);
 }
 
-std::string stream_files::close() {
+void stream_files::close() {
     errno = 0;
-    if (!common::close_checked(bin_)) return write_failure(bin_name, errno);
-    if (!common::close_checked(tap_)) return write_failure(tap_name, errno);
-    return {};
+    if (!common::close_checked(bin_)) throw write_failure(bin_name, errno);
+    if (!common::close_checked(tap_)) throw write_failure(tap_name, errno);
 }
 
 }  // namespace quarnel

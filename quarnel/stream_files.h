@@ -11,17 +11,20 @@
 
 namespace quarnel {
 
+inline constexpr const char* stream_bin_name = "stream.bin";
+inline constexpr const char* stream_tap_name = "stream.tap";
+
 class stream_files {
 public:
-    // Opens both for appending, "stream.bin" first; false when either fails.
-    bool open();
+    // Opens both for appending, "stream.bin" first; throws `error` when
+    // either cannot be opened.
+    void open();
 
-    // Returns an empty string on success, else what went wrong.
-    std::string append_frame(std::span<const std::uint8_t> bin_record,
-                             std::span<const std::uint8_t> tap_record);
+    // Throws `error` naming the file and the reason when a write fails.
+    void append_frame(std::span<const std::uint8_t> bin_record, std::span<const std::uint8_t> tap_record);
 
-    // Returns an empty string on success, else what went wrong.
-    std::string close();
+    // Throws `error` when the last bytes cannot be written.
+    void close();
 
 private:
     common::unique_file bin_;

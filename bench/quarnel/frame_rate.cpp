@@ -1,19 +1,22 @@
-// Frames per second of quarnel against the floor set by libpng: the same
-// frames decoded alone. The encoder's own work is the difference.
-//
-// A run of quarnel also pays once for starting the process (loading the
-// shared libraries) and for its first, cold frame, which the decoding loop
-// here has long paid. So the frame time is taken from the difference
-// between a run over all frames and a run over the first alone, and the
-// fixed cost of a run is shown apart.
+// quarnel against the floor set by libpng: the same frames decoded one after
+// another on one thread, then quarnel over them with one worker (its serial
+// path) and with a worker per available processor. Frames are decoded side
+// by side, so with several processors quarnel can take less time than the
+// plain decode; on one it cannot.
 //
 //   quarnel_frame_rate [frames per size] [rounds]
+//
+// The best of the rounds counts. Run it under `taskset -c 0` and
+// `taskset -c 0,1` to see one processor against two: quarnel takes its
+// worker count from the processors it may run on.
 
 #include <stdlib.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +26,8 @@
 
 #include "common/png_writer.h"
 #include "common/unique_file.h"
-#include "quarnel/png_frame.h"
+#include "quarnel/frame_encoder.h"
+#include "quarnel/frame_source.h"
 
 namespace {
 
@@ -62,12 +66,29 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
+// The whole frame in one call, as a program that wants nothing but the
+// pixels decodes it.
+bool decode_with_libpng(const std::filesystem::path& path) {
+    common::unique_file file = common::open_file(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) return false;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_STRIP_ALPHA, nullptr);
+    const bool decoded = png_get_rows(png, info) != nullptr;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
+}
+
 double decode_all(const std::filesystem::path& dir, int frames) {
     const auto start = clock_type::now();
     for (int n = 1; n <= frames; ++n) {
-        common::unique_file file = common::open_file((dir / frame_name(n)).c_str(), "rb");
-        quarnel::png_frame frame;
-        if (!file || !frame.read(file.get()) || frame.rgb_rows().empty()) {
+        if (!decode_with_libpng(dir / frame_name(n))) {
             std::fprintf(stderr, "cannot decode %s\n", frame_name(n).c_str());
             std::exit(1);
         }
@@ -75,7 +96,27 @@ double decode_all(const std::filesystem::path& dir, int frames) {
     return seconds_since(start);
 }
 
-double run_quarnel(const std::filesystem::path& dir, int frames) {
+// The frame encoder in this process, one frame after another on this
+// thread: the decode and the encoder's own work, without a program's start.
+double encode_in_process(const std::filesystem::path& dir, int frames) {
+    const quarnel::command_line line;
+    quarnel::interframe_state history;
+    const auto start = clock_type::now();
+    for (int n = 1; n <= frames; ++n) {
+        common::unique_file file = common::open_file((dir / frame_name(n)).c_str(), "rb");
+        quarnel::prepared_frame frame;
+        frame.name = quarnel::make_name_block(n);
+        if (!file) std::exit(1);
+        quarnel::prepare_frame_from(file.get(), line, frame);
+        const quarnel::finished_frame finished = quarnel::finish_frame(frame, line, history);
+        if (finished.bin_record.empty()) std::exit(1);
+    }
+    return seconds_since(start);
+}
+
+// A whole run of quarnel over the frames; `threads` sets QUARNEL_THREADS,
+// null leaves the worker count to quarnel.
+double run_quarnel(const std::filesystem::path& dir, int frames, const char* threads) {
     std::filesystem::remove(dir / "stream.bin");
     std::filesystem::remove(dir / "stream.tap");
     const std::string last = std::to_string(frames);
@@ -84,6 +125,11 @@ double run_quarnel(const std::filesystem::path& dir, int frames) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0 || !freopen("/dev/null", "w", stdout)) _exit(127);
+        if (threads) {
+            setenv("QUARNEL_THREADS", threads, 1);
+        } else {
+            unsetenv("QUARNEL_THREADS");
+        }
         execl(QUARNEL_PROGRAM, QUARNEL_PROGRAM, "1", last.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -100,14 +146,16 @@ double run_quarnel(const std::filesystem::path& dir, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 30;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     char pattern[] = "/tmp/quarnel-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(pattern);
+    const unsigned workers = quarnel::available_processors();
 
-    std::printf("%-10s %8s %14s %14s %10s %9s %12s\n", "frames", "count", "libpng ms/fr", "quarnel ms/fr",
-                "quarnel fps", "encoder", "ms per run");
-    for (auto [w, h] : {std::pair{1920u, 1080u}, {320u, 240u}}) {
+    std::printf("%u processor(s) available; best of %d rounds\n", workers, rounds);
+    std::printf("%-10s %6s %11s %22s %22s %22s\n", "frames", "count", "libpng ms", "encoder in process ms",
+                "quarnel 1 worker ms", "quarnel all ms");
+    for (auto [w, h] : {std::pair{320u, 240u}, {1280u, 720u}, {1920u, 1080u}}) {
         for (int n = 1; n <= frames; ++n) {
             std::string error;
             if (!common::write_png_rgb((dir / frame_name(n)).string(), w, h, photo_like_frame(w, h, n), error)) {
@@ -115,20 +163,25 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        double best_decode = 1e30, best_run = 1e30, best_single = 1e30;
+        double best_decode = 1e30, best_encoder = 1e30, best_serial = 1e30, best_parallel = 1e30;
         for (int round = 0; round < rounds; ++round) {
             best_decode = std::min(best_decode, decode_all(dir, frames));
-            best_run = std::min(best_run, run_quarnel(dir, frames));
-            best_single = std::min(best_single, run_quarnel(dir, 1));
+            best_encoder = std::min(best_encoder, encode_in_process(dir, frames));
+            best_serial = std::min(best_serial, run_quarnel(dir, frames, "1"));
+            best_parallel = std::min(best_parallel, run_quarnel(dir, frames, nullptr));
         }
-        const double decode_ms = 1000 * best_decode / frames;
-        const double encode_ms = 1000 * (best_run - best_single) / (frames - 1);
-        const double per_run_ms = 1000 * best_single - encode_ms;
         char size[16];
         std::snprintf(size, sizeof size, "%ux%u", w, h);
-        std::printf("%-10s %8d %14.3f %14.3f %10.1f %+8.1f%% %12.1f\n", size, frames, decode_ms, encode_ms,
-                    1000 / encode_ms, 100 * (encode_ms - decode_ms) / decode_ms, per_run_ms);
+        const auto column = [best_decode](double seconds) {
+            std::printf(" %14.1f (%5.2f)", 1000 * seconds, seconds / best_decode);
+        };
+        std::printf("%-10s %6d %11.1f", size, frames, 1000 * best_decode);
+        column(best_encoder);
+        column(best_serial);
+        column(best_parallel);
+        std::printf("\n");
     }
+    std::printf("(in brackets: the time against the libpng decode of the same frames)\n");
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -2,13 +2,22 @@
 // started there, its output and both stream files read back.
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 
 #include "common/png_writer.h"
+#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tape/tape.h"
 #include "tests/support/tap_listing.h"
 
 namespace {
@@ -65,9 +74,11 @@ rgb texture(std::uint32_t x, std::uint32_t y) {
             static_cast<std::uint8_t>(255 - y * 5)};
 }
 
-test_support::run_result run_quarnel(const scratch_dir& dir, const std::vector<std::string>& args) {
+test_support::run_result run_quarnel(const scratch_dir& dir, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {}) {
     test_support::run_options options;
     options.cwd = dir.path();
+    options.environment = environment;
     return test_support::run_program(QUARNEL_PROGRAM, args, options);
 }
 
@@ -211,7 +222,7 @@ TEST(QuarnelProgram, TheLastFrameNumberMayBeTheTopOfTheRange) {
 // --- frames of other PNG types ------------------------------------------------------
 
 struct png_variant {
-    const char* name;
+    std::string name;
     common::png_layout layout;
     std::vector<std::uint8_t> pixels;
     std::string image_print;
@@ -309,6 +320,24 @@ std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h
             }
         }
         variants.push_back({"rgb with alpha", l, pixels, "8-bit RGB", texture});
+    }
+    const auto copy_of = [&variants](const std::string& name, int depth) {
+        for (const png_variant& v : variants) {
+            if (v.name == name && v.layout.bit_depth == depth) return v;
+        }
+        throw std::logic_error("no such variant");
+    };
+    // Transparency of palette entries is alpha like any other, and stripped.
+    png_variant with_alpha = copy_of("palette", 4);
+    with_alpha.name = "palette with tRNS";
+    with_alpha.layout.palette_alpha = {0, 128, 255};
+    variants.push_back(with_alpha);
+    // Interlaced frames arrive in seven passes and must reduce the same.
+    for (png_variant interlaced : {copy_of("grey", 2), copy_of("palette with tRNS", 4), copy_of("rgb 16-bit", 16),
+                                   copy_of("rgb with alpha", 8)}) {
+        interlaced.name += " interlaced";
+        interlaced.layout.interlaced = true;
+        variants.push_back(interlaced);
     }
     return variants;
 }
@@ -415,6 +444,120 @@ TEST(QuarnelProgram, AnAncillaryChunkClaimingGigabytesIsNotReadIntoMemory) {
     expect_exactly_the_frames_before(dir, 1);
 }
 
+// --- memory -------------------------------------------------------------------------
+
+void append_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+    const auto length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(length >> shift));
+    const std::size_t typed = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, &png[typed], static_cast<uInt>(png.size() - typed)));
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+std::vector<std::uint8_t> deflated_zeros(std::uint64_t count) {
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("deflateInit");
+    std::vector<std::uint8_t> zeros(1 << 20, 0), out;
+    std::uint8_t buffer[1 << 16];
+    int status = Z_OK;
+    do {
+        const std::uint64_t chunk = std::min<std::uint64_t>(count, zeros.size());
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(chunk);
+        count -= chunk;
+        const int flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, flush);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (count > 0 || status != Z_STREAM_END);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A grey frame whose every byte of image data is zero (a black frame), made
+// with zlib straight away: `data_bytes` of them, by default as many as the
+// size in the header needs.
+std::vector<std::uint8_t> black_grey_png(std::uint32_t w, std::uint32_t h, int depth, bool interlaced,
+                                         std::optional<std::uint64_t> data_bytes = {}) {
+    const auto row_bytes = [depth](std::uint64_t columns) { return (columns * depth + 7) / 8; };
+    std::uint64_t needed = 0;
+    if (!interlaced) needed = h * (1 + row_bytes(w));
+    for (int pass = 0; interlaced && pass < 7; ++pass) {
+        const std::uint64_t columns = PNG_PASS_COLS(w, pass), rows = PNG_PASS_ROWS(h, pass);
+        if (columns > 0) needed += rows * (1 + row_bytes(columns));
+    }
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    for (const std::uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    header.insert(header.end(), {static_cast<std::uint8_t>(depth), PNG_COLOR_TYPE_GRAY, 0, 0,
+                                 static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", deflated_zeros(data_bytes.value_or(needed)));
+    append_chunk(png, "IEND", {});
+    return png;
+}
+
+// Found by a user: libpng took memory for the whole frame that the header
+// announced before reading any of it, so a 74-byte frame claiming
+// 1,000,000 x 750,000 pixels took 3 GB and 20 seconds before it failed.
+TEST(QuarnelProgram, AFrameClaimingAHugeSizeWithoutTheDataFailsAtOnce) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+        scratch_dir dir;
+        for (int n : {1, 3}) write_rgb_frame(dir, n, 64, 48, texture);
+        const std::vector<std::uint8_t> lying = black_grey_png(1000000, 750000, 1, interlaced, 5);
+        ASSERT_LT(lying.size(), 80u);
+        test_support::write_file(dir / frame_name(2), lying);
+        const auto run = run_quarnel(dir, range_with_all_switches(1, 3));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(last_line(run.out),
+                  "ERROR: Cannot decode 00000002.png: damaged or truncated PNG data (Not enough image data)\n");
+        EXPECT_LT(run.peak_memory_kb, 200 * 1024);
+        expect_exactly_the_frames_before(dir, 1);
+    }
+}
+
+// Found by a user: a 1-bit frame of 20000 x 15000 was decoded whole and
+// then expanded to RGB in one piece, and under a memory limit the failed
+// allocation ended the process with an abort, losing its progress lines.
+// Decoded row by row, such a frame needs little memory; an interlaced one
+// must be held whole, and where that memory cannot be had the run ends
+// with an error line after the frames before it.
+TEST(QuarnelProgram, AFrameThatCannotHaveItsMemoryEndsTheRunWithAnErrorLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    scratch_dir dir;
+    for (int n : {1, 4}) write_rgb_frame(dir, n, 64, 48, texture);
+    test_support::write_file(dir / frame_name(2), black_grey_png(20000, 15000, 1, false));
+    test_support::write_file(dir / frame_name(3), black_grey_png(16000, 12000, 1, true));
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(threads);
+        std::filesystem::remove(dir / "stream.bin");
+        std::filesystem::remove(dir / "stream.tap");
+        test_support::run_options options;
+        options.cwd = dir.path();
+        options.environment = {std::string("QUARNEL_THREADS=") + threads};
+        options.address_space_limit = std::uint64_t{400} << 20;
+        const auto run = test_support::run_program(QUARNEL_PROGRAM, {"1", "4"}, options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.out,
+                  "Image 64x48, 8-bit RGB, used 64x48, shrink 64, (00000001.png).\n"
+                  "Image 20000x15000, 1-bit nonRGB, used 20000x15000, shrink 64, (00000002.png).\n"
+                  "ERROR: Not enough memory for 00000003.png\n");
+        EXPECT_EQ(stream_bin(dir).size(), 2 * bin_record);
+        EXPECT_EQ(stream_tap(dir).size(), 2 * tap_record);
+    }
+}
+
 TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
     struct row {
         const char* name;
@@ -503,6 +646,285 @@ TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlo
                     EXPECT_TRUE(test_support::read_file(dir / r.other).empty());
                 }
             }
+        }
+    }
+}
+
+// --- frames prepared ahead on worker threads -----------------------------------------
+
+// Pans across the sample photos: real picture content, every frame
+// different from the one before.
+void write_photo_frames(const scratch_dir& dir, int count) {
+    const char* photos[] = {"chelsea.jpg", "coffee.jpg", "rocket.jpg"};
+    for (int n = 1; n <= count; ++n) {
+        const parvolin_test::decoded photo =
+            parvolin_test::decode(std::string(SAMPLES) + "/" + photos[(n - 1) % std::size(photos)]);
+        const int width = photo.picture.width, height = photo.picture.height;
+        const int w = width - 4 * n, h = height - 3 * n, left = 2 * n, top = n;
+        std::vector<std::uint8_t> rgb;
+        for (int y = top; y < top + h; ++y) {
+            for (int x = left; x < left + w; ++x) {
+                const std::uint32_t word = photo.picture.pixels[static_cast<std::size_t>(y * width + x)];
+                rgb.insert(rgb.end(), {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                                       static_cast<std::uint8_t>(word)});
+            }
+        }
+        common::png_layout layout;
+        layout.width = static_cast<std::uint32_t>(w);
+        layout.height = static_cast<std::uint32_t>(h);
+        write_frame(dir, n, layout, rgb);
+    }
+}
+
+struct run_record {
+    test_support::run_result run;
+    std::vector<std::uint8_t> bin, tap;
+};
+
+run_record run_with_threads(const scratch_dir& frames, const std::vector<std::string>& args, const char* threads) {
+    scratch_dir dir;
+    std::filesystem::copy(frames.path(), dir.path(), std::filesystem::copy_options::copy_symlinks);
+    run_record record{run_quarnel(dir, args, {std::string("QUARNEL_THREADS=") + threads}), {}, {}};
+    // A device standing in for a file (/dev/full) has nothing to compare.
+    if (std::filesystem::is_regular_file(dir / "stream.bin")) record.bin = stream_bin(dir);
+    if (std::filesystem::is_regular_file(dir / "stream.tap")) record.tap = stream_tap(dir);
+    return record;
+}
+
+// Whatever the workers do, a user sees what the serial program does: the
+// same standard output and error, the same status, the same bytes in both
+// files, also when a frame fails while later frames are being decoded.
+TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
+    const auto photos = [](const scratch_dir& dir) { write_photo_frames(dir, 12); };
+    const auto slow_frame_then_failures = [](std::function<void(const scratch_dir&)> damage) {
+        return [damage](const scratch_dir& dir) {
+            write_rgb_frame(dir, 1, 64, 48, texture);
+            write_rgb_frame(dir, 2, 1920, 1080, texture);  // long in decoding while later frames fail
+            for (int n : {3, 4, 5}) write_rgb_frame(dir, n, 64, 48, texture);
+            damage(dir);
+        };
+    };
+    const auto truncate = [](const scratch_dir& dir, int n) {
+        auto bytes = test_support::read_file(dir / frame_name(n));
+        bytes.resize(bytes.size() / 2);
+        test_support::write_file(dir / frame_name(n), bytes);
+    };
+    struct row {
+        const char* name;
+        std::function<void(const scratch_dir&)> make_frames;
+        std::vector<std::string> args;
+    };
+    const row rows[] = {
+        {"photos, every switch", photos, range_with_all_switches(1, 12)},
+        {"photos, no switch", photos, {"1", "12"}},
+        {"photos, equ and col", photos, {"1", "12", "equ", "-", "-", "col"}},
+        {"photos, avg and frm, a y-size", photos, {"1", "12", "-", "frm", "30", "-", "avg", "200"}},
+        {"a damaged frame, a later one missing",
+         slow_frame_then_failures([&](const scratch_dir& dir) {
+             truncate(dir, 3);
+             std::filesystem::remove(dir / frame_name(4));
+         }),
+         range_with_all_switches(1, 5)},
+        {"a missing frame, a later one damaged",
+         slow_frame_then_failures([&](const scratch_dir& dir) {
+             std::filesystem::remove(dir / frame_name(3));
+             truncate(dir, 5);
+         }),
+         range_with_all_switches(1, 5)},
+        {"a frame taller than 4:3",
+         slow_frame_then_failures([](const scratch_dir& dir) { write_rgb_frame(dir, 4, 200, 200, texture); }),
+         range_with_all_switches(1, 5)},
+        {"a palette frame with a warning", slow_frame_then_failures([](const scratch_dir& dir) {
+             test_support::write_file(dir / frame_name(4),
+                                      test_support::read_file(std::string(QUARNEL_CORPUS) + "/palette-short-64x48.png"));
+         }),
+         range_with_all_switches(1, 5)},
+        {"a full disk", slow_frame_then_failures([](const scratch_dir& dir) {
+             std::filesystem::create_symlink("/dev/full", dir / "stream.tap");
+         }),
+         {"1", "5"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir frames;
+        r.make_frames(frames);
+        const run_record serial = run_with_threads(frames, r.args, "1");
+        EXPECT_FALSE(serial.run.signalled);
+        for (const char* threads : {"2", "5"}) {
+            SCOPED_TRACE(threads);
+            const run_record parallel = run_with_threads(frames, r.args, threads);
+            EXPECT_EQ(parallel.run.status, serial.run.status);
+            EXPECT_EQ(parallel.run.out, serial.run.out);
+            EXPECT_EQ(parallel.run.err, serial.run.err);
+            EXPECT_TRUE(parallel.bin == serial.bin);
+            EXPECT_TRUE(parallel.tap == serial.tap);
+        }
+    }
+}
+
+TEST(QuarnelThreads, TheWorkerCountMustBeAWholeNumber) {
+    for (const char* setting : {"0", "-2", "two", "3x", "", "100000"}) {
+        SCOPED_TRACE(setting);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        const auto run = run_quarnel(dir, {"1", "1"}, {std::string("QUARNEL_THREADS=") + setting});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, std::string("ERROR: QUARNEL_THREADS must be a whole number from 1 to 1024, not \"") +
+                               setting + "\"\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "stream.bin"));
+    }
+}
+
+// --- appending to earlier output ---------------------------------------------------------
+
+std::vector<std::uint8_t> bytes_of(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+    return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(to)};
+}
+
+std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A BASIC loader's block pair, as a user puts it in front of the frames.
+std::vector<std::uint8_t> loader_pair() {
+    std::vector<std::uint8_t> pair;
+    const tape::tape_header header = tape::make_code_header("loader", 5, 23755, 32768);
+    tape::append_block_pair(pair, header, std::vector<std::uint8_t>{0x00, 0x0A, 0x01, 0x00, 0xEF});
+    return pair;
+}
+
+// Found by a user: a run killed between the two writes of a frame, or with
+// rubbish in the files, was appended to as if nothing were wrong, so the
+// files stayed out of step for good. Such files are refused untouched.
+TEST(QuarnelProgram, FilesOutOfStepAreRefusedAndLeftAsTheyAre) {
+    scratch_dir made;
+    write_rgb_frame(made, 1, 64, 48, texture);
+    write_rgb_frame(made, 2, 64, 48, flat({200, 100, 50}));
+    ASSERT_EQ(run_quarnel(made, {"1", "2"}).status, 0);
+    const auto bin = stream_bin(made), tap = stream_tap(made);
+    const std::string kept = "; nothing was written, to keep the frames of both files in step\n";
+
+    struct row {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> bin, tap;  // nothing: no such file
+        std::string error;
+    };
+    const row rows[] = {
+        {"stream.tap a frame behind", bin, bytes_of(tap, 0, tap_record),
+         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 2 frames, stream.tap with 1 frame"},
+        {"stream.bin a frame behind", bytes_of(bin, 0, bin_record), tap,
+         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 1 frame, stream.tap with 2 frames"},
+        {"stream.bin missing", std::nullopt, tap,
+         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 0 frames, stream.tap with 2 frames"},
+        {"stream.tap cut inside a block", bin, bytes_of(tap, 0, 2 * tap_record - 100),
+         "ERROR: stream.tap ends inside a block: the block at byte 2350 runs past the end of the file"},
+        {"stream.bin cut inside a record", bytes_of(bin, 0, 2 * bin_record - 1000), tap,
+         "ERROR: stream.bin ends inside a frame record: 1560 bytes follow its last whole frame"},
+        {"rubbish in both", std::vector<std::uint8_t>(1000, 0x5A), std::vector<std::uint8_t>{16, 0, 1, 2, 3, 4, 5},
+         "ERROR: stream.tap ends inside a block: the block at byte 0 runs past the end of the file"},
+        {"different last frames", bin, joined(bytes_of(tap, 0, tap_record), bytes_of(tap, 0, tap_record)),
+         "ERROR: stream.bin and stream.tap are out of step: their last frames differ"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        if (r.bin) test_support::write_file(dir / "stream.bin", *r.bin);
+        if (r.tap) test_support::write_file(dir / "stream.tap", *r.tap);
+        const auto run = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, r.error + kept);
+        EXPECT_EQ(std::filesystem::exists(dir / "stream.bin"), r.bin.has_value());
+        EXPECT_EQ(std::filesystem::exists(dir / "stream.tap"), r.tap.has_value());
+        if (r.bin) {
+            EXPECT_TRUE(stream_bin(dir) == *r.bin);
+        }
+        if (r.tap) {
+            EXPECT_TRUE(stream_tap(dir) == *r.tap);
+        }
+    }
+}
+
+TEST(QuarnelProgram, FilesThatBeginWithTheUsersOwnContentAreAppendedTo) {
+    scratch_dir made;
+    for (int n : {1, 2}) write_rgb_frame(made, n, 64, 48, texture);
+    ASSERT_EQ(run_quarnel(made, {"1", "2"}).status, 0);
+    const auto bin = stream_bin(made), tap = stream_tap(made);
+    const std::vector<std::uint8_t> player(1000, 0x5A);
+
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> bin, tap;
+    };
+    const row rows[] = {
+        {"a loader block before the frames", bin, joined(loader_pair(), tap)},
+        {"a loader block and no frames yet", {}, loader_pair()},
+        {"the user's bytes before the records too", joined(player, bin), joined(loader_pair(), tap)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        test_support::write_file(dir / "stream.bin", r.bin);
+        test_support::write_file(dir / "stream.tap", r.tap);
+        const auto run = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_TRUE(bytes_of(stream_bin(dir), 0, r.bin.size()) == r.bin);
+        EXPECT_TRUE(bytes_of(stream_tap(dir), 0, r.tap.size()) == r.tap);
+        EXPECT_EQ(stream_bin(dir).size(), r.bin.size() + bin_record);
+        EXPECT_EQ(stream_tap(dir).size(), r.tap.size() + tap_record);
+    }
+}
+
+// --- interrupts ----------------------------------------------------------------------------
+
+std::size_t frames_done(const std::string& out) {
+    std::size_t count = 0;
+    for (std::size_t at = out.find(".png).\n"); at != std::string::npos; at = out.find(".png).\n", at + 1)) ++count;
+    return count;
+}
+
+// Found by a user: SIGTERM at a random moment of a long run left stream.bin
+// a frame ahead of stream.tap. An interrupt now takes effect between frames:
+// the files hold whole frames in step, and the run says where it stopped.
+TEST(QuarnelProgram, AnInterruptStopsTheRunBetweenFrames) {
+    constexpr int frame_count = 80;
+    scratch_dir frames;
+    write_rgb_frame(frames, 1, 640, 480, texture);
+    for (int n = 2; n <= frame_count; ++n) std::filesystem::copy_file(frames / frame_name(1), frames / frame_name(n));
+    const std::vector<std::string> args = range_with_all_switches(1, frame_count);
+    scratch_dir whole;
+    std::filesystem::copy(frames.path(), whole.path());
+    ASSERT_EQ(run_quarnel(whole, args).status, 0);
+    const auto bin = stream_bin(whole), tap = stream_tap(whole);
+
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const char* threads : {"1", "2"}) {
+            SCOPED_TRACE(testing::Message() << strsignal(signal_number) << ", " << threads << " thread(s)");
+            scratch_dir dir;
+            std::filesystem::copy(frames.path(), dir.path());
+            test_support::run_options options;
+            options.cwd = dir.path();
+            options.environment = {std::string("QUARNEL_THREADS=") + threads};
+            test_support::running_program quarnel(QUARNEL_PROGRAM, args, options);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (frames_done(quarnel.out()) < 2 && quarnel.running() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            quarnel.send(signal_number);
+            const auto run = quarnel.finish(std::chrono::seconds(60));
+
+            EXPECT_FALSE(run.signalled);
+            EXPECT_EQ(run.status, 1);
+            const std::size_t done = frames_done(run.out);
+            ASSERT_GE(done, 2u);
+            ASSERT_LT(done, static_cast<std::size_t>(frame_count)) << "the run ended before the signal";
+            EXPECT_EQ(last_line(run.out), std::string("ERROR: Interrupted (") + strsignal(signal_number) +
+                                              "); stream.bin and stream.tap end with " + frame_name(static_cast<int>(done)) +
+                                              "\n");
+            EXPECT_TRUE(stream_bin(dir) == bytes_of(bin, 0, done * bin_record));
+            EXPECT_TRUE(stream_tap(dir) == bytes_of(tap, 0, done * tap_record));
         }
     }
 }

@@ -167,6 +167,10 @@ bool running_program::running() {
 
 std::string running_program::out() const { return read_text(files_ / "out"); }
 
+void running_program::send(int signal_number) const {
+    if (!ended_) kill(pid_, signal_number);
+}
+
 run_result running_program::finish(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (running() && std::chrono::steady_clock::now() < deadline) {

@@ -49,6 +49,8 @@ public:
     bool running();
     // What it has written to standard output so far.
     std::string out() const;
+    // Sends it a signal, as a user's kill or Ctrl-C does.
+    void send(int signal_number) const;
     // Waits for the end; a program still running after `timeout` is killed
     // and reported as signalled.
     run_result finish(std::chrono::milliseconds timeout);

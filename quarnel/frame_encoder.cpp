@@ -1,0 +1,131 @@
+#include "quarnel/frame_encoder.h"
+
+#include <new>
+#include <optional>
+
+#include "common/unique_file.h"
+#include "quarnel/error.h"
+#include "quarnel/png_frame.h"
+
+namespace quarnel {
+namespace {
+
+std::string printed(const char* format, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::exception_ptr out_of_memory(const char* file_name) noexcept {
+    try {
+        return std::make_exception_ptr(error(std::string("Not enough memory for ") + file_name));
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+// libpng's warnings stay with the frame however its reading ends.
+struct warnings_keeper {
+    prepared_frame& frame;
+    const png_frame& png;
+    ~warnings_keeper() {
+        try {
+            frame.warnings = png.warnings();
+        } catch (...) {
+            // No memory to keep them: they are lost, the frame's outcome is not.
+        }
+    }
+};
+
+}  // namespace
+
+void prepare_frame_from(std::FILE* file, const command_line& line, prepared_frame& frame,
+                        const std::atomic<bool>* stop) {
+    png_frame png;
+    if (png.status() == png_frame::setup::no_read_struct) throw error("PNG readstruct failed");
+    if (png.status() == png_frame::setup::no_info_struct) throw error("PNG infostruct failed");
+    const warnings_keeper keeper{frame, png};
+    const char* file_name = frame.name.data();
+    const auto damaged = [&] { return error(std::string("Cannot decode ") + file_name + ": " + png.error()); };
+    if (!png.read_header(file)) throw damaged();
+
+    // A frame whose region cannot be used is still decoded to its end, so
+    // that damage anywhere in it is what gets reported, as for any frame.
+    const png_header header = png.header();
+    const geometry_result fit = compute_geometry(header.width, header.height, line.y_size);
+    const bool usable = fit.refusal.empty() && !fit.too_narrow;
+    frame.tables = std::make_unique<frame_tables>();
+    std::optional<frame_reducer> reducer;
+    if (usable) reducer.emplace(fit.geometry, frame.tables->grid);
+    const png_frame::outcome decoded = png.read_rows(
+        [&reducer](std::uint32_t y, const std::uint8_t* rgb) {
+            if (reducer) reducer->add_row(y, rgb);
+        },
+        stop);
+    if (decoded == png_frame::outcome::stopped) throw error(std::string("Reading ") + file_name + " was stopped");
+    if (decoded == png_frame::outcome::damaged) throw damaged();
+
+    frame.progress = printed("Image %dx%d, %d-bit %s, ", static_cast<int>(header.width),
+                             static_cast<int>(header.height), header.bit_depth,
+                             (header.colour_type & PNG_COLOR_MASK_COLOR) ? "RGB" : "nonRGB");
+    if (!fit.refusal.empty()) throw error(fit.refusal);
+    const frame_geometry& geometry = fit.geometry;
+    frame.progress += printed("used %dx%d, shrink %d, ", static_cast<int>(geometry.used_width),
+                              static_cast<int>(geometry.used_height), line.shrink_ceiling);
+    if (fit.too_narrow) throw error("Cannot scale image, use y-realsize parameter");
+    reducer->finish();
+
+    frame_tables& tables = *frame.tables;
+    normalise_cells(geometry.used_width * geometry.used_height, tables.grid, tables.counts);
+    if (line.col) {
+        frame.progress += "col, ";
+        equalise_channels(tables.grid, tables.counts);
+    }
+    if (line.equ) {
+        frame.progress += "equ, ";
+        equalise_luma(tables.grid, tables.counts);
+    }
+    choose_attributes(tables.grid, tables.attributes, line.shrink_ceiling);
+}
+
+prepared_frame prepare_frame(std::int32_t number, const command_line& line,
+                             const std::atomic<bool>* stop) noexcept {
+    prepared_frame frame;
+    frame.name = make_name_block(number);
+    try {
+        const common::unique_file file = common::open_file(frame.name.data(), "rb");
+        if (!file) throw error("Cannot open file");
+        prepare_frame_from(file.get(), line, frame, stop);
+    } catch (const std::bad_alloc&) {
+        frame.tables.reset();
+        frame.failure = out_of_memory(frame.name.data());
+    } catch (...) {
+        frame.tables.reset();
+        frame.failure = std::current_exception();
+    }
+    return frame;
+}
+
+finished_frame finish_frame(prepared_frame& frame, const command_line& line, interframe_state& history) {
+    if (frame.failure) std::rethrow_exception(frame.failure);
+    frame_tables& tables = *frame.tables;
+    finished_frame finished;
+    if (line.avg) {
+        finished.progress += "avg, ";
+        smooth_attributes(tables.attributes, history.previous_attributes);
+    }
+    if (line.frm) {
+        finished.progress += "frm, ";
+        bias_samples(tables.grid, history.previous_luma);
+    }
+    const sample_block samples = pack_samples(tables.grid);
+    finished.bin_record = stream_record(tables.attributes, frame.name, samples);
+    finished.tap_record = tap_record(tables.attributes, samples);
+    return finished;
+}
+
+std::string frame_done(const prepared_frame& frame) {
+    return std::string("(") + frame.name.data() + ").\n";
+}
+
+}  // namespace quarnel

@@ -1,0 +1,119 @@
+#include "quarnel/frame_source.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "quarnel/error.h"
+
+namespace quarnel {
+namespace {
+
+constexpr unsigned max_workers = 1024;
+
+// Two frames per worker keep every worker busy while the frame in turn is
+// finished and written, without holding more than a few frames' tables.
+constexpr unsigned frames_per_worker = 2;
+
+// How often a wait for a frame looks at the interrupt flag, which a signal
+// handler cannot announce through the condition variable.
+constexpr auto interrupt_poll = std::chrono::milliseconds(50);
+
+}  // namespace
+
+unsigned available_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+unsigned worker_count(const char* setting) {
+    if (!setting) return available_processors();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(setting, &end, 10);
+    if (end == setting || *end != '\0' || errno != 0 || value < 1 || value > static_cast<long>(max_workers)) {
+        throw error(std::string("QUARNEL_THREADS must be a whole number from 1 to ") + std::to_string(max_workers) +
+                    ", not \"" + setting + "\"");
+    }
+    return static_cast<unsigned>(value);
+}
+
+frame_source::frame_source(const command_line& line, unsigned workers, const std::atomic<bool>& interrupted)
+    : line_(line),
+      interrupted_(interrupted),
+      frame_count_(line.last < line.first ? 0 : std::int64_t{line.last} - line.first + 1) {
+    workers = static_cast<unsigned>(std::min<std::int64_t>(workers, frame_count_));
+    if (workers <= 1) return;
+    window_.resize(std::size_t{workers} * frames_per_worker);
+    try {
+        for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&frame_source::work, this);
+    } catch (const std::system_error& e) {
+        stop_workers();
+        throw error(std::string("Cannot start the worker threads: ") + e.what());
+    }
+}
+
+frame_source::~frame_source() { stop_workers(); }
+
+void frame_source::stop_workers() noexcept {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    claimable_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+}
+
+std::int32_t frame_source::frame_number(std::int64_t index) const {
+    return static_cast<std::int32_t>(line_.first + index);
+}
+
+std::optional<prepared_frame> frame_source::next() {
+    if (next_to_hand_out_ == frame_count_ || interrupted_) return std::nullopt;
+    const std::int64_t index = next_to_hand_out_;
+    if (workers_.empty()) {
+        ++next_to_hand_out_;
+        return prepare_frame(frame_number(index), line_, &interrupted_);
+    }
+    std::optional<prepared_frame>& slot = window_[static_cast<std::size_t>(index) % window_.size()];
+    std::unique_lock lock(mutex_);
+    while (!slot) {
+        if (interrupted_) return std::nullopt;
+        prepared_.wait_for(lock, interrupt_poll);
+    }
+    std::optional<prepared_frame> frame = std::move(slot);
+    slot.reset();
+    ++next_to_hand_out_;
+    lock.unlock();
+    claimable_.notify_one();
+    return frame;
+}
+
+// A worker takes the next frame once its slot in the window is free, that
+// is once the frame a window earlier has been handed out.
+void frame_source::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        claimable_.wait(lock, [this] {
+            return stopping_ || (next_to_claim_ < frame_count_ &&
+                                 next_to_claim_ < next_to_hand_out_ + static_cast<std::int64_t>(window_.size()));
+        });
+        if (stopping_) return;
+        const std::int64_t index = next_to_claim_++;
+        lock.unlock();
+        prepared_frame frame = prepare_frame(frame_number(index), line_, &stopping_);
+        lock.lock();
+        window_[static_cast<std::size_t>(index) % window_.size()] = std::move(frame);
+        prepared_.notify_one();
+    }
+}
+
+}  // namespace quarnel
