@@ -1,5 +1,6 @@
 #include "parvolin/convert/conversion.h"
 
+#include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/preview.h"
@@ -20,12 +21,13 @@ void observer_list::lines_changed(const rgb_picture& shown, int first, int count
 }
 
 void run_conversion(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    rgb_picture& shown, conversion_observer& observer) {
+                    rgb_picture& shown, conversion_observer& observer, const search_tables* tables) {
     observer.status("Color matching...");
     // The search goes from the bottom up; a window follows it row by row.
-    match_picture(config, raster, cells, work, shown, [&](int cell_row) {
-        observer.lines_changed(shown, cell_row * config.attr_height, config.attr_height);
-    });
+    match_picture(
+        config, raster, cells, work, shown,
+        [&](int cell_row) { observer.lines_changed(shown, cell_row * config.attr_height, config.attr_height); },
+        tables);
     observer.print("Mapped, ");
 
     observer.status("F-S dithering...");
@@ -49,13 +51,17 @@ converter::converter(const settings& config)
       cells_(std::make_unique<cell_table>()),
       shown_(config.width, config.height) {}
 
+converter::~converter() = default;
+
 void converter::scale(const source_picture& picture, const selection& region, conversion_observer& observer) {
     scale_selection(config_, picture, region, *raster_, *cells_, shown_);
     observer.print(selection_report(config_, region));
 }
 
 void converter::convert(conversion_observer& observer) {
-    run_conversion(config_, *raster_, *cells_, work_, shown_, observer);
+    // Fixed colours need no search.
+    if (!tables_ && config_.fixed_count == 0) tables_ = std::make_unique<search_tables>(config_);
+    run_conversion(config_, *raster_, *cells_, work_, shown_, observer, tables_.get());
 }
 
 void converter::draw_preview(int view_mode) { parvolin::draw_preview(config_, *cells_, work_, view_mode, shown_); }

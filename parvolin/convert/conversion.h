@@ -13,6 +13,8 @@
 
 namespace parvolin {
 
+struct search_tables;
+
 // Told about the progress of a picture. Every front end is one: a window
 // shows the status texts and the picture as it changes, a text report
 // prints, a batch or a fuzzer may ignore all of it. Calls come from the
@@ -51,16 +53,21 @@ private:
 // Converts the scaled picture in `raster` into the cells: colour matching
 // (each matched cell row shown as stripes of its mixes), dithering (the
 // dithered picture shown) and, without fixed colours, VRAM reordering.
-// `shown` is the target-sized picture the observer is shown.
+// `shown` is the target-sized picture the observer is shown; `tables` as
+// for match_picture.
 void run_conversion(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    rgb_picture& shown, conversion_observer& observer);
+                    rgb_picture& shown, conversion_observer& observer, const search_tables* tables = nullptr);
 
 // The run-long conversion state of a program: the work raster, the cell
-// table and the colour work, cleared for every picture, and the picture
-// as the front end is shown it.
+// table and the colour work, cleared for every picture, the search's
+// candidate tables, made once, and the picture as the front end is shown
+// it.
 class converter {
 public:
     explicit converter(const settings& config);
+    ~converter();
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
 
     const settings& config() const { return config_; }
 
@@ -85,6 +92,7 @@ private:
     std::unique_ptr<cell_table> cells_;
     colour_work work_;
     rgb_picture shown_;
+    std::unique_ptr<search_tables> tables_;
 };
 
 }  // namespace parvolin

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -81,9 +82,8 @@ void match_rows(const settings& config, const work_raster& raster, cell_table& c
 // matches rows too, and alone draws them, calls back and waits, bottom
 // row first, so that all the caller sees happens as with one thread: only
 // sooner. Should helpers be refused, it manages alone.
-void match_all_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                    rgb_picture& scaled_view, const row_callback& row_drawn) {
-    const search_tables tables(config);
+void match_all_rows(const settings& config, const search_tables& tables, const work_raster& raster,
+                    cell_table& cells, colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
     const int rows = used_cell_rows(config);
     row_queue queue(rows);
     int next_to_draw = rows - 1;
@@ -173,9 +173,10 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
 }
 
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                   rgb_picture& scaled_view, const row_callback& row_drawn) {
+                   rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables) {
     if (config.fixed_count == 0) {
-        match_all_rows(config, raster, cells, work, scaled_view, row_drawn);
+        std::optional<search_tables> own;
+        match_all_rows(config, tables ? *tables : own.emplace(config), raster, cells, work, scaled_view, row_drawn);
     } else {
         for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
             for (int col = used_cell_columns(config) - 1; col >= 0; --col) {

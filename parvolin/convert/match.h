@@ -15,6 +15,8 @@
 
 namespace parvolin {
 
+struct search_tables;
+
 // Carried from pixel to pixel along one candidate's path. Wider than the
 // raster's components: a clamped value anywhere in the int range minus a
 // mix does not fit an int.
@@ -50,8 +52,9 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
 using row_callback = std::function<void(int cell_row)>;
 
 // Matches every cell, bottom row first and right to left, drawing each
-// matched row's mixes as stripes into `scaled_view`.
+// matched row's mixes as stripes into `scaled_view`. `tables` are the
+// run's candidate tables for `config`, made here when none are given.
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                   rgb_picture& scaled_view, const row_callback& row_drawn);
+                   rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables = nullptr);
 
 }  // namespace parvolin
