@@ -34,7 +34,7 @@ unsigned available_processors() {
 }
 
 unsigned worker_count(const char* setting) {
-    if (!setting) return available_processors();
+    if (!setting || *setting == '\0') return available_processors();
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(setting, &end, 10);

@@ -23,8 +23,8 @@ namespace quarnel {
 unsigned available_processors();
 
 // The worker count for a run: `setting` is the QUARNEL_THREADS variable
-// (null when unset), a whole number from 1 to 1024; without it, one worker
-// per available processor. Throws `error` for any other setting.
+// (null when unset), a whole number from 1 to 1024; unset or empty, one
+// worker per available processor. Throws `error` for any other setting.
 unsigned worker_count(const char* setting);
 
 class frame_source {

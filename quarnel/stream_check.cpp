@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "formats/stream_record.h"
@@ -40,19 +41,42 @@ public:
     bool checkable() const { return size_.has_value() || missing_; }
     std::uint64_t size() const { return size_.value_or(0); }
 
-    // The `count` bytes at `offset`, all of them, or nothing.
-    std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::size_t count) const {
-        std::vector<std::uint8_t> bytes(count);
-        std::size_t got = 0;
-        while (got < count) {
-            const ssize_t n = pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return std::nullopt;
-            got += static_cast<std::size_t>(n);
+    // The `count` bytes at `offset`, all of them, or nothing. Reads go
+    // through a window of the file, as the walks below take a few bytes at a
+    // time: a tape of a million empty blocks is a million steps in memory,
+    // not a million reads.
+    std::optional<std::span<const std::uint8_t>> read(std::uint64_t offset, std::size_t count) {
+        if (offset + count > size()) return std::nullopt;
+        if (offset < window_start_ || offset + count > window_start_ + window_.size()) {
+            // Centred on what is asked for, so that walks backwards hit too.
+            const std::uint64_t start = offset > window_size / 2 ? offset - window_size / 2 : 0;
+            const std::uint64_t end = std::min<std::uint64_t>(size(), std::max(start + window_size, offset + count));
+            window_.resize(static_cast<std::size_t>(end - start));
+            window_start_ = start;
+            if (!read_fully(window_.data(), window_.size(), start)) {
+                window_.clear();
+                return std::nullopt;
+            }
         }
-        return bytes;
+        return std::span<const std::uint8_t>(window_).subspan(static_cast<std::size_t>(offset - window_start_), count);
     }
 
+private:
+    static constexpr std::uint64_t window_size = 1 << 18;
+
+    bool read_fully(std::uint8_t* into, std::size_t count, std::uint64_t offset) const {
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t n = pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    std::vector<std::uint8_t> window_;
+    std::uint64_t window_start_ = 0;
 private:
     int fd_;
     bool missing_ = false;
@@ -67,7 +91,7 @@ struct tap_end {
 
 // Walks the blocks by their length words, the prologue of this program's
 // block pairs recognised whole, so that a pair counts as one frame.
-tap_end walk_tap(const file_reader& tap) {
+tap_end walk_tap(file_reader& tap) {
     const tape::tape_header& prologue = stream::tap_header();
     tap_end end;
     std::uint64_t at = 0;
@@ -94,14 +118,14 @@ tap_end walk_tap(const file_reader& tap) {
     return end;
 }
 
-bool is_record_at(const file_reader& bin, std::uint64_t offset) {
+bool is_record_at(file_reader& bin, std::uint64_t offset) {
     const auto name = bin.read(offset + stream::attribute_size, stream::name_block_size);
     return name && stream::is_name_block(*name);
 }
 
 // The records at the end of "stream.bin" with a frame's name block, counted
 // back from the end, `limit` at most.
-std::uint64_t records_at_end(const file_reader& bin, std::uint64_t limit) {
+std::uint64_t records_at_end(file_reader& bin, std::uint64_t limit) {
     std::uint64_t count = 0;
     while (count < limit && (count + 1) * stream::record_size <= bin.size() &&
            is_record_at(bin, bin.size() - (count + 1) * stream::record_size)) {
@@ -110,7 +134,7 @@ std::uint64_t records_at_end(const file_reader& bin, std::uint64_t limit) {
     return count;
 }
 
-bool same_last_frame(const file_reader& bin, const file_reader& tap, const tap_end& tap_frames) {
+bool same_last_frame(file_reader& bin, file_reader& tap, const tap_end& tap_frames) {
     const auto record = bin.read(bin.size() - stream::record_size, stream::record_size);
     const auto data = tap.read(tap_frames.last_frame_offset, stream::tap_data_size);
     if (!record || !data) return false;
@@ -129,8 +153,8 @@ error refusal(const std::string& finding) {
 }  // namespace
 
 void check_stream_files(const std::string& bin_name, const std::string& tap_name) {
-    const file_reader bin(bin_name);
-    const file_reader tap(tap_name);
+    file_reader bin(bin_name);
+    file_reader tap(tap_name);
     if (!bin.checkable() || !tap.checkable()) return;
 
     const tap_end tap_frames = walk_tap(tap);

@@ -8,9 +8,6 @@
 namespace quarnel {
 namespace {
 
-constexpr const char* bin_name = stream_bin_name;
-constexpr const char* tap_name = stream_tap_name;
-
 common::unique_file open_unbuffered(const char* name) {
     common::unique_file file = common::open_file(name, "ab");
     // Unbuffered, so a frame is on its way to the disk when its write call
@@ -26,8 +23,8 @@ error write_failure(const char* name, int code) {
 }  // namespace
 
 void stream_files::open() {
-    bin_ = open_unbuffered(bin_name);
-    if (bin_) tap_ = open_unbuffered(tap_name);
+    bin_ = open_unbuffered(stream_bin_name);
+    if (bin_) tap_ = open_unbuffered(stream_tap_name);
     if (!bin_ || !tap_) throw error("Cannot create output files");
 }
 
@@ -41,17 +38,17 @@ void stream_files::append_frame(std::span<const std::uint8_t> bin_record,
         const int code = errno;
         common::cut_back(tap_.get(), tap_size);
         common::cut_back(bin_.get(), bin_size);
-        throw write_failure(tap_name, code);
+        throw write_failure(stream_tap_name, code);
     }
     const int code = errno;
     common::cut_back(bin_.get(), bin_size);
-    throw write_failure(bin_name, code);
+    throw write_failure(stream_bin_name, code);
 }
 
 void stream_files::close() {
     errno = 0;
-    if (!common::close_checked(bin_)) throw write_failure(bin_name, errno);
-    if (!common::close_checked(tap_)) throw write_failure(tap_name, errno);
+    if (!common::close_checked(bin_)) throw write_failure(stream_bin_name, errno);
+    if (!common::close_checked(tap_)) throw write_failure(stream_tap_name, errno);
 }
 
 }  // namespace quarnel

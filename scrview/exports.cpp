@@ -11,6 +11,7 @@
 #include "formats/zx_picture_files.h"
 #include "render/screens.h"
 #include "scrview/picture.h"
+#include "scrview/slideshow/slideshow.h"
 
 namespace scrview {
 namespace {
@@ -149,6 +150,27 @@ void write_png(const input_file& input, const export_settings& settings, export_
     write_png_frames(input, settings, sink);
 }
 
+// One tape per file with every ZX picture it can show, in file order.
+void write_slideshow(const input_file& input, const export_settings&, export_sink& sink) {
+    const slideshow_tape tape = make_slideshow(input.contents.zx_pictures);
+    for (std::size_t i : tape.left_out) {
+        sink.refuse(picture_name(i), "its cells of " + lines(input.contents.zx_pictures[i].attr_height) +
+                                         " are left out of the slideshow, which shows cells of " +
+                                         lines(slideshow_attr_height) +
+                                         " (finer cells need their colours changed line by line while the "
+                                         "screen is drawn, in step with the beam)");
+    }
+    if (tape.too_many) {
+        sink.refuse("", "more than " + std::to_string(slideshow_most_pictures) +
+                            " pictures for one slideshow; no slideshow written");
+    } else if (tape.bytes.empty()) {
+        sink.refuse("", "no ZX Spectrum picture with cells of " + lines(slideshow_attr_height) +
+                            "; no slideshow written");
+    } else {
+        sink.write(input.stem + "-slideshow.tap", tape.bytes);
+    }
+}
+
 }  // namespace
 
 const std::vector<export_format>& export_formats() {
@@ -159,6 +181,7 @@ const std::vector<export_format>& export_formats() {
         {"mlt", "MLT", write_each_screen<mlt, render::machine::zx_spectrum, zx_files::mlt_attr_height>},
         {"art", "Art Studio", write_art},
         {"png", "PNG", write_png},
+        {"slideshow", "slideshow", write_slideshow},
     };
     return formats;
 }

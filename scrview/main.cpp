@@ -50,12 +50,13 @@ const char* const usage_text =
     "      --export FORMAT[,FORMAT...]\n"
     "                          write the pictures as FORMAT (default png): scr (ZX screen, 8-line cells),\n"
     "                          img (both ZX screens, 8-line cells), ifl (ZX screen, 2-line cells),\n"
-    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells), png\n"
+    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells), png,\n"
+    "                          slideshow (a ZX tape that shows the pictures by itself, 8-line cells)\n"
     "  -h, --help              show this help and exit\n"
     "\n"
     "A TAP file gives STEM-001-even.png, STEM-001-odd.png and STEM-001-blend.png per picture, and\n"
     "STEM-00001.png per stream frame; stream files also give STEM-contact.png. The other formats give\n"
-    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, and so on.\n"
+    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, and so on; the slideshow STEM-slideshow.tap.\n"
     "Exit status: 0 when every file was read and rendered, 1 when anything was wrong, 2 for a bad command line.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {

@@ -1,5 +1,7 @@
 #include "tape/tape.h"
 
+#include <stdexcept>
+
 namespace tape {
 namespace {
 
@@ -41,6 +43,28 @@ void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header
     for (std::uint8_t byte : data) checksum.add(byte);
     out.insert(out.end(), data.begin(), data.end());
     out.push_back(checksum.value);
+}
+
+tape_header make_program_header(std::string_view name, std::uint16_t program_length,
+                                std::uint16_t autostart_line) {
+    // Same layout as a CODE header: the first parameter is the line to run,
+    // the second where the variables start, right after the program.
+    tape_header header = make_code_header(name, program_length, autostart_line, program_length);
+    header[3] = program_file_type;
+    header[header_checksum_offset] = header_checksum(header);
+    return header;
+}
+
+void append_block(std::vector<std::uint8_t>& out, std::uint8_t flag, std::span<const std::uint8_t> contents) {
+    const std::size_t length = contents.size() + 2;
+    if (length > 0xFFFF) throw std::length_error("a tape block holds at most 65533 bytes");
+    out.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(flag);
+    std::uint8_t checksum = flag;
+    for (std::uint8_t byte : contents) checksum ^= byte;
+    out.insert(out.end(), contents.begin(), contents.end());
+    out.push_back(checksum);
 }
 
 }  // namespace tape

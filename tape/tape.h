@@ -54,4 +54,16 @@ struct data_checksum {
 void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header,
                        std::span<const std::uint8_t> data);
 
+inline constexpr std::uint8_t program_file_type = 0;
+
+// A header for a BASIC program of `program_length` bytes without variables,
+// which runs from `autostart_line` once loaded.
+tape_header make_program_header(std::string_view name, std::uint16_t program_length,
+                                std::uint16_t autostart_line);
+
+// Appends one block of any flag: length word, flag, contents and checksum.
+// Machine-code loaders read such headerless blocks straight to where they
+// belong. Throws std::length_error for more than 65533 bytes of contents.
+void append_block(std::vector<std::uint8_t>& out, std::uint8_t flag, std::span<const std::uint8_t> contents);
+
 }  // namespace tape

@@ -763,7 +763,7 @@ TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
 }
 
 TEST(QuarnelThreads, TheWorkerCountMustBeAWholeNumber) {
-    for (const char* setting : {"0", "-2", "two", "3x", "", "100000"}) {
+    for (const char* setting : {"0", "-2", "two", "3x", "100000"}) {
         SCOPED_TRACE(setting);
         scratch_dir dir;
         write_rgb_frame(dir, 1, 64, 48, texture);

@@ -14,12 +14,6 @@ namespace {
 
 using namespace scrview_test;
 
-std::vector<std::uint8_t> concatenated(const std::vector<random_picture>& pictures) {
-    std::vector<std::uint8_t> bytes;
-    for (const random_picture& p : pictures) bytes.insert(bytes.end(), p.file.begin(), p.file.end());
-    return bytes;
-}
-
 std::vector<std::uint8_t> joined(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::vector<std::uint8_t> bytes = a;
     bytes.insert(bytes.end(), b.begin(), b.end());
@@ -137,7 +131,7 @@ TEST(ScrviewExport, UnknownFormatsAreABadCommandLine) {
     for (const char* value : {"gif", "scr,", "", "scr,,png", "SCR"}) {
         const auto run = run_scrview(dir, {"--export", value, "x.tap"});
         EXPECT_EQ(run.status, 2) << value;
-        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, png)"), std::string::npos) << value << ": " << run.err;
+        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, png, slideshow)"), std::string::npos) << value << ": " << run.err;
     }
 }
 

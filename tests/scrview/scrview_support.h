@@ -79,4 +79,11 @@ inline random_picture make_random_picture(const std::vector<std::string>& switch
             parvolin::screen_bytes(config, *cells, 0), parvolin::screen_bytes(config, *cells, 1)};
 }
 
+// One file of the pictures, one after another.
+inline std::vector<std::uint8_t> concatenated(const std::vector<random_picture>& pictures) {
+    std::vector<std::uint8_t> bytes;
+    for (const random_picture& p : pictures) bytes.insert(bytes.end(), p.file.begin(), p.file.end());
+    return bytes;
+}
+
 }  // namespace scrview_test

@@ -97,6 +97,34 @@ TEST(BlockPair, AnIndependentReaderAcceptsEveryBlock) {
         << listing.code_files[1];
 }
 
+// A BASIC program that runs itself, then a headerless block: tzxlist reads
+// both headers' meaning and every checksum.
+TEST(BlockPair, ProgramHeadersAndHeaderlessBlocksReadBackIndependently) {
+    test_support::scratch_dir dir;
+    const std::vector<std::uint8_t> program = {0, 10, 2, 0, 0xFB, 0x0D};  // 10 CLS
+    const std::vector<std::uint8_t> code(700, 0x5A);
+    std::vector<std::uint8_t> tap;
+    tape::append_block_pair(tap, tape::make_program_header("Loader", 6, 10), program);
+    tape::append_block(tap, tape::data_flag, code);
+    tape::append_block(tap, 0x42, std::vector<std::uint8_t>{});
+    test_support::write_file(dir / "program.tap", tap);
+
+    const auto listing = test_support::list_tap(dir / "program.tap");
+    ASSERT_EQ(listing.status, 0) << listing.text;
+    EXPECT_EQ(listing.blocks, 4);
+    EXPECT_EQ(listing.checksums_passed, 4) << listing.text;
+    EXPECT_NE(listing.text.find("Program: \"Loader    \" LINE 10"), std::string::npos) << listing.text;
+    EXPECT_NE(listing.text.find("Length: 6, includes variable length: 0"), std::string::npos) << listing.text;
+    EXPECT_NE(listing.text.find("Datablock length: 700"), std::string::npos) << listing.text;
+
+    const tape::tap_contents read = tape::read_tap(tap);
+    ASSERT_EQ(read.blocks.size(), 4u);
+    EXPECT_EQ(read.blocks[3].flag, 0x42);
+    EXPECT_TRUE(read.blocks[3].contents.empty());
+    EXPECT_TRUE(read.blocks[3].checksum_ok);
+    EXPECT_THROW(tape::append_block(tap, tape::data_flag, std::vector<std::uint8_t>(65534)), std::length_error);
+}
+
 }  // namespace
 
 namespace {

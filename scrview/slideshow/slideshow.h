@@ -1,0 +1,32 @@
+#pragma once
+// A tape that shows parvolin's pictures by itself: after LOAD "" a BASIC
+// loader brings in the Z80 viewer, which loads the pictures one by one and
+// alternates each picture's two screens every frame on the 128K models (on
+// a 48K it shows the even screen). Any key steps to the next picture.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "scrview/readers.h"
+
+namespace scrview {
+
+// Only whole character cells: with smaller cells the attributes would have
+// to change under the beam, line by line, which takes a cycle-exact engine.
+inline constexpr int slideshow_attr_height = 8;
+// The viewer counts the pictures in 16 bits.
+inline constexpr std::size_t slideshow_most_pictures = 0xFFFF;
+
+struct slideshow_tape {
+    std::vector<std::uint8_t> bytes;     // the TAP file; empty when no picture went on it
+    std::size_t pictures = 0;            // how many it shows
+    std::vector<std::size_t> left_out;   // the pictures whose cells it cannot show
+    bool too_many = false;               // more than slideshow_most_pictures fit: no tape
+};
+
+// The tape for the pictures of one file, in their order.
+slideshow_tape make_slideshow(std::span<const screen_pair> pictures);
+
+}  // namespace scrview
