@@ -10,11 +10,6 @@
 
 namespace fuzz {
 
-conversion_tables& shared_tables() {
-    static const auto tables = std::make_unique<conversion_tables>();
-    return *tables;
-}
-
 parvolin::settings settings_for(std::initializer_list<const char*> switches) {
     std::vector<std::string> storage{"parvolin"};
     storage.insert(storage.end(), switches.begin(), switches.end());

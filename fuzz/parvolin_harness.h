@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the parvolin harnesses share: settings made from a command line,
-// the run-long tables, a front end that converts without a window, and the
-// checks of the screens a conversion writes.
+// a front end that converts without a window, and the checks of the
+// screens a conversion writes.
 
 #include <initializer_list>
 #include <memory>
@@ -14,14 +14,6 @@
 #include "parvolin/settings/settings.h"
 
 namespace fuzz {
-
-// The run-long tables of the program; too large for the stack.
-struct conversion_tables {
-    parvolin::work_raster raster;
-    parvolin::cell_table cells;
-    parvolin::colour_work work;
-};
-conversion_tables& shared_tables();
 
 // Switches read and checked as at start-up; the picture name is added.
 parvolin::settings settings_for(std::initializer_list<const char*> switches);

@@ -12,9 +12,7 @@
 
 #include "fuzz/harness_support.h"
 #include "fuzz/parvolin_harness.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/conversion.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
 
@@ -118,26 +116,50 @@ void check_dithering(const parvolin::settings& config, const parvolin::cell_tabl
     }
 }
 
-// The program's conversion sequence, taken a step at a time so that the
-// fast search and dithering can be held against the plain reference: with
-// saturation limits and penalties anywhere in the int range they must
-// still give exactly the same cells.
+// What each step of the program's conversion leaves behind, caught as the
+// next step begins: the scaled raster and the matched cells when the
+// dithering starts, the dithered cells and raster when the reordering
+// starts (or, with fixed colours, the conversion ends).
+class step_snapshots : public parvolin::conversion_observer {
+public:
+    explicit step_snapshots(const parvolin::converter& conversion) : conversion_(conversion) {}
+
+    void status(std::string_view text) override {
+        if (text == "F-S dithering...") {
+            *scaled = conversion_.raster();
+            *matched = conversion_.cells();
+        } else if (!dithered_taken_ && (text == "VRAM reordering..." || text == "Conversion finished")) {
+            dithered_taken_ = true;
+            *dithered_raster = conversion_.raster();
+            *dithered = conversion_.cells();
+        }
+    }
+
+    const std::unique_ptr<parvolin::work_raster> scaled = std::make_unique<parvolin::work_raster>();
+    const std::unique_ptr<parvolin::cell_table> matched = std::make_unique<parvolin::cell_table>();
+    const std::unique_ptr<parvolin::work_raster> dithered_raster = std::make_unique<parvolin::work_raster>();
+    const std::unique_ptr<parvolin::cell_table> dithered = std::make_unique<parvolin::cell_table>();
+
+private:
+    const parvolin::converter& conversion_;
+    bool dithered_taken_ = false;
+};
+
+// The program's conversion, its steps held against the plain reference:
+// with saturation limits and penalties anywhere in the int range the fast
+// search and dithering must still give exactly the same cells.
 void convert(const parvolin::settings& config) {
-    conversion_tables& t = shared_tables();
-    static const auto scaled = std::make_unique<parvolin::work_raster>();
+    parvolin::converter conversion(config);
+    step_snapshots steps(conversion);
+    conversion.scale(test_picture(), {0, 0, config.width}, steps);
+    conversion.convert(steps);
+    if (config.fixed_count == 0) check_matching(config, *steps.scaled, *steps.matched);
     static const auto reference = std::make_unique<parvolin::cell_table>();
-    parvolin::rgb_picture view(config.width, config.height);
-    parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view);
-    *scaled = t.raster;
-    parvolin::match_picture(config, t.raster, t.cells, t.work, view, {});
-    if (config.fixed_count == 0) check_matching(config, *scaled, t.cells);
-    *reference = t.cells;
-    parvolin::dither_picture(config, t.raster, t.cells, t.work, view);
-    parvolin_reference::dither_picture(config, *scaled, *reference);
-    check_dithering(config, t.cells, *reference);
-    check(t.raster.elements == scaled->elements, "dithering leaves the plain raster");
-    if (config.fixed_count == 0) parvolin::reorder_vram(config, t.cells, t.work);
-    check_screens(config, t.cells);
+    *reference = *steps.matched;
+    parvolin_reference::dither_picture(config, *steps.scaled, *reference);
+    check_dithering(config, *steps.dithered, *reference);
+    check(steps.dithered_raster->elements == steps.scaled->elements, "dithering leaves the plain raster");
+    check_screens(config, conversion.cells());
 }
 
 }  // namespace
