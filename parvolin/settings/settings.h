@@ -7,13 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "common/version.h"
 #include "parvolin/settings/err.h"
 #include "formats/palette.h"
 #include "formats/zx_screen.h"
 
 namespace parvolin {
 
-inline constexpr const char* version_text = "1.6";
+inline constexpr const char* version_text = common::project_version;
 
 using formats::bright_bank;
 using formats::c64_variant;

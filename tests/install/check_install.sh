@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the programs
-# and their manual pages arrive and work from there.
+# and their manual pages, of the build's version, arrive and work from there.
+# Usage: check_install.sh BUILD-DIR VERSION
 set -euo pipefail
-build_dir=$1
+build_dir=$1 version=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -11,6 +12,7 @@ for program in parvolin parvolin-batch quarnel scrview; do
   test -x "$prefix/bin/$program" || { echo "missing $prefix/bin/$program"; exit 1; }
   page="$prefix/share/man/man1/$program.1"
   test -f "$page" || { echo "missing $page"; exit 1; }
+  grep -q "^\.TH .* \"$program $version\"" "$page" || { echo "$page does not name version $version"; exit 1; }
   warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 > /dev/null)
   [[ -z $warnings ]] || { echo "$page: $warnings"; exit 1; }
   for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
@@ -19,7 +21,7 @@ for program in parvolin parvolin-batch quarnel scrview; do
 done
 "$prefix/bin/scrview" --help | grep -q -- "--output DIR"
 "$prefix/bin/parvolin-batch" --help | grep -q -- "--region X,Y,W"
-[[ $("$prefix/bin/parvolin-batch" --version) == "parvolin-batch 1.6" ]] || { echo "parvolin-batch --version"; exit 1; }
+[[ $("$prefix/bin/parvolin-batch" --version) == "parvolin-batch $version" ]] || { echo "parvolin-batch --version"; exit 1; }
 if usage=$("$prefix/bin/quarnel" 2>&1); then
   echo "quarnel without arguments must fail"
   exit 1
