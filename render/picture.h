@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "formats/palette.h"
@@ -33,5 +34,9 @@ private:
 // What the eye sees when two screens alternate: every component the
 // average of the two, rounded down.
 picture blend(const picture& even, const picture& odd);
+
+// The picture as the bytes of an 8-bit RGB PNG file, or false with the
+// reason in `error`.
+bool encode_png(const picture& image, std::vector<std::uint8_t>& out, std::string& error);
 
 }  // namespace render
