@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 namespace common {
@@ -28,9 +27,8 @@ int read_number(const char* text) {
     while (std::isspace(static_cast<unsigned char>(*text))) ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
-    const std::int64_t magnitude = read_digits(text).magnitude;
-    if (negative) return static_cast<int>(-magnitude);  // INT_MIN at the most
-    return static_cast<int>(magnitude > INT_MAX ? INT_MAX : magnitude);
+    const digit_run digits = read_digits(text);
+    return negative ? static_cast<int>(-digits.magnitude) : digits.value();  // INT_MIN at the most
 }
 
 std::optional<long> read_number_in_range(const char* text, long low, long high) {

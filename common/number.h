@@ -4,6 +4,7 @@
 // where atoi would overflow, the value is held at the end of the int range
 // instead, so that a long run of digits still means "as much as possible".
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +16,9 @@ struct digit_run {
     // result that is held to the int range.
     std::int64_t magnitude = 0;
     const char* end = nullptr;
+
+    // The digits as an int, held at INT_MAX.
+    int value() const { return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude); }
 };
 
 // No digit at the start gives a magnitude of 0 that ends where it began.

@@ -11,10 +11,6 @@
 // fastest counts, so that other work on the machine weighs as little as it
 // can.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +19,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "common/number.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -49,22 +46,12 @@ std::vector<std::string> sample_photos() {
 }
 
 // Seconds the program took, or a negative number when it failed.
-double run_program(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+double seconds_taken(const std::vector<std::string>& command) {
     const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
+    const test_support::run_result run =
+        test_support::run_program(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed.count() : -1;
+    return run.status == 0 ? elapsed.count() : -1;
 }
 
 // The fastest of `rounds` times that every command took in turn, or a
@@ -74,7 +61,7 @@ double best_time(const std::vector<std::vector<std::string>>& commands, int roun
     for (int round = 0; round < rounds; ++round) {
         double total = 0;
         for (const std::vector<std::string>& command : commands) {
-            const double seconds = run_program(command);
+            const double seconds = seconds_taken(command);
             if (seconds < 0) return -1;
             total += seconds;
         }
@@ -86,8 +73,8 @@ double best_time(const std::vector<std::vector<std::string>>& commands, int roun
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int copies = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int rounds = argc > 1 ? std::max(1, common::read_number(argv[1])) : 3;
+    const int copies = argc > 2 ? std::max(1, common::read_number(argv[2])) : 5;
     const std::vector<std::string> photos = sample_photos();
     std::printf("parvolin-batch over %zu sample photos x %d, best of %d runs\n", photos.size(), copies, rounds);
     std::printf("%-14s %9s %16s %16s %7s\n", "mode", "pictures", "one run: pic/s", "per photo: pic/s", "ratio");

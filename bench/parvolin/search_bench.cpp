@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
@@ -78,7 +79,7 @@ void run(conversion convert, const parvolin::settings& config, const parvolin::w
 
 int main(int argc, char** argv) {
     const std::string photo = argc > 1 ? argv[1] : PARVOLIN_SAMPLES "/astronaut.jpg";
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+    const int rounds = argc > 2 ? std::max(1, common::read_number(argv[2])) : 0;
     std::printf("%s\n%-12s %14s %10s %9s  %s\n", photo.c_str(), "mode", "reference ms", "fast ms", "ratio",
                 "screen bytes");
     bool all_identical = true;

@@ -61,7 +61,8 @@ void picture_decoder::load_picture(source_picture& picture) {
     if (picture.width != width() || picture.height != height()) {
         throw std::invalid_argument("picture buffer does not have the decoded size");
     }
-    const int samples = components();
+    // libjpeg keeps the count of components as an int; it is 1 to 4.
+    const auto samples = static_cast<JDIMENSION>(components());
     const bool grey = samples < 3;
     PARVOLIN_JPEG_GUARD();
     JSAMPARRAY row =

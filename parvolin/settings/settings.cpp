@@ -1,8 +1,6 @@
 #include "parvolin/settings/settings.h"
 
 #include <cctype>
-#include <climits>
-#include <cstdint>
 #include <utility>
 
 namespace parvolin {
@@ -14,16 +12,6 @@ const std::string parvolin_usage =
 namespace {
 
 constexpr int max_fixed_colours = 6;
-
-// Digits beyond this magnitude cannot change a saturated result any more.
-constexpr std::int64_t saturation_limit = std::int64_t{INT_MAX} + 1;
-
-std::int64_t append_digit(std::int64_t number, char digit) {
-    const std::int64_t grown = number * 10 + (digit - '0');
-    return grown > saturation_limit ? saturation_limit : grown;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void check_attr_height(int attr_height) {
     if (attr_height != 1 && attr_height != 2 && attr_height != 4 && attr_height != 8) {
@@ -99,17 +87,6 @@ const char* bright_word(const settings& config) {
 
 }  // namespace
 
-int read_number(const char* text) {
-    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    std::int64_t magnitude = 0;
-    for (; is_digit(*text); ++text) magnitude = append_digit(magnitude, *text);
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX) return INT_MAX;
-    return static_cast<int>(value);  // -magnitude reaches INT_MIN at most
-}
-
 int parse_switches(settings& config, int argc, char** argv, std::FILE* out, const long_option_reader& long_options) {
     int index = 1;
     while (index < argc && argv[index][0] == '-') {
@@ -128,15 +105,11 @@ int parse_switches(settings& config, int argc, char** argv, std::FILE* out, cons
 void parse_fixed_colours(settings& config, const char* text) {
     // The list is full: a later -c has nowhere to put its numbers.
     if (config.fixed_count >= max_fixed_colours) return;
-    std::int64_t number = 0;
+    // Any character but a digit ends a number; two in a row give a 0.
     for (const char* c = text;; ++c) {
-        if (is_digit(*c)) {
-            number = append_digit(number, *c);
-            continue;
-        }
-        config.fixed_colours[static_cast<std::size_t>(config.fixed_count++)] =
-            static_cast<int>(number > INT_MAX ? INT_MAX : number);
-        number = 0;
+        const common::digit_run number = common::read_digits(c);
+        c = number.end;
+        config.fixed_colours[static_cast<std::size_t>(config.fixed_count++)] = number.value();
         if (config.fixed_count == max_fixed_colours || *c == '\0') return;
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/number.h"
 #include "common/version.h"
 #include "parvolin/settings/err.h"
 #include "formats/palette.h"
@@ -60,10 +61,8 @@ struct settings {
     palette& active_palette() { return vic ? c64_palette : zx_palette; }
 };
 
-// A number as atoi reads it (blanks, sign, digits up to the first other
-// character, none giving 0), but held at the int limits instead of
-// overflowing when the digits run past them.
-int read_number(const char* text);
+// Numbers are read as atoi does, held at the int limits.
+using common::read_number;
 
 // A program's own options that begin with two dashes, read in the same
 // loop as the switches. Given the argument at `index` (which begins with

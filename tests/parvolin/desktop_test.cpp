@@ -96,7 +96,7 @@ window_image with_frame(const parvolin::settings& config, const window_image& pi
         for (int x = region.x; x < std::min(region.x + region.w, picture.width); ++x) {
             const bool outline =
                 y == region.y || y == region.y + height - 1 || x == region.x || x == region.x + region.w - 1;
-            if (outline) framed.pixels[static_cast<std::size_t>(y) * picture.width + x] ^= depth_mask(depth);
+            if (outline) framed.at(x, y) ^= depth_mask(depth);
         }
     }
     return framed;
@@ -334,8 +334,9 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
         const int mode = press % 6;
         const std::size_t seen = screen.titles.titles().size();
         screen.client.press_key(space_key);
-        ASSERT_TRUE(screen.titles.wait_for(title(previews[static_cast<std::size_t>(mode)]), seen)) << press;
-        screen.expect_shows(result, preview_image(config, expected.conversion->cells(), mode, depth), previews[mode]);
+        const std::string& preview = previews[static_cast<std::size_t>(mode)];
+        ASSERT_TRUE(screen.titles.wait_for(title(preview), seen)) << press;
+        screen.expect_shows(result, preview_image(config, expected.conversion->cells(), mode, depth), preview);
     }
     // An exposure redraws what is shown and does not step the previews on.
     screen.client.expose_corner(100, 80);

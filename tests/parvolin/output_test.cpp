@@ -2,13 +2,10 @@
 // order of the screens and the checked writing.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/parvolin_support.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tap_listing.h"
 
@@ -210,33 +207,21 @@ TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
 // `size_limit` bytes, as on a disk that fills up halfway through the
 // picture. Returns the message the write failed with, or "" when it did not.
 std::string write_with_size_limit(const parvolin::settings& config, const parvolin::cell_table& cells,
-                                  rlim_t size_limit) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipe_ends[0]);
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-        const rlimit limit{size_limit, size_limit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::string message;
-        try {
-            auto file = parvolin::open_output_file(config);
-            parvolin::write_screens(config, parvolin::prepare_tape_header(config), cells, file.get(), stdout);
-        } catch (const parvolin::fatal_error& error) {
-            message = error.message;
-        }
-        const bool sent = write(pipe_ends[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-        _exit(sent ? 0 : 1);
-    }
-    close(pipe_ends[1]);
-    std::string message;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "the child failed";
+                                  std::uint64_t size_limit) {
+    test_support::run_options options;
+    options.file_size_limit = size_limit;
+    const test_support::run_result run = test_support::run_in_child(
+        [&] {
+            try {
+                auto file = parvolin::open_output_file(config);
+                parvolin::write_screens(config, parvolin::prepare_tape_header(config), cells, file.get(), stdout);
+            } catch (const parvolin::fatal_error& error) {
+                std::fputs(error.message.c_str(), stderr);
+            }
+            return 0;
+        },
+        options);
+    return run.status == 0 ? run.err : "the child failed";
 }
 
 TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {

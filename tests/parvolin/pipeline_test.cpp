@@ -5,6 +5,7 @@
 
 #include <jpeglib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -180,7 +181,7 @@ double mean_block_difference(const parvolin::settings& config, const converted_p
     int blocks = 0;
     for (int by = 0; by < config.height; by += 8) {
         for (int bx = 0; bx < config.width; bx += 8) {
-            long seen[3] = {}, wanted[3] = {};
+            double seen[3] = {}, wanted[3] = {};
             for (int y = by; y < by + 8; ++y) {
                 const auto& source = result.state.cells->at(y / config.attr_height, bx / 8);
                 parvolin::colour_work work;

@@ -95,7 +95,7 @@ TEST(Scaling, FullSizeCopiesTheRegionExactly) {
     scaled result({}, picture, {20, 30, 256});
     for (int y = 0; y < 192; ++y) {
         for (int x = 0; x < 256; ++x) {
-            const std::uint32_t word = picture.pixels[static_cast<std::size_t>(y + 30) * 300 + x + 20];
+            const std::uint32_t word = picture.pixels[static_cast<std::size_t>((y + 30) * 300 + x + 20)];
             const rgb expected{static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF),
                                static_cast<int>(word & 0xFF)};
             ASSERT_EQ(result.at(x, y), expected) << x << ", " << y;

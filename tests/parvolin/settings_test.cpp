@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <functional>
@@ -13,6 +11,7 @@
 
 #include "parvolin/settings/err.h"
 #include "tests/parvolin/parvolin_support.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -198,31 +197,6 @@ TEST(FixedColours, BrightFlagsBecomeBankOffsets) {
 
 namespace {
 
-struct guarded_run {
-    int status;
-    std::string out;
-};
-
-// run_guarded in a child process, its standard output caught.
-guarded_run run_guarded_in_child(const std::function<int()>& body) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipe_ends[1], STDOUT_FILENO);
-        close(pipe_ends[0]);
-        _exit(parvolin::run_guarded(body));
-    }
-    close(pipe_ends[1]);
-    std::string out;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
-}
-
 TEST(RunGuarded, EveryFailureBecomesOneErrorLineAndStatusOne) {
     struct failure_case {
         std::function<int()> body;
@@ -239,7 +213,8 @@ TEST(RunGuarded, EveryFailureBecomesOneErrorLineAndStatusOne) {
         {[]() -> int { throw 7; }, 1, "\nERROR: Unexpected failure\n"},
     };
     for (const failure_case& row : cases) {
-        const guarded_run run = run_guarded_in_child(row.body);
+        const test_support::run_result run =
+            test_support::run_in_child([&] { return parvolin::run_guarded(row.body); });
         EXPECT_EQ(run.status, row.status) << row.out;
         EXPECT_EQ(run.out, row.out);
     }

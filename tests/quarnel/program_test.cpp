@@ -668,9 +668,10 @@ void write_photo_frames(const scratch_dir& dir, int count) {
     const char* photos[] = {"chelsea.jpg", "coffee.jpg", "rocket.jpg"};
     for (int n = 1; n <= count; ++n) {
         const parvolin_test::decoded photo =
-            parvolin_test::decode(std::string(SAMPLES) + "/" + photos[(n - 1) % std::size(photos)]);
-        const int width = photo.picture.width, height = photo.picture.height;
-        const int w = width - 4 * n, h = height - 3 * n, left = 2 * n, top = n;
+            parvolin_test::decode(std::string(SAMPLES) + "/" + photos[static_cast<std::size_t>(n - 1) % std::size(photos)]);
+        const std::int64_t width = photo.picture.width, height = photo.picture.height;
+        const std::int64_t w = width - 4 * n, h = height - 3 * n;
+        const int left = 2 * n, top = n;
         std::vector<std::uint8_t> rgb;
         for (int y = top; y < top + h; ++y) {
             for (int x = left; x < left + w; ++x) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -26,8 +27,9 @@ void apply_environment(const std::vector<std::string>& entries) {
     }
 }
 
-[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
-                             const run_options& options, int in_fd, int out_fd, int err_fd) {
+// In the child, before it runs what it is for: its standard streams, folder,
+// limits and environment.
+void prepare_child(const run_options& options, int in_fd, int out_fd, int err_fd) {
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
@@ -43,6 +45,11 @@ void apply_environment(const std::vector<std::string>& entries) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     apply_environment(options.environment);
+}
+
+[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
+                             const run_options& options, int in_fd, int out_fd, int err_fd) {
+    prepare_child(options, in_fd, out_fd, err_fd);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -103,18 +110,21 @@ std::string read_text(const std::filesystem::path& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-}  // namespace
-
-run_result run_program(const std::string& program, const std::vector<std::string>& args,
-                       const run_options& options) {
+// Forks a child that runs `start(in_fd, out_fd, err_fd)` and never returns;
+// feeds it the input, catches what it writes, waits for its end.
+template <typename Start>
+run_result run_child(const run_options& options, const Start& start) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
         pipe2(err_pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // Whatever this process still holds in its buffers must not come out
+    // of a child that writes through the same streams.
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) exec_child(program, args, options, in_pipe[0], out_pipe[1], err_pipe[1]);
+    if (pid == 0) start(in_pipe[0], out_pipe[1], err_pipe[1]);
 
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -131,6 +141,29 @@ run_result run_program(const std::string& program, const std::vector<std::string
     result.peak_memory_kb = usage.ru_maxrss;
     set_status(result, status);
     return result;
+}
+
+}  // namespace
+
+run_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const run_options& options) {
+    return run_child(options, [&](int in_fd, int out_fd, int err_fd) {
+        exec_child(program, args, options, in_fd, out_fd, err_fd);
+    });
+}
+
+run_result run_in_child(const std::function<int()>& body, const run_options& options) {
+    return run_child(options, [&](int in_fd, int out_fd, int err_fd) {
+        prepare_child(options, in_fd, out_fd, err_fd);
+        int status = 125;
+        try {
+            status = body();
+        } catch (...) {
+            // Nothing may leave the child but its status.
+        }
+        std::fflush(nullptr);
+        _exit(status);
+    });
 }
 
 running_program::running_program(const std::string& program, const std::vector<std::string>& args,

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace test_support {
 struct run_result {
     int status = -1;         // exit status, or 128 + signal number
     bool signalled = false;  // ended by a signal (a crash)
-    long peak_memory_kb = 0; // the largest resident set the program reached (run_program only)
+    long peak_memory_kb = 0; // the largest resident set the program reached (not running_program)
     std::string out;
     std::string err;
 };
@@ -25,13 +26,18 @@ struct run_result {
 struct run_options {
     std::filesystem::path cwd;              // empty: the test's own
     std::vector<std::string> environment;   // "NAME=value" entries set, "NAME" alone unset
-    std::string input;                      // fed to standard input (run_program only)
+    std::string input;                      // fed to standard input (not running_program)
     std::uint64_t address_space_limit = 0;  // bytes the child may map (RLIMIT_AS); 0: no limit
     std::uint64_t file_size_limit = 0;      // bytes a file of the child may grow to (RLIMIT_FSIZE); 0: no limit
 };
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
                        const run_options& options = {});
+
+// Runs `body` in a child of this process (a fork, no exec), so that code
+// which may end the process, or must meet a limit, runs as in a program of
+// its own. The exit status is what `body` returns (125 when it throws).
+run_result run_in_child(const std::function<int()>& body, const run_options& options = {});
 
 // A program started in the background, to interact with while it runs.
 // Standard input is empty; standard output and error go to files, so the

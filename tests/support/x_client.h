@@ -28,7 +28,9 @@ struct window_image {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::uint32_t at(int x, int y) const { return pixels[index(x, y)]; }
+    std::uint32_t& at(int x, int y) { return pixels[index(x, y)]; }
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * width + x); }
     friend bool operator==(const window_image&, const window_image&) = default;
 };
 
