@@ -1,5 +1,6 @@
 #include "fuzz/parvolin_harness.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,6 @@
 
 namespace fuzz {
 
-conversion_tables& shared_tables() {
-    static const auto tables = std::make_unique<conversion_tables>();
-    return *tables;
-}
-
 parvolin::settings settings_for(std::initializer_list<const char*> switches) {
     std::vector<std::string> storage{"parvolin"};
     storage.insert(storage.end(), switches.begin(), switches.end());
@@ -21,16 +17,28 @@ parvolin::settings settings_for(std::initializer_list<const char*> switches) {
     std::vector<char*> argv;
     for (std::string& argument : storage) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    parvolin::settings config;
-    const int argc = static_cast<int>(storage.size());
-    parvolin::parse_switches(config, argc, argv.data(), null_output());
-    parvolin::check_settings(config, argc, argv.data(), null_output());
-    return config;
+    return parvolin::read_command_line(static_cast<int>(storage.size()), argv.data(), null_output()).config;
 }
 
-void check_screens(const parvolin::settings& config, const parvolin::cell_table& cells) {
-    const std::vector<std::uint8_t> bytes =
-        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells);
+parvolin::selection whole_width(const parvolin::settings& config, const parvolin::source_picture& picture) {
+    return {0, 0, std::max(config.width, static_cast<int>(picture.width))};
+}
+
+std::optional<parvolin::selection> converting_front_end::choose_region(const std::string&,
+                                                                       const parvolin::source_picture& picture) {
+    return whole_width(config_, picture);
+}
+
+void converting_front_end::convert(parvolin::converter& conversion, parvolin::conversion_observer& observer) {
+    conversion.convert(observer);
+}
+
+void converting_front_end::lines_changed(const parvolin::rgb_picture& shown, int first, int count) {
+    check(shown.width() == config_.width && shown.height() == config_.height, "the picture shown has the target size");
+    check(first >= 0 && count > 0 && first + count <= config_.height, "changed lines inside the picture");
+}
+
+void check_screen_bytes(const parvolin::settings& config, std::span<const std::uint8_t> bytes) {
     const auto bitmap = static_cast<std::size_t>(config.width * config.height / 8);
     const std::size_t screen = bitmap + bitmap / static_cast<std::size_t>(config.attr_height);
     if (config.vic) {
@@ -43,5 +51,8 @@ void check_screens(const parvolin::settings& config, const parvolin::cell_table&
     for (const tape::block& b : tap.blocks) check(b.checksum_ok, "the screens' checksums are right");
 }
 
+void check_screens(const parvolin::settings& config, const parvolin::cell_table& cells) {
+    check_screen_bytes(config, parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells));
+}
 
 }  // namespace fuzz

@@ -1,20 +1,19 @@
-// JPEG pictures as parvolin takes them: decoded into the source words and
-// the display copy, scaled into the work raster and converted into the
-// screens of the output file.
+// JPEG pictures as parvolin takes them: read and decoded into the source
+// words, scaled into the work raster and taken along the program's road
+// into the screens of the output file.
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
+#include <span>
 
 #include <jpeglib.h>
 
 #include "fuzz/harness_support.h"
 #include "fuzz/parvolin_harness.h"
-#include "parvolin/convert/conversion.h"
-#include "parvolin/view/picture_buffers.h"
-#include "parvolin/view/picture_decoder.h"
+#include "parvolin/output/screen_file.h"
+#include "parvolin/picture/picture_sequence.h"
 
 namespace fuzz {
 namespace {
@@ -47,36 +46,20 @@ std::optional<std::uint64_t> announced_pixels(input bytes) {
     return pixels;
 }
 
-void check_view_matches_words(const parvolin::picture_buffers& picture) {
-    const std::span<const std::uint8_t> view = picture.src_view.bytes();
-    check(view.size() == picture.src_rgb.pixels.size() * 4, "display copy size");
-    for (std::size_t i = 0; i < picture.src_rgb.pixels.size(); ++i) {
-        std::uint32_t shown;
-        std::memcpy(&shown, &view[4 * i], sizeof shown);
-        check(shown == picture.src_rgb.pixels[i], "display copy shows the decoded colour");
-    }
-}
-
-// The picture decoded into the buffers the program obtains for it, the
-// target-sized ones for `config`.
-std::optional<parvolin::picture_buffers> decode(input bytes, const parvolin::settings& config) {
+// The picture read as the program reads it, or nothing when the harness
+// skips it as too large.
+std::optional<parvolin::loaded_picture> load(input bytes) {
     const std::optional<std::uint64_t> pixels = announced_pixels(bytes);
     if (pixels && *pixels > max_picture_pixels) return std::nullopt;
-    common::unique_file file = memory_file(bytes);
-    try {
-        parvolin::picture_decoder decoder(file.get());
-        check(pixels && *pixels == std::uint64_t{decoder.width()} * decoder.height(), "decoded at the announced size");
-        std::optional<parvolin::picture_buffers> picture =
-            parvolin::obtain_picture_buffers(config, parvolin::rgb888_format, decoder.width(), decoder.height());
-        check(picture.has_value(), "buffers for a picture of a million pixels");
-        decoder.load_picture(picture->src_rgb, picture->src_view);
-        decoder.finish();
-        check_view_matches_words(*picture);
-        return picture;
-    } catch (const parvolin::fatal_error& error) {
-        check(error.reported && !error.message.empty(), "the library told why it gave up");
-        return std::nullopt;
+    parvolin::loaded_picture picture = parvolin::load_picture("picture.jpg", memory_file(bytes));
+    check(picture.opened, "a file in memory opens");
+    if (picture.decoder) {
+        check(pixels && *pixels == std::uint64_t{picture.decoder->width()} * picture.decoder->height(),
+              "decoded at the announced size");
+        check(picture.picture.has_value(), "memory for a picture of a million pixels");
     }
+    if (picture.failure) check(!picture.failure->empty(), "the library told why it gave up");
+    return picture;
 }
 
 void check_scaled_colours(const parvolin::settings& config, const parvolin::work_raster& raster) {
@@ -88,49 +71,69 @@ void check_scaled_colours(const parvolin::settings& config, const parvolin::work
     }
 }
 
-// The whole width of the picture, as a user selects it: never narrower
-// than the target raster.
-parvolin::selection whole_width(const parvolin::settings& config, const parvolin::source_picture& picture) {
-    return {0, 0, std::max(config.width, static_cast<int>(picture.width))};
-}
-
-void scale(const parvolin::settings& config, const parvolin::source_picture& picture,
-           const parvolin::selection& region, conversion_tables& tables, parvolin::display_buffer& scaled_view) {
-    parvolin::scale_selection(config, picture, region, tables.raster, tables.cells, scaled_view, null_output());
-    check_scaled_colours(config, tables.raster);
-}
+// The report, caught in memory to look at.
+struct memory_stream {
+    memory_stream() : file(open_memstream(&buffer, &size)) {}
+    ~memory_stream() {
+        file.reset();
+        std::free(buffer);
+    }
+    std::span<const std::uint8_t> bytes() {
+        std::fflush(file.get());
+        return {reinterpret_cast<const std::uint8_t*>(buffer), size};
+    }
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    common::unique_file file;
+};
 
 }  // namespace
 
 void parvolin_jpeg(input bytes) {
     static const parvolin::settings zx = settings_for({});
     static const parvolin::settings c64 = settings_for({"-v"});
-    std::optional<parvolin::picture_buffers> picture = decode(bytes, zx);
-    if (!picture) return;
-    const parvolin::source_picture& words = picture->src_rgb;
-    for (const parvolin::settings* config : {&zx, &c64}) {
-        parvolin::display_buffer scaled_view(config->width, config->height, parvolin::rgb888_format);
+    static parvolin::converter zx_conversion(zx);
+    static parvolin::converter c64_conversion(c64);
+    std::optional<parvolin::loaded_picture> picture = load(bytes);
+    if (!picture || !picture->picture || picture->failure) return;
+    const parvolin::source_picture& words = *picture->picture;
+    for (parvolin::converter* conversion : {&zx_conversion, &c64_conversion}) {
+        const parvolin::settings& config = conversion->config();
         const int middle_x = static_cast<int>(words.width / 2);
         const int middle_y = static_cast<int>(words.height / 2);
         // The default region at the corner, the whole width, and a region
         // that reaches past the right and bottom edges.
-        for (const parvolin::selection& region :
-             {parvolin::selection{0, 0, config->width}, whole_width(*config, words),
-              parvolin::selection{middle_x, middle_y, config->width}}) {
-            scale(*config, words, region, shared_tables(), scaled_view);
+        for (const parvolin::selection& region : {parvolin::selection{0, 0, config.width}, whole_width(config, words),
+                                                  parvolin::selection{middle_x, middle_y, config.width}}) {
+            parvolin::conversion_observer quiet;
+            conversion->scale(words, region, quiet);
+            check_scaled_colours(config, conversion->raster());
         }
     }
 }
 
+// The program's road of one picture, the whole width selected, into an
+// output file in memory.
 void parvolin_picture(input bytes) {
     static const parvolin::settings config = settings_for({});
-    std::optional<parvolin::picture_buffers> picture = decode(bytes, config);
+    static const tape::tape_header header = parvolin::prepare_tape_header(config);
+    static parvolin::converter conversion(config);
+    std::optional<parvolin::loaded_picture> picture = load(bytes);
     if (!picture) return;
-    conversion_tables& tables = shared_tables();
-    scale(config, picture->src_rgb, whole_width(config, picture->src_rgb), tables, picture->scaled_view);
-    parvolin::run_conversion(config, tables.raster, tables.cells, tables.work, picture->scaled_view, {},
-                             null_output());
-    check_screens(config, tables.cells);
+    memory_stream output;
+    parvolin::picture_sequence sequence(conversion, header, output.file.get(), null_output());
+    converting_front_end front_end(config);
+    const parvolin::picture_outcome outcome = sequence.run(*picture, front_end);
+    const std::span<const std::uint8_t> written = output.bytes();
+    if (outcome == parvolin::picture_outcome::undecodable) {
+        check(picture->failure.has_value(), "a picture given up on has the library's reason");
+        // The library may give up only after the last scanline, once the
+        // screens are saved; then they are whole.
+        if (!written.empty()) check_screen_bytes(config, written);
+        return;
+    }
+    check(outcome == parvolin::picture_outcome::saved, "a picture that decodes is converted and saved");
+    check_screen_bytes(config, written);
 }
 
 }  // namespace fuzz

@@ -12,9 +12,7 @@
 
 #include "fuzz/harness_support.h"
 #include "fuzz/parvolin_harness.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/conversion.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
 
@@ -49,8 +47,9 @@ bool is_known_refusal(const std::string& message) {
     return std::find(std::begin(known), std::end(known), message) != std::end(known);
 }
 
-void check_settings_sound(const parvolin::settings& config, int argc) {
-    check(config.arg_index < argc, "a picture argument is left");
+void check_settings_sound(const parvolin::command_line& line, int argc) {
+    const parvolin::settings& config = line.config;
+    check(line.first_picture < argc, "a picture argument is left");
     const int a = config.attr_height;
     check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
     check(config.bright_ratio >= 0 && config.bright_ratio <= 100, "bright ratio 0..100");
@@ -117,45 +116,67 @@ void check_dithering(const parvolin::settings& config, const parvolin::cell_tabl
     }
 }
 
-// The program's conversion sequence, taken a step at a time so that the
-// fast search and dithering can be held against the plain reference: with
-// saturation limits and penalties anywhere in the int range they must
-// still give exactly the same cells.
+// What each step of the program's conversion leaves behind, caught as the
+// next step begins: the scaled raster and the matched cells when the
+// dithering starts, the dithered cells and raster when the reordering
+// starts (or, with fixed colours, the conversion ends).
+class step_snapshots : public parvolin::conversion_observer {
+public:
+    explicit step_snapshots(const parvolin::converter& conversion) : conversion_(conversion) {}
+
+    void status(std::string_view text) override {
+        if (text == "F-S dithering...") {
+            *scaled = conversion_.raster();
+            *matched = conversion_.cells();
+        } else if (!dithered_taken_ && (text == "VRAM reordering..." || text == "Conversion finished")) {
+            dithered_taken_ = true;
+            *dithered_raster = conversion_.raster();
+            *dithered = conversion_.cells();
+        }
+    }
+
+    const std::unique_ptr<parvolin::work_raster> scaled = std::make_unique<parvolin::work_raster>();
+    const std::unique_ptr<parvolin::cell_table> matched = std::make_unique<parvolin::cell_table>();
+    const std::unique_ptr<parvolin::work_raster> dithered_raster = std::make_unique<parvolin::work_raster>();
+    const std::unique_ptr<parvolin::cell_table> dithered = std::make_unique<parvolin::cell_table>();
+
+private:
+    const parvolin::converter& conversion_;
+    bool dithered_taken_ = false;
+};
+
+// The program's conversion, its steps held against the plain reference:
+// with saturation limits and penalties anywhere in the int range the fast
+// search and dithering must still give exactly the same cells.
 void convert(const parvolin::settings& config) {
-    conversion_tables& t = shared_tables();
-    static const auto scaled = std::make_unique<parvolin::work_raster>();
+    parvolin::converter conversion(config);
+    step_snapshots steps(conversion);
+    conversion.scale(test_picture(), {0, 0, config.width}, steps);
+    conversion.convert(steps);
+    if (config.fixed_count == 0) check_matching(config, *steps.scaled, *steps.matched);
     static const auto reference = std::make_unique<parvolin::cell_table>();
-    parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-    parvolin::scale_selection(config, test_picture(), {0, 0, config.width}, t.raster, t.cells, view,
-                              null_output());
-    *scaled = t.raster;
-    parvolin::match_picture(config, t.raster, t.cells, t.work, view, {}, null_output());
-    if (config.fixed_count == 0) check_matching(config, *scaled, t.cells);
-    *reference = t.cells;
-    parvolin::dither_picture(config, t.raster, t.cells, t.work, view);
-    parvolin_reference::dither_picture(config, *scaled, *reference);
-    check_dithering(config, t.cells, *reference);
-    check(t.raster.elements == scaled->elements, "dithering leaves the plain raster");
-    if (config.fixed_count == 0) parvolin::reorder_vram(config, t.cells, t.work);
-    check_screens(config, t.cells);
+    *reference = *steps.matched;
+    parvolin_reference::dither_picture(config, *steps.scaled, *reference);
+    check_dithering(config, *steps.dithered, *reference);
+    check(steps.dithered_raster->elements == steps.scaled->elements, "dithering leaves the plain raster");
+    check_screens(config, conversion.cells());
 }
 
 }  // namespace
 
 void parvolin_switches(input bytes) {
-    parvolin_test::command_line line(split_arguments(bytes));
-    parvolin::settings config;
+    parvolin_test::argument_list arguments(split_arguments(bytes));
+    parvolin::command_line line;
     try {
-        parvolin::parse_switches(config, line.argc(), line.argv(), null_output());
-        parvolin::check_settings(config, line.argc(), line.argv(), null_output());
+        line = parvolin::read_command_line(arguments.argc(), arguments.argv(), null_output());
     } catch (const parvolin::fatal_error& error) {
         check(is_known_refusal(error.message), "refused with one of the program's messages");
         return;
     }
-    check_settings_sound(config, line.argc());
-    parvolin::print_banner(config, 24, null_output());
-    parvolin::print_settings_report(config, 640, 480, null_output());
-    convert(config);
+    check_settings_sound(line, arguments.argc());
+    parvolin::print_banner(line.config, 24, 4, null_output());
+    parvolin::print_settings_report(line.config, 640, 480, null_output());
+    convert(line.config);
 }
 
 }  // namespace fuzz

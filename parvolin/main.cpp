@@ -5,34 +5,39 @@
 
 #include "common/unique_file.h"
 #include "parvolin/output/screen_file.h"
+#include "parvolin/picture/picture_sequence.h"
 #include "parvolin/settings/err.h"
 #include "parvolin/settings/settings.h"
 #include "parvolin/view/view.h"
 
 namespace {
 
-void run(int argc, char** argv) {
-    parvolin::settings config;
-    parvolin::parse_switches(config, argc, argv, stdout);
-    parvolin::check_settings(config, argc, argv, stdout);
+int run(int argc, char** argv) {
+    const parvolin::command_line line = parvolin::read_command_line(argc, argv, stdout);
+    const parvolin::settings& config = line.config;
     // The display comes first: a run that cannot show its pictures leaves
     // no output file behind.
-    parvolin::display_connection display = parvolin::open_display(config);
-    parvolin::print_banner(config, display.depth(), stdout);
+    parvolin::display_connection display;
+    parvolin::print_banner(config, display.depth(), display.format().bytes_per_pixel(), stdout);
     common::unique_file output = parvolin::open_output_file(config);
     const tape::tape_header header = parvolin::prepare_tape_header(config);
-    parvolin::run_picture_loop(config, display, header, argc, argv, output.get(), stdout);
+    parvolin::converter conversion(config);
+    parvolin::window_front_end window(config, display);
+    parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    for (int index = line.first_picture; index < argc; ++index) {
+        parvolin::loaded_picture picture = parvolin::load_picture(argv[index]);
+        if (sequence.run(picture, window) == parvolin::picture_outcome::undecodable) {
+            // The library's own message, where it prints it, ends the run.
+            std::fprintf(stderr, "%s\n", picture.failure->c_str());
+            throw parvolin::fatal_error{*picture.failure, true};
+        }
+    }
     if (!common::close_checked(output)) parvolin::err("Cannot write output file");
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run(argc, argv);
-    } catch (const parvolin::fatal_error& error) {
-        if (!error.reported) std::printf("\nERROR: %s\n", error.message.c_str());
-        return 1;
-    }
-    return 0;
+    return parvolin::run_guarded([&] { return run(argc, argv); });
 }

@@ -2,6 +2,7 @@
 // Plain RGB pictures: what the machines would show.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "formats/palette.h"
@@ -26,5 +27,9 @@ struct picture {
 // What the eye sees when two screens alternate: every component the
 // average of the two, rounded down.
 picture blend(const picture& even, const picture& odd);
+
+// The picture as the bytes of an 8-bit RGB PNG file, or false with the
+// reason in `error`.
+bool encode_png(const picture& image, std::vector<std::uint8_t>& out, std::string& error);
 
 }  // namespace render

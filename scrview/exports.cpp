@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/png_writer.h"
 #include "formats/art_studio.h"
 #include "formats/palette.h"
 #include "formats/zx_picture_files.h"
@@ -100,13 +99,9 @@ void write_art(const input_file& input, const export_settings&, export_sink& sin
 }
 
 void write_png_file(export_sink& sink, const std::string& name, const picture& image, int scale) {
-    const picture shown = enlarge(image, scale);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    common::png_layout layout;
-    layout.width = static_cast<std::uint32_t>(shown.width);
-    layout.height = static_cast<std::uint32_t>(shown.height);
-    if (!common::encode_png(layout, shown.pixels, bytes, error)) {
+    if (!render::encode_png(enlarge(image, scale), bytes, error)) {
         sink.refuse("", name + ": " + error);
         return;
     }

@@ -14,13 +14,12 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
-#include "scrview/output_folder.h"
+#include "common/output_folder.h"
 #include "scrview/printable.h"
 #include "scrview/readers.h"
 
@@ -137,39 +136,12 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
     return chosen;
 }
 
-// Output names start with the input's stem. Inputs of the same stem
-// (a/pv.tap and b/pv.tap, stream.bin and stream.tap) would write over each
-// other: the later ones get STEM-2, STEM-3, ..., a stem no input has.
-struct named_input {
-    std::string path;
-    std::string stem;
-    std::string taken_by;  // the earlier input whose stem this one could not have
-};
-
-std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
-    std::set<std::string> natural;
-    for (const std::string& file : files) natural.insert(std::filesystem::path(file).stem().string());
-    std::map<std::string, std::string> owner;  // stem -> input
-    std::vector<named_input> inputs;
-    for (const std::string& file : files) {
-        const std::string stem = std::filesystem::path(file).stem().string();
-        named_input input{file, stem, {}};
-        if (const auto taken = owner.find(stem); taken != owner.end()) {
-            input.taken_by = taken->second;
-            for (int n = 2;; ++n) {
-                input.stem = stem + "-" + std::to_string(n);
-                if (natural.count(input.stem) == 0 && owner.count(input.stem) == 0) break;
-            }
-        }
-        owner.emplace(input.stem, file);
-        inputs.push_back(input);
-    }
-    return inputs;
-}
+using common::name_inputs;
+using common::named_input;
 
 class file_job {
 public:
-    file_job(const options& chosen, scrview::output_folder& folder, named_input input)
+    file_job(const options& chosen, common::output_folder& folder, named_input input)
         : options_(chosen), folder_(folder), input_(std::move(input)) {}
 
     // True when everything in the file was sound and every file was written.
@@ -249,7 +221,7 @@ private:
     }
 
     const options& options_;
-    scrview::output_folder& folder_;
+    common::output_folder& folder_;
     named_input input_;
     std::map<std::string, std::size_t> written_;  // by format label
     bool sound_ = true;
@@ -265,7 +237,7 @@ int run(int argc, char** argv) {
                      error.message().c_str());
         return 1;
     }
-    scrview::output_folder folder(chosen.output);
+    common::output_folder folder(chosen.output);
     bool sound = true;
     for (const named_input& input : name_inputs(files)) sound = file_job(chosen, folder, input).run() && sound;
     return sound ? 0 : 1;

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/unique_file.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/conversion.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 
@@ -23,22 +20,16 @@ const char* const photo = PARVOLIN_SAMPLES "/astronaut.jpg";
 void convert_photo(benchmark::State& state, std::vector<std::string> switches) {
     switches.push_back(photo);
     const parvolin::settings config = parvolin_test::configure(switches);
-    common::unique_file sink = common::open_file("/dev/null", "w");
-    auto scaled = std::make_unique<parvolin::work_raster>();
-    auto raster = std::make_unique<parvolin::work_raster>();
-    auto cells = std::make_unique<parvolin::cell_table>();
-    parvolin::colour_work work;
-    parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-    parvolin_test::load_scaled_photo(config, photo, *scaled);
+    const parvolin_test::decoded source = parvolin_test::decode(photo);
+    const parvolin::selection whole_width{0, 0, static_cast<int>(source.picture.width)};
+    parvolin::converter conversion(config);
+    parvolin::conversion_observer quiet;
     for (auto _ : state) {
         state.PauseTiming();
-        *raster = *scaled;
-        cells->clear();
+        conversion.scale(source.picture, whole_width, quiet);
         state.ResumeTiming();
-        parvolin::match_picture(config, *raster, *cells, work, view, {}, sink.get());
-        parvolin::dither_picture(config, *raster, *cells, work, view);
-        parvolin::reorder_vram(config, *cells, work);
-        benchmark::DoNotOptimize(cells->at(0, 0).attr);
+        conversion.convert(quiet);
+        benchmark::DoNotOptimize(conversion.cells().at(0, 0).attr);
     }
 }
 

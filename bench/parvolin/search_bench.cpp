@@ -18,9 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "common/unique_file.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
+#include "parvolin/convert/conversion.h"
 #include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/jpeg_fixture.h"
@@ -54,12 +52,10 @@ void plain_conversion(const parvolin::settings& config, parvolin::work_raster& r
 }
 
 void fast_conversion(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells) {
-    static const common::unique_file sink = common::open_file("/dev/null", "w");
     parvolin::colour_work work;
-    parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-    parvolin::match_picture(config, raster, cells, work, view, {}, sink.get());
-    parvolin::dither_picture(config, raster, cells, work, view);
-    parvolin::reorder_vram(config, cells, work);
+    parvolin::rgb_picture shown(config.width, config.height);
+    parvolin::conversion_observer quiet;
+    parvolin::run_conversion(config, raster, cells, work, shown, quiet);
 }
 
 struct timed_result {

@@ -1,55 +1,69 @@
 #include "parvolin/convert/conversion.h"
 
+#include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
+#include "parvolin/convert/preview.h"
 #include "parvolin/convert/reorder.h"
 
 namespace parvolin {
-namespace {
 
-void call(const std::function<void()>& hook) {
-    if (hook) hook();
+void observer_list::status(std::string_view text) {
+    for (conversion_observer* observer : observers_) observer->status(text);
 }
 
-void show_status(const conversion_hooks& hooks, const char* status) {
-    if (hooks.set_title) hooks.set_title(status);
+void observer_list::print(std::string_view text) {
+    for (conversion_observer* observer : observers_) observer->print(text);
 }
 
-}  // namespace
+void observer_list::lines_changed(const rgb_picture& shown, int first, int count) {
+    for (conversion_observer* observer : observers_) observer->lines_changed(shown, first, count);
+}
 
 void run_conversion(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    display_buffer& scaled_view, const conversion_hooks& hooks, std::FILE* out) {
-    show_status(hooks, "Color matching...");
-    // Each cell row's stripes are queued as soon as they are drawn and sent
-    // before the next row is searched, so the window follows the search
-    // from the bottom up while the title has already gone out.
-    call(hooks.flush_display);
-    match_picture(config, raster, cells, work, scaled_view,
-                  [&](int cell_row) {
-                      call(hooks.put_image);
-                      if (cell_row > 0) call(hooks.flush_display);
-                  },
-                  out);
+                    rgb_picture& shown, conversion_observer& observer, const search_tables* tables) {
+    observer.status("Color matching...");
+    // The search goes from the bottom up; a window follows it row by row.
+    match_picture(
+        config, raster, cells, work, shown,
+        [&](int cell_row) { observer.lines_changed(shown, cell_row * config.attr_height, config.attr_height); },
+        tables);
+    observer.print("Mapped, ");
 
-    show_status(hooks, "F-S dithering...");
-    call(hooks.flush_display);
-    std::fflush(out);
-    dither_picture(config, raster, cells, work, scaled_view);
-    std::fprintf(out, "dithered, ");
-    std::fflush(out);
+    observer.status("F-S dithering...");
+    dither_picture(config, raster, cells, work, shown);
+    observer.print("dithered, ");
 
     // Fixed colours keep the encoding the user gave them.
     if (config.fixed_count == 0) {
-        show_status(hooks, "VRAM reordering...");
-        call(hooks.flush_display);
+        observer.status("VRAM reordering...");
         reorder_vram(config, cells, work);
-        std::fprintf(out, "ordered, ");
+        observer.print("ordered, ");
     }
 
-    show_status(hooks, "Conversion finished");
-    call(hooks.put_image);
-    std::fflush(out);
-    call(hooks.flush_display);
+    observer.status("Conversion finished");
+    observer.lines_changed(shown, 0, config.height);
 }
+
+converter::converter(const settings& config)
+    : config_(config),
+      raster_(std::make_unique<work_raster>()),
+      cells_(std::make_unique<cell_table>()),
+      shown_(config.width, config.height) {}
+
+converter::~converter() = default;
+
+void converter::scale(const source_picture& picture, const selection& region, conversion_observer& observer) {
+    scale_selection(config_, picture, region, *raster_, *cells_, shown_);
+    observer.print(selection_report(config_, region));
+}
+
+void converter::convert(conversion_observer& observer) {
+    // Fixed colours need no search.
+    if (!tables_ && config_.fixed_count == 0) tables_ = std::make_unique<search_tables>(config_);
+    run_conversion(config_, *raster_, *cells_, work_, shown_, observer, tables_.get());
+}
+
+void converter::draw_preview(int view_mode) { parvolin::draw_preview(config_, *cells_, work_, view_mode, shown_); }
 
 }  // namespace parvolin

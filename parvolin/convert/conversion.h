@@ -1,34 +1,98 @@
 #pragma once
-// The conversion of one scaled picture, in its fixed order: colour
-// matching, dithering and, for searched colours, VRAM reordering. What a
-// window makes of it (titles, image transfers) comes in through hooks, so
-// that tests, fuzzers and benchmarks run the same sequence without one.
+// The conversion of one picture, from a region of the decoded picture to
+// the two screens, and what it tells the front ends while it runs.
 
-#include <cstdio>
-#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/rgb_picture.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 
 namespace parvolin {
 
-// Empty hooks are skipped.
-struct conversion_hooks {
-    // The window's status text.
-    std::function<void(const char* status)> set_title;
-    // Queue the whole of `scaled_view` to the window.
-    std::function<void()> put_image;
-    // Send what is queued.
-    std::function<void()> flush_display;
+struct search_tables;
+
+// Told about the progress of a picture. Every front end is one: a window
+// shows the status texts and the picture as it changes, a text report
+// prints, a batch or a fuzzer may ignore all of it. Calls come from the
+// thread that runs the conversion, in the order of the steps.
+class conversion_observer {
+public:
+    virtual ~conversion_observer() = default;
+
+    // What the conversion is doing now: "Color matching...",
+    // "F-S dithering...", "VRAM reordering...", "Conversion finished".
+    virtual void status(std::string_view text) { static_cast<void>(text); }
+    // Text for the program's report: the selection and scaling lines and
+    // the progress words "Mapped, ", "dithered, ", "ordered, ".
+    virtual void print(std::string_view text) { static_cast<void>(text); }
+    // Lines first .. first + count - 1 of the picture as shown have changed.
+    virtual void lines_changed(const rgb_picture& shown, int first, int count) {
+        static_cast<void>(shown);
+        static_cast<void>(first);
+        static_cast<void>(count);
+    }
 };
 
-// Converts the scaled picture in `raster` into the cells, drawing the
-// progress into `scaled_view` (the matched rows as stripes, then the
-// dithered picture), and prints the progress words "Mapped, ",
-// "dithered, " and, without fixed colours, "ordered, " on `out`.
+// Passes every call on to several observers, in their order.
+class observer_list : public conversion_observer {
+public:
+    explicit observer_list(std::vector<conversion_observer*> observers) : observers_(std::move(observers)) {}
+
+    void status(std::string_view text) override;
+    void print(std::string_view text) override;
+    void lines_changed(const rgb_picture& shown, int first, int count) override;
+
+private:
+    std::vector<conversion_observer*> observers_;
+};
+
+// Converts the scaled picture in `raster` into the cells: colour matching
+// (each matched cell row shown as stripes of its mixes), dithering (the
+// dithered picture shown) and, without fixed colours, VRAM reordering.
+// `shown` is the target-sized picture the observer is shown; `tables` as
+// for match_picture.
 void run_conversion(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    display_buffer& scaled_view, const conversion_hooks& hooks, std::FILE* out);
+                    rgb_picture& shown, conversion_observer& observer, const search_tables* tables = nullptr);
+
+// The run-long conversion state of a program: the work raster, the cell
+// table and the colour work, cleared for every picture, the search's
+// candidate tables, made once, and the picture as the front end is shown
+// it.
+class converter {
+public:
+    explicit converter(const settings& config);
+    ~converter();
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
+
+    const settings& config() const { return config_; }
+
+    // Clears the raster and the cells and scales `region` of `picture`
+    // into the raster; the scaled picture becomes the picture shown, and
+    // the selection lines are printed.
+    void scale(const source_picture& picture, const selection& region, conversion_observer& observer);
+    // Matching, dithering and reordering of the scaled picture.
+    void convert(conversion_observer& observer);
+    // Draws preview `view_mode` of the converted picture into `shown()`.
+    void draw_preview(int view_mode);
+
+    const rgb_picture& shown() const { return shown_; }
+    // The two screens of the converted picture.
+    const cell_table& cells() const { return *cells_; }
+    const work_raster& raster() const { return *raster_; }
+
+private:
+    const settings& config_;
+    // Too large for the stack.
+    std::unique_ptr<work_raster> raster_;
+    std::unique_ptr<cell_table> cells_;
+    colour_work work_;
+    rgb_picture shown_;
+    std::unique_ptr<search_tables> tables_;
+};
 
 }  // namespace parvolin

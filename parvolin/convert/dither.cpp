@@ -120,7 +120,7 @@ std::uint8_t shift_in(std::uint8_t byte, int bit, bool left_to_right) {
 
 template <class arithmetic>
 void dither_rows(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                 display_buffer& scaled_view) {
+                 rgb_picture& scaled_view) {
     using error = typename arithmetic::error;
     for (int y = 0; y < config.height; ++y) {
         const bool left_to_right = y % 2 == 0;
@@ -154,7 +154,7 @@ void dither_rows(const settings& config, work_raster& raster, cell_table& cells,
             add_share(raster.at(x - ahead, y + 1), quantised.share(3));
             add_share(raster.at(x, y + 1), quantised.share(5));
             add_share(raster.at(x + ahead, y + 1), quantised.share(1));
-            scaled_view.put(x, y, mix.red, mix.green, mix.blue);
+            scaled_view.at(x, y) = mix;
         }
         // Past the end of the row: the guard column.
         add_share(raster.at(left_to_right ? config.width : -1, y), carried);
@@ -164,7 +164,7 @@ void dither_rows(const settings& config, work_raster& raster, cell_table& cells,
 }  // namespace
 
 void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    display_buffer& scaled_view) {
+                    rgb_picture& scaled_view) {
     if (narrow_picture(config, raster, cells)) {
         dither_rows<narrow_arithmetic>(config, raster, cells, work, scaled_view);
     } else {

@@ -2,7 +2,7 @@
 // Error-diffusion dithering over each cell's four stored mixes.
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/rgb_picture.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 
@@ -14,6 +14,6 @@ namespace parvolin {
 // processed (and the guard elements). Draws the chosen mixes into
 // `scaled_view`. Every cell must have been matched.
 void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
-                    display_buffer& scaled_view);
+                    rgb_picture& scaled_view);
 
 }  // namespace parvolin

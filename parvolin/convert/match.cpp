@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -20,15 +21,12 @@ void store_fixed_colours(const settings& config, cell& target, colour_work& work
 }
 
 void draw_stripes(const settings& config, const cell_table& cells, colour_work& work, int row,
-                  display_buffer& scaled_view) {
+                  rgb_picture& scaled_view) {
     for (int line = 0; line < config.attr_height; ++line) {
         const int y = row * config.attr_height + line;
         for (int col = 0; col < used_cell_columns(config); ++col) {
             work.mixes = cells.at(row, col).mixes;
-            for (int i = 0; i < 8; ++i) {
-                const rgb& mix = work.mixes[static_cast<std::size_t>(i / 2)];
-                scaled_view.put(8 * col + i, y, mix.red, mix.green, mix.blue);
-            }
+            for (int i = 0; i < 8; ++i) scaled_view.at(8 * col + i, y) = work.mixes[static_cast<std::size_t>(i / 2)];
         }
     }
 }
@@ -84,9 +82,8 @@ void match_rows(const settings& config, const work_raster& raster, cell_table& c
 // matches rows too, and alone draws them, calls back and waits, bottom
 // row first, so that all the caller sees happens as with one thread: only
 // sooner. Should helpers be refused, it manages alone.
-void match_all_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                    display_buffer& scaled_view, const row_callback& row_drawn) {
-    const search_tables tables(config);
+void match_all_rows(const settings& config, const search_tables& tables, const work_raster& raster,
+                    cell_table& cells, colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
     const int rows = used_cell_rows(config);
     row_queue queue(rows);
     int next_to_draw = rows - 1;
@@ -176,9 +173,10 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
 }
 
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                   display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out) {
+                   rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables) {
     if (config.fixed_count == 0) {
-        match_all_rows(config, raster, cells, work, scaled_view, row_drawn);
+        std::optional<search_tables> own;
+        match_all_rows(config, tables ? *tables : own.emplace(config), raster, cells, work, scaled_view, row_drawn);
     } else {
         for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
             for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
@@ -188,7 +186,6 @@ void match_picture(const settings& config, const work_raster& raster, cell_table
             if (row_drawn) row_drawn(row);
         }
     }
-    std::fprintf(out, "Mapped, ");
 }
 
 }  // namespace parvolin

@@ -5,16 +5,17 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/rgb_picture.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 
 namespace parvolin {
+
+struct search_tables;
 
 // Carried from pixel to pixel along one candidate's path. Wider than the
 // raster's components: a clamped value anywhere in the int range minus a
@@ -51,8 +52,9 @@ void match_cell(const settings& config, const work_raster& raster, cell_table& c
 using row_callback = std::function<void(int cell_row)>;
 
 // Matches every cell, bottom row first and right to left, drawing each
-// matched row's mixes as stripes into `scaled_view`; prints "Mapped, ".
+// matched row's mixes as stripes into `scaled_view`. `tables` are the
+// run's candidate tables for `config`, made here when none are given.
 void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                   display_buffer& scaled_view, const row_callback& row_drawn, std::FILE* out);
+                   rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables = nullptr);
 
 }  // namespace parvolin

@@ -34,7 +34,7 @@ const char* preview_title(int view_mode) { return titles.at(static_cast<std::siz
 int next_view_mode(int view_mode) { return view_mode + 1 > preview_mode_count - 1 ? 0 : view_mode + 1; }
 
 void draw_preview(const settings& config, const cell_table& cells, colour_work& work, int view_mode,
-                  display_buffer& scaled_view) {
+                  rgb_picture& scaled_view) {
     if (view_mode < 0 || view_mode >= preview_mode_count) throw std::invalid_argument("no such preview mode");
     if (scaled_view.width() != config.width || scaled_view.height() != config.height) {
         throw std::invalid_argument("scaled view does not have the target size");
@@ -49,8 +49,8 @@ void draw_preview(const settings& config, const cell_table& cells, colour_work& 
             const std::uint8_t odd_bits = source.bitmap[1][line];
             for (int i = 0; i < 8; ++i) {
                 const int bit = 7 - i;
-                const rgb colour = preview_colour(view_mode, work, (even_bits >> bit) & 1, (odd_bits >> bit) & 1);
-                scaled_view.put(8 * col + i, y, colour.red, colour.green, colour.blue);
+                scaled_view.at(8 * col + i, y) =
+                    preview_colour(view_mode, work, (even_bits >> bit) & 1, (odd_bits >> bit) & 1);
             }
         }
     }

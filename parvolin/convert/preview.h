@@ -4,7 +4,7 @@
 // show.
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
+#include "parvolin/convert/rgb_picture.h"
 #include "parvolin/settings/settings.h"
 
 namespace parvolin {
@@ -21,6 +21,6 @@ int next_view_mode(int view_mode);
 // Draws preview `view_mode` of the picture in `cells` into `scaled_view`
 // (width x height of the settings); `work` is used for decoding.
 void draw_preview(const settings& config, const cell_table& cells, colour_work& work, int view_mode,
-                  display_buffer& scaled_view);
+                  rgb_picture& scaled_view);
 
 }  // namespace parvolin

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <stdexcept>
 
 #include "parvolin/convert/work_raster.h"
@@ -68,7 +69,7 @@ std::int32_t normalise(std::int32_t sum, int width, int sel_w) {
     return static_cast<std::int32_t>(std::int64_t{width} * width * sum / sel_w / sel_w);
 }
 
-void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, display_buffer& scaled_view) {
+void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, rgb_picture& scaled_view) {
     for (int y = 0; y < config.height; ++y) {
         for (int x = 0; x < config.width; ++x) {
             rgb& element = raster.at(x, y);
@@ -79,7 +80,7 @@ void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, 
                 value = {grey, grey, grey};
             }
             element = value;
-            scaled_view.put(x, y, value.red, value.green, value.blue);
+            scaled_view.at(x, y) = value;
         }
     }
 }
@@ -95,16 +96,16 @@ int selection_height(const settings& config, const selection& region) {
     return static_cast<int>(std::int64_t{region.w} * config.height / config.width);
 }
 
+int max_selection_width(const settings& config) { return (max_shrink_factor + 1) * config.width - 1; }
+
 void scale_selection(const settings& config, const source_picture& source, const selection& region,
-                     work_raster& raster, cell_table& cells, display_buffer& scaled_view, std::FILE* out) {
+                     work_raster& raster, cell_table& cells, rgb_picture& scaled_view) {
     // The weights only ever shrink: a source pixel never touches more than
     // two target columns or rows.
     if (region.x < 0 || region.y < 0 || region.w < config.width) {
         throw std::invalid_argument("selection outside the picture or narrower than the target");
     }
-    // Each sum collects about (sel_w / width)^2 source pixels of up to 255;
-    // a region this wide is far beyond any JPEG picture.
-    if (region.w / config.width > max_shrink_factor) throw std::invalid_argument("selection too wide");
+    if (region.w > max_selection_width(config)) throw std::invalid_argument("selection too wide");
     if (scaled_view.width() != config.width || scaled_view.height() != config.height) {
         throw std::invalid_argument("scaled view does not have the target size");
     }
@@ -112,9 +113,16 @@ void scale_selection(const settings& config, const source_picture& source, const
     cells.clear();
     accumulate_region(config, source, region, raster);
     normalise_and_draw(config, region.w, raster, scaled_view);
-    std::fprintf(out, "Selection: %d..%d x %d..%d\nScaling: %d%% to %d x %d\n", region.x,
-                 region.x + region.w - 1, region.y, region.y + selection_height(config, region) - 1,
-                 config.width * 100 / region.w, config.width, config.height);
+}
+
+std::string selection_report(const settings& config, const selection& region) {
+    // Wide sums: a corner near the int limit plus a width stays printable.
+    const long long right = static_cast<long long>(region.x) + region.w - 1;
+    const long long bottom = static_cast<long long>(region.y) + selection_height(config, region) - 1;
+    char text[200];
+    std::snprintf(text, sizeof text, "Selection: %d..%lld x %d..%lld\nScaling: %d%% to %d x %d\n", region.x, right,
+                  region.y, bottom, config.width * 100 / region.w, config.width, config.height);
+    return text;
 }
 
 }  // namespace parvolin

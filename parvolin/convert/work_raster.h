@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
 #include "parvolin/convert/picture_memory.h"
+#include "parvolin/convert/rgb_picture.h"
 #include "parvolin/settings/settings.h"
 
 namespace parvolin {
@@ -52,12 +52,21 @@ struct selection {
 
 int selection_height(const settings& config, const selection& region);
 
+// The widest region the scaling takes: each sum of the raster collects
+// about (sel_w / width)^2 source pixels of up to 255, and a region this
+// wide is far beyond any JPEG picture.
+int max_selection_width(const settings& config);
+
 // Clears the raster and the cell table, scales the region by exact area
 // averaging into the raster (width x height target pixels, then grey when
-// the grey mode is on), draws it into `scaled_view` and prints the
-// selection and scaling line on `out`. The region may reach past the
-// picture's right and bottom edges; what lies outside counts as black.
+// the grey mode is on) and draws it into `scaled_view`. The region may
+// reach past the picture's right and bottom edges; what lies outside
+// counts as black. Its corner must not be negative, its width at least the
+// target's and at most max_selection_width.
 void scale_selection(const settings& config, const source_picture& source, const selection& region,
-                     work_raster& raster, cell_table& cells, display_buffer& scaled_view, std::FILE* out);
+                     work_raster& raster, cell_table& cells, rgb_picture& scaled_view);
+
+// "Selection: ..." and "Scaling: ..." lines of a scaled region.
+std::string selection_report(const settings& config, const selection& region);
 
 }  // namespace parvolin

@@ -3,17 +3,25 @@
 // only main turns the error into the error line and exit status 1, so
 // that whatever is held on the way out is released.
 
+#include <functional>
 #include <string>
 
 namespace parvolin {
 
 struct fatal_error {
     std::string message;
-    // The JPEG library prints its own message on standard error before it
-    // gives up; main then adds no error line of its own.
+    // The user has been told already (the JPEG library's own message on
+    // standard error); main then adds no error line of its own.
     bool reported = false;
 };
 
 [[noreturn]] void err(std::string message);
+
+// Runs a program's body and returns its exit status. Whatever it throws
+// becomes one error line, "\nERROR: %s\n" on standard output, and status
+// 1: a fatal_error with its message, running out of memory as "Not enough
+// memory", any other failure with what it says. Standard output is
+// flushed either way.
+int run_guarded(const std::function<int()>& body);
 
 }  // namespace parvolin

@@ -6,12 +6,12 @@
 #include <utility>
 
 namespace parvolin {
-namespace {
 
-constexpr const char* usage_text =
-    "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] "
-    "[-oOUTFILE] [-bBRIGHTRATIO] [-grey] [-dark] [-vic] file1.jpg [file2.jpg ...]\n"
-    "Click on the image to change selection [left button, right button, enter, space]";
+const std::string parvolin_usage =
+    std::string(switch_synopsis) +
+    " file1.jpg [file2.jpg ...]\nClick on the image to change selection [left button, right button, enter, space]";
+
+namespace {
 
 constexpr int max_fixed_colours = 6;
 
@@ -87,6 +87,10 @@ void select_palette_variant(settings& config) {
     }
 }
 
+void print_output_file(const settings& config, std::FILE* out) {
+    std::fprintf(out, "%s output file: %s\n", config.vic ? "C-64 VRAM" : "ZX Spectrum", config.out_name.c_str());
+}
+
 const char* bright_word(const settings& config) {
     if (config.vic) return "not used";
     if (config.bright_auto) return "computed";
@@ -94,8 +98,6 @@ const char* bright_word(const settings& config) {
 }
 
 }  // namespace
-
-void err(std::string message) { throw fatal_error{std::move(message)}; }
 
 int read_number(const char* text) {
     while (std::isspace(static_cast<unsigned char>(*text))) ++text;
@@ -108,12 +110,19 @@ int read_number(const char* text) {
     return static_cast<int>(value);  // -magnitude reaches INT_MIN at most
 }
 
-void parse_switches(settings& config, int argc, char** argv, std::FILE* out) {
-    for (;;) {
-        ++config.arg_index;
-        if (config.arg_index >= argc || argv[config.arg_index][0] != '-') return;
-        read_switch(config, argv[config.arg_index], out);
+int parse_switches(settings& config, int argc, char** argv, std::FILE* out, const long_option_reader& long_options) {
+    int index = 1;
+    while (index < argc && argv[index][0] == '-') {
+        const bool long_option = argv[index][1] == '-';
+        const int taken = long_option && long_options ? long_options(argc, argv, index) : 0;
+        if (taken > 0) {
+            index += taken;
+            continue;
+        }
+        read_switch(config, argv[index], out);
+        ++index;
     }
+    return index;
 }
 
 void parse_fixed_colours(settings& config, const char* text) {
@@ -148,7 +157,8 @@ void check_fixed_colours(settings& config) {
     }
 }
 
-void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
+void check_settings(settings& config, int argc, char** argv, int first_picture, std::FILE* out,
+                    const std::string& usage) {
     if (config.model < 0) err("Negative model number");
     if (config.vic) {
         config.bright_auto = 0;
@@ -158,9 +168,9 @@ void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
         err("Undefined ZX palette variation");
     }
     select_palette_variant(config);
-    if (config.arg_index >= argc) {
+    if (first_picture >= argc) {
         const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
-        std::fprintf(out, "USAGE: %s %s", program, usage_text);
+        std::fprintf(out, "USAGE: %s %s", program, usage.c_str());
         err("Not enough arguments");
     }
     if (config.fixed_count != 0) check_fixed_colours(config);
@@ -171,10 +181,22 @@ void check_settings(settings& config, int argc, char** argv, std::FILE* out) {
     derive_dark_half(config.zx_palette, config.bright_ratio);
 }
 
-void print_banner(const settings& config, int display_depth, std::FILE* out) {
-    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n%s output file: %s\n", version_text,
-                 display_depth, config.bytes_per_pixel, config.vic ? "C-64 VRAM" : "ZX Spectrum",
-                 config.out_name.c_str());
+command_line read_command_line(int argc, char** argv, std::FILE* out, const long_option_reader& long_options,
+                               const std::string& usage) {
+    command_line line;
+    line.first_picture = parse_switches(line.config, argc, argv, out, long_options);
+    check_settings(line.config, argc, argv, line.first_picture, out, usage);
+    return line;
+}
+
+void print_banner(const settings& config, int display_depth, int bytes_per_pixel, std::FILE* out) {
+    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n", version_text, display_depth, bytes_per_pixel);
+    print_output_file(config, out);
+}
+
+void print_banner(const settings& config, std::FILE* out) {
+    std::fprintf(out, "Version: %s\n", version_text);
+    print_output_file(config, out);
 }
 
 void print_settings_report(const settings& config, int picture_width, int picture_height,

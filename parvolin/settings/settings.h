@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/version.h"
@@ -30,7 +31,6 @@ using formats::zx_variants;
 struct settings {
     int grey = 0;
     int model = 0;
-    int arg_index = 0;
     int width = 256;
     int height = 192;
     int min_sat = 0;
@@ -53,7 +53,6 @@ struct settings {
     palette zx_palette{};
     palette c64_palette{};
     std::string palette_label;
-    int bytes_per_pixel = 4;
 
     // The C-64 mode converts to its own palette; the ZX palette is kept
     // (and its non-bright half derived) whatever the mode.
@@ -66,13 +65,40 @@ struct settings {
 // overflowing when the digits run past them.
 int read_number(const char* text);
 
-// Reads the switches from argv[1] on; leaves arg_index on the first
+// A program's own options that begin with two dashes, read in the same
+// loop as the switches. Given the argument at `index` (which begins with
+// "--"), returns how many arguments it took, or 0 when it is none of them
+// (it is then reported as an unknown switch).
+using long_option_reader = std::function<int(int argc, char** argv, int index)>;
+
+// The switches as the usage line shows them.
+inline constexpr const char* switch_synopsis =
+    "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] "
+    "[-oOUTFILE] [-bBRIGHTRATIO] [-grey] [-dark] [-vic]";
+
+// The text after "USAGE: program " when no picture is named.
+extern const std::string parvolin_usage;
+
+// Reads the switches from argv[1] on and returns the index of the first
 // picture argument. Ignored switches are reported on `out`.
-void parse_switches(settings& config, int argc, char** argv, std::FILE* out);
+int parse_switches(settings& config, int argc, char** argv, std::FILE* out,
+                   const long_option_reader& long_options = {});
 
 // The checks and defaults that follow from the switches, in their fixed
-// order, and the palette the run uses.
-void check_settings(settings& config, int argc, char** argv, std::FILE* out);
+// order, and the palette the run uses. Without a picture argument the
+// usage line is printed with `usage`.
+void check_settings(settings& config, int argc, char** argv, int first_picture, std::FILE* out,
+                    const std::string& usage = parvolin_usage);
+
+// What the command line decides, fixed from then on.
+struct command_line {
+    settings config;
+    int first_picture = 0;
+};
+
+// The switches read and checked, as at start-up.
+command_line read_command_line(int argc, char** argv, std::FILE* out, const long_option_reader& long_options = {},
+                               const std::string& usage = parvolin_usage);
 
 // The numbers of one -c switch, appended to those of earlier ones.
 void parse_fixed_colours(settings& config, const char* text);
@@ -80,7 +106,9 @@ void parse_fixed_colours(settings& config, const char* text);
 void check_fixed_colours(settings& config);
 
 // Once the display is open: version, display depth and output file.
-void print_banner(const settings& config, int display_depth, std::FILE* out);
+void print_banner(const settings& config, int display_depth, int bytes_per_pixel, std::FILE* out);
+// The same without a display.
+void print_banner(const settings& config, std::FILE* out);
 
 // Shown for every picture once its size is known.
 void print_settings_report(const settings& config, int picture_width, int picture_height,

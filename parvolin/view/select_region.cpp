@@ -16,27 +16,28 @@ void change_region(const settings& config, view& source, selection& region, Chan
 
 }  // namespace
 
-selection select_region(const settings& config, view& source) {
+std::optional<selection> select_region(const settings& config, view& source) {
     selection region = initial_selection(config);
     toggle_selection_frame(config, region, source.buffer());
     source.put_image();
     source.select_input(ExposureMask | KeyPressMask | ButtonPressMask);
     source.flush();
     for (bool selecting = true; selecting;) {
-        const XEvent event = source.next_event();
-        if (event.type == ButtonPress) {
-            const XButtonEvent& press = event.xbutton;
+        const std::optional<XEvent> event = source.next_event();
+        if (!event) return std::nullopt;
+        if (event->type == ButtonPress) {
+            const XButtonEvent& press = event->xbutton;
             change_region(config, source, region, [&](const selection& current) {
                 return press_button(config, current, press.button, press.x, press.y, source.buffer());
             });
-        } else if (event.type == KeyPress) {
-            if (event.xkey.keycode == return_keycode) {
+        } else if (event->type == KeyPress) {
+            if (event->xkey.keycode == return_keycode) {
                 selecting = false;
-            } else if (event.xkey.keycode == space_keycode) {
+            } else if (event->xkey.keycode == space_keycode) {
                 change_region(config, source, region,
                               [&](const selection& current) { return reset_selection_width(config, current); });
             }
-        } else if (event.type == Expose) {
+        } else if (event->type == Expose) {
             source.redraw_view();
         }
     }

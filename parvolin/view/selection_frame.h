@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "parvolin/convert/display_buffer.h"
+#include "parvolin/view/display_buffer.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 

@@ -1,22 +1,23 @@
 #pragma once
 // parvolin on the desktop: the X display, the one window that shows a
-// pixel buffer, and the interactions that run in it (the region selection
-// and the result viewer), with the loop over the picture files around them.
-// Xlib is used directly; every picture rule these call lives in pure code.
+// pixel buffer, the interactions that run in it (the region selection and
+// the result viewer), and the front end that puts them into the picture
+// sequence. Xlib is used directly; every picture rule these call lives in
+// pure code.
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "parvolin/convert/cell.h"
-#include "parvolin/convert/display_buffer.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/conversion.h"
+#include "parvolin/picture/picture_sequence.h"
 #include "parvolin/settings/settings.h"
+#include "parvolin/view/display_buffer.h"
 #include "parvolin/view/title_buffer.h"
-#include "tape/tape.h"
 
 namespace parvolin {
 
@@ -26,12 +27,15 @@ inline constexpr unsigned return_keycode = 36;
 inline constexpr unsigned space_keycode = 65;
 
 // The connection to the display named by DISPLAY, for the whole run.
+// Protocol errors are kept for the views to look at instead of ending the
+// process; a lost connection ends it at once with an error line and
+// status 1 (every picture saved by then is whole in the output file).
 class display_connection {
 public:
     // Opens the display, refuses depths below 16 bits and chooses the pixel
-    // format: 5-6-5 at depth 16, 8-8-8 in 32-bit words above it. Sets the
-    // settings' bytes_per_pixel.
-    explicit display_connection(settings& config);
+    // format from the default visual's colour masks, 2 bytes a pixel at
+    // depth 16 and 4 above it.
+    display_connection();
     display_connection(const display_connection&) = delete;
     display_connection& operator=(const display_connection&) = delete;
 
@@ -39,8 +43,10 @@ public:
     int screen() const { return screen_; }
     int depth() const { return depth_; }
     Window root() const { return root_; }
-    const pixel_format& format() const { return format_; }
+    const pixel_format& format() const { return *format_; }
     title_buffer& titles() { return titles_; }
+    // The window manager's request to close a window.
+    Atom delete_window() const { return delete_window_; }
 
 private:
     struct closer {
@@ -50,14 +56,15 @@ private:
     int screen_ = 0;
     int depth_ = 0;
     Window root_ = 0;
-    pixel_format format_ = rgb888_format;
+    std::unique_ptr<pixel_format> format_;
+    Atom delete_window_ = 0;
     title_buffer titles_;
 };
 
-display_connection open_display(settings& config);
-
 // A window at the top-left corner of the screen showing a pixel buffer,
-// which the view owns until it is closed.
+// which the view owns until it is closed. The window may be closed from
+// outside (another client destroying it, or the window manager's close
+// button); next_event then reports no event.
 class view {
 public:
     view(display_connection& connection, display_buffer buffer, std::string_view status);
@@ -74,8 +81,12 @@ public:
     // The whole buffer to the window, sent.
     void redraw_view();
     void flush();
+    // The events of `event_mask`; the view also hears of its own end.
     void select_input(long event_mask);
-    XEvent next_event();
+    // The next event of the display, or nothing once the window has been
+    // closed from outside. A protocol error that has nothing to do with
+    // the window throws fatal_error.
+    std::optional<XEvent> next_event();
 
     // Destroys the window and releases the buffer; the view is closed
     // on destruction at the latest.
@@ -89,21 +100,40 @@ private:
     XImage* image_ = nullptr;
 };
 
-view open_view(display_connection& connection, display_buffer buffer, std::string_view status);
-
 // Shows the selection frame on the open picture view and follows the mouse
 // buttons and the space bar until Return; the frame is erased again.
-selection select_region(const settings& config, view& source);
+// Nothing when the window was closed first.
+std::optional<selection> select_region(const settings& config, view& source);
 
-// Shows the scaled picture; space converts it and then steps through the
-// previews, Return (only after the conversion) closes the view.
-void run_viewer(const settings& config, display_connection& display, display_buffer scaled_view,
-                work_raster& raster, cell_table& cells, colour_work& work, std::FILE* out);
+// The window's part in the road of every picture: the picture shown for
+// the selection, then the scaled picture, converted on space, the
+// previews, and Return to save. A window closed from outside ends the run
+// (fatal_error naming the picture).
+class window_front_end : public picture_front_end {
+public:
+    window_front_end(const settings& config, display_connection& display);
+    ~window_front_end() override;
 
-// Every picture argument from arg_index on: shown, selected, converted and
-// appended to `output`. Files that cannot be opened and pictures too large
-// for the memory are reported on `out` and skipped.
-void run_picture_loop(settings& config, display_connection& display, const tape::tape_header& header, int argc,
-                      char** argv, std::FILE* output, std::FILE* out);
+    bool obtain_buffers(std::uint32_t width, std::uint32_t height) override;
+    std::optional<selection> choose_region(const std::string& name, const source_picture& picture) override;
+    void convert(converter& conversion, conversion_observer& observer) override;
+
+    void status(std::string_view text) override;
+    void lines_changed(const rgb_picture& shown, int first, int count) override;
+
+private:
+    [[noreturn]] void window_closed() const;
+    // Space and Return in the result view; false when the window was
+    // closed instead.
+    bool run_viewer(converter& conversion, conversion_observer& observer);
+
+    const settings& config_;
+    display_connection& display_;
+    std::string name_;
+    std::optional<display_buffer> src_view_;
+    std::optional<display_buffer> scaled_view_;
+    std::unique_ptr<view> source_;
+    std::unique_ptr<view> result_;
+};
 
 }  // namespace parvolin

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks that the three programs
+# Installs the build into a scratch prefix and checks that the programs
 # and their manual pages, of the build's version, arrive and work from there.
 # Usage: check_install.sh BUILD-DIR VERSION
 set -euo pipefail
@@ -8,7 +8,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" > /dev/null
-for program in parvolin quarnel scrview; do
+for program in parvolin parvolin-batch quarnel scrview; do
   test -x "$prefix/bin/$program" || { echo "missing $prefix/bin/$program"; exit 1; }
   page="$prefix/share/man/man1/$program.1"
   test -f "$page" || { echo "missing $page"; exit 1; }
@@ -20,6 +20,8 @@ for program in parvolin quarnel scrview; do
   done
 done
 "$prefix/bin/scrview" --help | grep -q -- "--output DIR"
+"$prefix/bin/parvolin-batch" --help | grep -q -- "--region X,Y,W"
+[[ $("$prefix/bin/parvolin-batch" --version) == "parvolin-batch $version" ]] || { echo "parvolin-batch --version"; exit 1; }
 if usage=$("$prefix/bin/quarnel" 2>&1); then
   echo "quarnel without arguments must fail"
   exit 1

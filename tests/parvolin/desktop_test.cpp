@@ -7,6 +7,7 @@
 
 #include <X11/X.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/conversion.h"
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
@@ -31,6 +30,7 @@ namespace {
 using parvolin::selection;
 using parvolin_test::captured_output;
 using parvolin_test::configure;
+using parvolin_test::settings_report;
 using test_support::window_image;
 
 const std::string program = PARVOLIN_PROGRAM;
@@ -51,19 +51,37 @@ std::string banner(int depth, bool c64) {
            " Bpp)\n" + (c64 ? "C-64 VRAM output file: parvolin.vic\n" : "ZX Spectrum output file: parvolin.tap\n");
 }
 
-parvolin::pixel_format format_of(int depth) { return depth == 16 ? parvolin::rgb565_format : parvolin::rgb888_format; }
+std::uint32_t depth_mask(int depth) { return depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1; }
 
-std::uint32_t depth_mask(int depth) { return depth == 16 ? 0xFFFFu : 0xFFFFFFu; }
+// A colour as the server holds it: 5-6-5 at depth 16, 8-8-8 at 24, and
+// 10-10-10 at 30, where each component's eight bits fill its ten by
+// repeating their top two.
+std::uint32_t pixel_value(const parvolin::rgb& colour, int depth) {
+    const auto component = [](int value) { return static_cast<std::uint32_t>(value); };
+    switch (depth) {
+    case 16: return ((component(colour.red) >> 3) << 11) + ((component(colour.green) >> 2) << 5) + (component(colour.blue) >> 3);
+    case 30: {
+        const auto ten = [&](int value) { return (component(value) << 2) | (component(value) >> 6); };
+        return (ten(colour.red) << 20) + (ten(colour.green) << 10) + ten(colour.blue);
+    }
+    default: return (component(colour.red) << 16) + (component(colour.green) << 8) + component(colour.blue);
+    }
+}
 
-// A buffer as the server holds it once the program has put it to a window.
-window_image image_of(const parvolin::display_buffer& buffer, int depth) {
-    window_image image{buffer.width(), buffer.height(), {}};
-    const auto bytes = buffer.bytes();
-    const auto step = static_cast<std::size_t>(buffer.format().bytes_per_pixel);
-    for (std::size_t offset = 0; offset < bytes.size(); offset += step) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, bytes.data() + offset, step);
-        image.pixels.push_back(value & depth_mask(depth));
+window_image image_of(const parvolin::rgb_picture& picture, int depth) {
+    window_image image{picture.width(), picture.height(), {}};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) image.pixels.push_back(pixel_value(picture.at(x, y), depth));
+    }
+    return image;
+}
+
+window_image image_of(const parvolin::source_picture& picture, int depth) {
+    window_image image{static_cast<int>(picture.width), static_cast<int>(picture.height), {}};
+    for (const std::uint32_t word : picture.pixels) {
+        const parvolin::rgb colour{static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF),
+                                   static_cast<int>(word & 0xFF)};
+        image.pixels.push_back(pixel_value(colour, depth));
     }
     return image;
 }
@@ -86,8 +104,7 @@ window_image with_frame(const parvolin::settings& config, const window_image& pi
 
 // What the conversion library makes of a selection of a picture.
 struct library_result {
-    parvolin_test::tables state;
-    std::string printed;
+    std::unique_ptr<parvolin::converter> conversion;
     window_image scaled;     // the result window before the conversion
     window_image converted;  // and after it
     std::vector<std::uint8_t> file_bytes;
@@ -96,37 +113,24 @@ struct library_result {
 library_result convert_with_library(const parvolin::settings& config, const std::filesystem::path& picture,
                                     const selection& region, int depth) {
     library_result result;
-    const parvolin_test::decoded source = parvolin_test::decode(picture, format_of(depth));
-    parvolin::display_buffer view(config.width, config.height, format_of(depth));
-    captured_output out;
-    parvolin::scale_selection(config, source.picture, region, *result.state.raster, *result.state.cells, view,
-                              out.stream());
-    result.scaled = image_of(view, depth);
-    parvolin::match_picture(config, *result.state.raster, *result.state.cells, result.state.work, view, {},
-                            out.stream());
-    parvolin::dither_picture(config, *result.state.raster, *result.state.cells, result.state.work, view);
-    if (config.fixed_count == 0) parvolin::reorder_vram(config, *result.state.cells, result.state.work);
-    result.converted = image_of(view, depth);
-    result.file_bytes = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *result.state.cells);
-    result.printed = out.text();
+    const parvolin_test::decoded source = parvolin_test::decode(picture);
+    result.conversion = std::make_unique<parvolin::converter>(config);
+    parvolin::conversion_observer quiet;
+    result.conversion->scale(source.picture, region, quiet);
+    result.scaled = image_of(result.conversion->shown(), depth);
+    result.conversion->convert(quiet);
+    result.converted = image_of(result.conversion->shown(), depth);
+    result.file_bytes =
+        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), result.conversion->cells());
     return result;
 }
 
 window_image preview_image(const parvolin::settings& config, const parvolin::cell_table& cells, int mode, int depth) {
-    parvolin::display_buffer view(config.width, config.height, format_of(depth));
+    parvolin::rgb_picture view(config.width, config.height);
     for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
-            const parvolin::rgb colour = parvolin_test::preview_pixel(config, cells, mode, x, y);
-            view.put(x, y, colour.red, colour.green, colour.blue);
-        }
+        for (int x = 0; x < config.width; ++x) view.at(x, y) = parvolin_test::preview_pixel(config, cells, mode, x, y);
     }
     return image_of(view, depth);
-}
-
-std::string settings_report(const parvolin::settings& config, int width, int height) {
-    captured_output out;
-    parvolin::print_settings_report(config, width, height, out.stream());
-    return out.text();
 }
 
 // Every pixel different, so that a frame or picture in the wrong place
@@ -242,7 +246,7 @@ TEST(Desktop, AnOutputFileThatCannotBeOpenedEndsTheRunBeforeAnyPicture) {
 struct selection_session {
     selection_session(int depth, int width, int height) : screen(depth) {
         write_pattern(dir / "picture.jpg", width, height);
-        decoded = image_of(parvolin_test::decode(dir / "picture.jpg", format_of(depth)).view, depth);
+        decoded = image_of(parvolin_test::decode(dir / "picture.jpg").picture, depth);
         parvolin.emplace(program, std::vector<std::string>{"picture.jpg"}, screen.options(dir));
         picture = screen.wait_for("picture.jpg", selection_events);
     }
@@ -331,15 +335,15 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
         const std::size_t seen = screen.titles.titles().size();
         screen.client.press_key(space_key);
         ASSERT_TRUE(screen.titles.wait_for(title(previews[static_cast<std::size_t>(mode)]), seen)) << press;
-        screen.expect_shows(result, preview_image(config, *expected.state.cells, mode, depth), previews[mode]);
+        screen.expect_shows(result, preview_image(config, expected.conversion->cells(), mode, depth), previews[mode]);
     }
     // An exposure redraws what is shown and does not step the previews on.
     screen.client.expose_corner(100, 80);
-    screen.expect_shows(result, preview_image(config, *expected.state.cells, 0, depth), "redrawn after exposure");
+    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 0, depth), "redrawn after exposure");
     const std::size_t seen = screen.titles.titles().size();
     screen.client.press_key(space_key);
     ASSERT_TRUE(screen.titles.wait_for(title("Odd VRAM"), seen));
-    screen.expect_shows(result, preview_image(config, *expected.state.cells, 1, depth), "Odd VRAM again");
+    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 1, depth), "Odd VRAM again");
 
     screen.client.press_key(return_key);
     const auto run = parvolin.finish(program_end);
@@ -500,6 +504,147 @@ TEST(PictureLoop, APictureTooLargeForTheMemoryIsReportedAndSkipped) {
     EXPECT_EQ(run.out, banner(24, false) + "\nImage: huge.jpg\n" + settings_report(config, 30000, 30000) +
                            "Not enough memory for viewing\n\nCannot open image: missing.jpg\n");
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 0u);
+}
+
+// A window that goes away from outside, at the selection or in the result
+// viewer: the run ends with an error line and status 1, and every picture
+// saved before stays whole in the output file.
+TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
+    enum class way { windowclose, close_button, kill };
+    struct close_case {
+        const char* what;
+        way how;
+        bool in_viewer;
+        bool converted;
+    };
+    const close_case cases[] = {
+        {"xdotool windowclose on the selection", way::windowclose, false, false},
+        {"xdotool windowclose on the result before the conversion", way::windowclose, true, false},
+        {"close button on the selection", way::close_button, false, false},
+        {"close button on the converted result", way::close_button, true, true},
+        {"the client killed at the selection", way::kill, false, false},
+    };
+    constexpr int depth = 24;
+    for (const close_case& row : cases) {
+        SCOPED_TRACE(row.what);
+        desktop screen(depth);
+        test_support::scratch_dir dir;
+        write_pattern(dir / "first.jpg", 320, 240);
+        write_pattern(dir / "second.jpg", 400, 300);
+        const auto config = configure({"first.jpg"});
+        test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "first.jpg"},
+                                               screen.options(dir));
+        convert_default_selection(screen, "first.jpg");
+        Window window = screen.wait_for("second.jpg", selection_events);
+        std::string second_report = "\nImage: second.jpg\n" + settings_report(config, 400, 300);
+        if (row.in_viewer) {
+            screen.client.press_key(return_key);
+            window = screen.wait_for("Scaled to 256 x 192", viewer_events);
+            second_report += "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n";
+        }
+        if (row.converted) {
+            screen.client.press_key(space_key);
+            ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+            second_report += "Mapped, dithered, ordered, ";
+        }
+        switch (row.how) {
+        case way::windowclose: {
+            const auto closed = test_support::run_program(XDOTOOL_PROGRAM, {"windowclose", std::to_string(window)},
+                                                          screen.options(dir));
+            ASSERT_EQ(closed.status, 0) << closed.err;
+            break;
+        }
+        case way::close_button: screen.client.request_close(window); break;
+        case way::kill: screen.client.kill_client(window); break;
+        }
+        const auto run = parvolin.finish(program_end);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(run.signalled);
+        const std::string before = banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+                                   "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n"
+                                   "Mapped, dithered, ordered, saved.\n" + second_report;
+        if (row.how == way::kill) {
+            const std::string lost = "\nERROR: Lost the connection to display " + screen.server.display_name();
+            EXPECT_EQ(run.out.substr(0, before.size() + lost.size()), before + lost);
+            EXPECT_EQ(run.out.back(), '\n');
+            EXPECT_EQ(std::count(run.out.begin() + static_cast<std::ptrdiff_t>(before.size()), run.out.end(), '\n'), 2);
+        } else {
+            EXPECT_EQ(run.out, before + "\nERROR: Window closed, second.jpg not saved\n");
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), default_selections(config, {dir / "first.jpg"}, depth));
+    }
+}
+
+// A 30-bit display: ten bits a component, packed by the visual's masks,
+// so that the pictures look as on any other display. The banner keeps its
+// form and the file its bytes.
+TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
+    selection_session session(30, 400, 300);
+    desktop& screen = session.screen;
+    session.expect_frame({0, 0, 256}, "initial frame");
+    screen.client.click(40, 30, 1);
+    session.expect_frame({40, 30, 256}, "moved frame");
+    screen.client.press_key(return_key);
+    const library_result expected = convert_with_library(session.config, session.dir / "picture.jpg", {40, 30, 256}, 30);
+    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+    screen.expect_shows(result, expected.scaled, "scaled picture");
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    screen.expect_shows(result, expected.converted, "dithered picture");
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Even VRAM")));
+    screen.expect_shows(result, preview_image(session.config, expected.conversion->cells(), 0, 30), "Even VRAM");
+    screen.client.press_key(return_key);
+    const auto run = session.parvolin->finish(program_end);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, banner(30, false).size()), banner(30, false));
+    EXPECT_NE(banner(30, false).find("Display depth: 30 (4 Bpp)\n"), std::string::npos);
+    EXPECT_EQ(test_support::read_file(session.dir / "parvolin.tap"), expected.file_bytes);
+}
+
+// parvolin-batch given the regions the user selected writes the same bytes
+// and the same report, from "Image:" to "saved.", as the window.
+TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir window_dir;
+    const std::string chelsea = samples + "/chelsea.jpg";
+    const std::string coffee = samples + "/coffee.jpg";
+    test_support::running_program parvolin(program, {"-v", "-a2", "-b50", chelsea, coffee}, screen.options(window_dir));
+    screen.wait_for(chelsea, selection_events);
+    screen.client.click(30, 20, 1);
+    screen.client.click(380, 30, 3);  // 350 across beats (10 x 320) / 200 down
+    screen.client.press_key(return_key);
+    for (const std::string& picture : {chelsea, coffee}) {
+        if (picture == coffee) {
+            screen.wait_for(coffee, selection_events);
+            screen.client.press_key(return_key);  // the top left region
+        }
+        const Window result = screen.wait_for("Scaled to 320 x 200", viewer_events);
+        const std::size_t seen = screen.titles.titles().size();
+        screen.client.press_key(space_key);
+        ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
+        screen.client.press_key(return_key);
+        ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
+    }
+    const auto window_run = parvolin.finish(program_end);
+    ASSERT_EQ(window_run.status, 0) << window_run.out;
+
+    test_support::scratch_dir batch_dir;
+    std::string batch_reports;
+    for (const auto& [region, picture] : {std::pair<std::string, std::string>{"--region=30,20,350", chelsea},
+                                          std::pair<std::string, std::string>{"--region=0,0,320", coffee}}) {
+        // No display at all: DISPLAY unset.
+        const auto run = test_support::run_program(BATCH_PROGRAM, {"-v", "-a2", "-b50", region, picture},
+                                                   {batch_dir.path(), {"DISPLAY"}, "", 0});
+        ASSERT_EQ(run.status, 0) << run.out;
+        batch_reports += run.out.substr(run.out.find("\nImage: "));
+    }
+    EXPECT_EQ(batch_reports, window_run.out.substr(window_run.out.find("\nImage: ")));
+    EXPECT_NE(batch_reports.find("Selection: 30..379 x 20..237\n"), std::string::npos) << batch_reports;
+    EXPECT_EQ(test_support::read_file(batch_dir / "parvolin.vic"), test_support::read_file(window_dir / "parvolin.vic"));
+    EXPECT_EQ(std::filesystem::file_size(window_dir / "parvolin.vic"), 2u * 24000);
 }
 
 }  // namespace

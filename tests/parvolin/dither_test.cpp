@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "parvolin/convert/dither.h"
 #include "tests/parvolin/parvolin_support.h"
 
@@ -16,10 +14,10 @@ using parvolin_test::grey;
 struct dithered {
     parvolin::settings config;
     parvolin_test::tables state;
-    parvolin::display_buffer view;
+    parvolin::rgb_picture view;
 
     explicit dithered(std::vector<std::string> switches)
-        : config(configure(with_file(std::move(switches)))), view(config.width, config.height, parvolin::rgb888_format) {}
+        : config(configure(with_file(std::move(switches)))), view(config.width, config.height) {}
 
     static std::vector<std::string> with_file(std::vector<std::string> switches) {
         switches.push_back("a.jpg");
@@ -44,9 +42,8 @@ struct dithered {
                 (7 - x % 8)) & 1;
     }
     std::uint32_t view_word(int x, int y) {
-        std::uint32_t word;
-        std::memcpy(&word, view.pixel(x, y), 4);
-        return word;
+        const rgb& colour = view.at(x, y);
+        return static_cast<std::uint32_t>((colour.red << 16) + (colour.green << 8) + colour.blue);
     }
 };
 

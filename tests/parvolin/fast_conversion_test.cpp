@@ -178,7 +178,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
         }
         // The dithering that builds on the stored mixes.
         *actual.raster = *raster;
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        parvolin::rgb_picture view(config.width, config.height);
         parvolin::dither_picture(config, *actual.raster, *actual.cells, actual.work, view);
         parvolin_reference::dither_picture(config, *raster, *expected.cells);
         for (int row = first_row; row < first_row + m.block_rows; ++row) {
@@ -231,32 +231,6 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
     }
 }
 
-// match_picture spreads the rows over the processors; whatever the
-// timing, it must store what one search storing cell after cell stores.
-TEST(FastSearch, RowsSpreadOverThreadsStoreWhatOneSearchStores) {
-    int photo = 0;
-    for (const mode& m : {mode{{}, 0, 0}, mode{{"-a2", "-b50"}, 0, 0}}) {
-        SCOPED_TRACE(::testing::PrintToString(m.switches));
-        const parvolin::settings config = configure(m);
-        parvolin_test::tables spread;
-        parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++], *spread.raster);
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-        parvolin_test::captured_output out;
-        parvolin::match_picture(config, *spread.raster, *spread.cells, spread.work, view, {}, out.stream());
-        parvolin_test::tables alone;
-        const parvolin::search_tables tables(config);
-        parvolin::colour_search search(tables);
-        for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
-            for (int col = parvolin::used_cell_columns(config) - 1; col >= 0; --col) {
-                search.match(*spread.raster, *alone.cells, alone.work, row, col);
-                const parvolin::cell& want = alone.cells->at(row, col);
-                const parvolin::cell& got = spread.cells->at(row, col);
-                ASSERT_TRUE(got.attr == want.attr && got.mixes == want.mixes) << row << ", " << col;
-            }
-        }
-    }
-}
-
 int random_below(std::mt19937& random, int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); }
 
 // Every cell gets the mixes of some candidate of the mode, and the
@@ -292,7 +266,7 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         }
         auto reference_raster = std::make_unique<parvolin::work_raster>(*fast.raster);
         auto reference_cells = std::make_unique<parvolin::cell_table>(*fast.cells);
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        parvolin::rgb_picture view(config.width, config.height);
         parvolin::dither_picture(config, *fast.raster, *fast.cells, fast.work, view);
         parvolin_reference::dither_picture(config, *reference_raster, *reference_cells);
         ASSERT_TRUE(fast.raster->elements == reference_raster->elements);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/unique_file.h"
-#include "parvolin/view/picture_decoder.h"
+#include "parvolin/picture/picture_decoder.h"
 
 namespace parvolin_test {
 
@@ -38,15 +38,13 @@ void write_jpeg(const std::filesystem::path& path, int width, int height, int co
     if (!common::close_checked(file)) throw std::runtime_error("cannot write " + path.string());
 }
 
-decoded decode(const std::filesystem::path& path, parvolin::pixel_format format) {
+decoded decode(const std::filesystem::path& path) {
     common::unique_file file = common::open_file(path.c_str(), "rb");
     if (!file) throw std::runtime_error("cannot open " + path.string());
     parvolin::picture_decoder decoder(file.get());
-    decoded result{parvolin::source_picture(decoder.width(), decoder.height()),
-                   parvolin::display_buffer(static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
-                                            format),
-                   decoder.components()};
-    decoder.load_picture(result.picture, result.view);
+    decoder.read_header();
+    decoded result{parvolin::source_picture(decoder.width(), decoder.height()), decoder.components()};
+    decoder.load_picture(result.picture);
     decoder.finish();
     return result;
 }
@@ -54,11 +52,10 @@ decoded decode(const std::filesystem::path& path, parvolin::pixel_format format)
 void load_scaled_photo(const parvolin::settings& config, const std::filesystem::path& path,
                        parvolin::work_raster& raster) {
     const decoded photo = decode(path);
-    common::unique_file sink = common::open_file("/dev/null", "w");
     auto cells = std::make_unique<parvolin::cell_table>();
-    parvolin::display_buffer scaled_view(config.width, config.height, parvolin::rgb888_format);
+    parvolin::rgb_picture scaled_view(config.width, config.height);
     parvolin::scale_selection(config, photo.picture, {0, 0, static_cast<int>(photo.picture.width)}, raster, *cells,
-                              scaled_view, sink.get());
+                              scaled_view);
 }
 
 }  // namespace parvolin_test

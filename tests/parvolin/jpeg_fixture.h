@@ -10,7 +10,6 @@
 
 #include <jpeglib.h>
 
-#include "parvolin/convert/display_buffer.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
 
@@ -24,13 +23,11 @@ void write_jpeg(const std::filesystem::path& path, int width, int height, int co
 
 struct decoded {
     parvolin::source_picture picture;
-    parvolin::display_buffer view;
     int components;
 };
 
-// The words and the display copy the program decodes, the display copy in
-// `format`.
-decoded decode(const std::filesystem::path& path, parvolin::pixel_format format = parvolin::rgb888_format);
+// The words the program decodes.
+decoded decode(const std::filesystem::path& path);
 
 // A photograph decoded and scaled into `raster` as the program scales it
 // for `config`, its whole width selected.

@@ -14,7 +14,6 @@ namespace {
 
 using parvolin::rgb;
 using parvolin::score;
-using parvolin_test::captured_output;
 using parvolin_test::configure;
 using parvolin_test::grey;
 
@@ -236,29 +235,25 @@ TEST(MatchCell, ExtremeLimitsAndPenaltiesStillStoreTheBestCandidate) {
 
 TEST(MatchPicture, BottomRowFirstWithStripesDrawnRowByRow) {
     matched m({});
-    parvolin::display_buffer view(256, 192, parvolin::rgb888_format);
+    parvolin::rgb_picture view(256, 192);
     for (int y = 0; y < 192; ++y) {
-        for (int x = 0; x < 256; ++x) view.put(x, y, 1, 2, 3);
+        for (int x = 0; x < 256; ++x) view.at(x, y) = {1, 2, 3};
     }
-    const std::uint8_t stripes[8] = {0, 0, 127, 127, 127, 127, 255, 255};
+    const int stripes[8] = {0, 0, 127, 127, 127, 127, 255, 255};
     std::vector<int> rows_drawn;
     const auto check_view = [&](int row) {
         rows_drawn.push_back(row);
         for (int y = 0; y < 192; y += 3) {
             for (int x = 0; x < 256; ++x) {
-                std::uint32_t word;
-                std::memcpy(&word, view.pixel(x, y), 4);
-                const std::uint32_t expected = y >= 8 * row ? stripes[x % 8] * 0x010101u : 0x010203u;
-                ASSERT_EQ(word, expected) << "row " << row << " at " << x << ", " << y;
+                const rgb expected = y >= 8 * row ? parvolin_test::grey(stripes[x % 8]) : rgb{1, 2, 3};
+                ASSERT_EQ(view.at(x, y), expected) << "row " << row << " at " << x << ", " << y;
             }
         }
     };
-    captured_output out;
-    parvolin::match_picture(m.config, *m.state.raster, *m.state.cells, m.state.work, view, check_view, out.stream());
+    parvolin::match_picture(m.config, *m.state.raster, *m.state.cells, m.state.work, view, check_view);
     std::vector<int> expected_rows;
     for (int row = 23; row >= 0; --row) expected_rows.push_back(row);
     EXPECT_EQ(rows_drawn, expected_rows);
-    EXPECT_EQ(out.text(), "Mapped, ");
     EXPECT_EQ(m.state.cells->at(23, 31).attr[0], 71);
     EXPECT_EQ(m.state.cells->at(24, 0).attr[0], 0);  // beyond the ZX picture
 }

@@ -37,10 +37,11 @@ private:
     std::FILE* stream_;
 };
 
-// A command line as the program gets it: its name, then `arguments`.
-class command_line {
+// Arguments as the program gets them: its name, then `arguments`.
+class argument_list {
 public:
-    explicit command_line(const std::vector<std::string>& arguments) : storage_{"parvolin"} {
+    explicit argument_list(const std::vector<std::string>& arguments, const std::string& program = "parvolin")
+        : storage_{program} {
         storage_.insert(storage_.end(), arguments.begin(), arguments.end());
         for (std::string& argument : storage_) argv_.push_back(argument.data());
         argv_.push_back(nullptr);
@@ -55,7 +56,7 @@ private:
 
 // The switches only, without the checks.
 inline parvolin::settings parse(const std::vector<std::string>& arguments) {
-    command_line line(arguments);
+    argument_list line(arguments);
     captured_output ignored;
     parvolin::settings config;
     parvolin::parse_switches(config, line.argc(), line.argv(), ignored.stream());
@@ -65,13 +66,16 @@ inline parvolin::settings parse(const std::vector<std::string>& arguments) {
 // Switches read and checked, as at start-up. Fatal errors propagate as
 // parvolin::fatal_error.
 inline parvolin::settings configure(const std::vector<std::string>& arguments, std::FILE* out = nullptr) {
-    command_line line(arguments);
+    argument_list line(arguments);
     captured_output ignored;
-    std::FILE* stream = out ? out : ignored.stream();
-    parvolin::settings config;
-    parvolin::parse_switches(config, line.argc(), line.argv(), stream);
-    parvolin::check_settings(config, line.argc(), line.argv(), stream);
-    return config;
+    return parvolin::read_command_line(line.argc(), line.argv(), out ? out : ignored.stream()).config;
+}
+
+// Where the picture arguments begin once the switches are read.
+inline int first_picture(const std::vector<std::string>& arguments) {
+    argument_list line(arguments);
+    captured_output ignored;
+    return parvolin::read_command_line(line.argc(), line.argv(), ignored.stream()).first_picture;
 }
 
 // The message of the fatal error that configuring raises, or "" when none.
@@ -82,6 +86,13 @@ inline std::string configure_error(const std::vector<std::string>& arguments) {
         return error.message;
     }
     return "";
+}
+
+// The report printed for a picture of this size.
+inline std::string settings_report(const parvolin::settings& config, int width, int height) {
+    captured_output out;
+    parvolin::print_settings_report(config, width, height, out.stream());
+    return out.text();
 }
 
 // Too large for the stack; one of each, like the program.

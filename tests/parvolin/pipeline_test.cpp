@@ -1,20 +1,18 @@
-// JPEG decoding, and whole pictures taken from a JPEG file to the screen
-// file in the order the program runs the steps.
+// JPEG decoding, and the road of whole pictures from a JPEG file to the
+// screen file as both programs take it.
 
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "common/unique_file.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
-#include "parvolin/view/picture_decoder.h"
+#include "parvolin/picture/picture_decoder.h"
+#include "parvolin/picture/picture_sequence.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/support/scratch_dir.h"
@@ -41,16 +39,6 @@ void expect_near(const rgb& actual, const rgb& expected, int tolerance) {
     EXPECT_NEAR(actual.blue, expected.blue, tolerance);
 }
 
-void expect_view_matches_words(decoded& result) {
-    for (std::uint32_t y = 0; y < result.picture.height; ++y) {
-        for (std::uint32_t x = 0; x < result.picture.width; ++x) {
-            std::uint32_t word;
-            std::memcpy(&word, result.view.pixel(static_cast<int>(x), static_cast<int>(y)), 4);
-            ASSERT_EQ(word, result.picture.pixels[y * result.picture.width + x]) << x << ", " << y;
-        }
-    }
-}
-
 TEST(PictureDecoder, ColourPictureGivesWordsAndDisplayCopy) {
     test_support::scratch_dir dir;
     const rgb quadrants[4] = {{200, 30, 40}, {20, 180, 60}, {10, 20, 230}, {250, 250, 250}};
@@ -66,7 +54,6 @@ TEST(PictureDecoder, ColourPictureGivesWordsAndDisplayCopy) {
     expect_near(colour_of(result.picture.pixels[8 * 48 + 40]), quadrants[1], 6);
     expect_near(colour_of(result.picture.pixels[24 * 48 + 8]), quadrants[2], 6);
     expect_near(colour_of(result.picture.pixels[24 * 48 + 40]), quadrants[3], 6);
-    expect_view_matches_words(result);
 }
 
 TEST(PictureDecoder, GreyPictureGivesItsSampleToAllThreeComponents) {
@@ -83,7 +70,6 @@ TEST(PictureDecoder, GreyPictureGivesItsSampleToAllThreeComponents) {
             ASSERT_NEAR(colour.red, static_cast<int>(x) * 7, 6) << x;
         }
     }
-    expect_view_matches_words(result);
 }
 
 TEST(PictureDecoder, FourComponentPictureGivesItsFirstThreeSamples) {
@@ -102,7 +88,7 @@ TEST(PictureDecoder, UndecodableDataFailsThroughTheErrorPath) {
         decode(dir / "text.jpg");
         ADD_FAILURE() << "no error";
     } catch (const parvolin::fatal_error& error) {
-        EXPECT_TRUE(error.reported);
+        EXPECT_FALSE(error.reported) << "the decoder prints nothing itself";
         EXPECT_NE(error.message.find("Not a JPEG file"), std::string::npos) << error.message;
     }
     test_support::write_file(dir / "empty.jpg", {});
@@ -124,34 +110,66 @@ TEST(PictureDecoder, RefusesBuffersOfAnotherSize) {
     write_jpeg(dir / "small.jpg", 8, 8, 3, JCS_RGB, [](int, int, int) { return std::uint8_t{9}; });
     common::unique_file file = common::open_file((dir / "small.jpg").c_str(), "rb");
     parvolin::picture_decoder decoder(file.get());
+    decoder.read_header();
     parvolin::source_picture picture(8, 7);
-    parvolin::display_buffer view(8, 8, parvolin::rgb888_format);
-    EXPECT_THROW(decoder.load_picture(picture, view), std::invalid_argument);
+    EXPECT_THROW(decoder.load_picture(picture), std::invalid_argument);
 }
 
-// The steps of one picture, in the program's order, from a decoded picture
-// to the bytes appended to the output file.
+// A front end that takes a fixed region and converts at once.
+struct fixed_region : parvolin::picture_front_end {
+    explicit fixed_region(std::optional<parvolin::selection> chosen) : region(chosen) {}
+    std::optional<parvolin::selection> choose_region(const std::string& name,
+                                                     const parvolin::source_picture& picture) override {
+        chosen_for = name;
+        picture_size = {picture.width, picture.height};
+        return region;
+    }
+    void convert(parvolin::converter& conversion, parvolin::conversion_observer& observer) override {
+        conversion.convert(observer);
+    }
+    void saved(const std::string& name, const parvolin::converter&) override { saved_name = name; }
+
+    std::optional<parvolin::selection> region;
+    std::string chosen_for;
+    std::pair<std::uint32_t, std::uint32_t> picture_size;
+    std::string saved_name;
+};
+
+// The run's pieces around one sequence: the converter, the header and the
+// report caught in memory.
+struct run {
+    explicit run(const std::vector<std::string>& switches, std::FILE* output)
+        : config(configure(switches)),
+          header(parvolin::prepare_tape_header(config)),
+          conversion(config),
+          sequence(conversion, header, output, out.stream()) {}
+
+    parvolin::picture_outcome convert(const std::string& picture, std::optional<parvolin::selection> region) {
+        fixed_region front_end(region);
+        parvolin::loaded_picture loaded = parvolin::load_picture(picture);
+        return sequence.run(loaded, front_end);
+    }
+
+    parvolin::settings config;
+    tape::tape_header header;
+    parvolin::converter conversion;
+    captured_output out;
+    parvolin::picture_sequence sequence;
+};
+
+// The scaled picture and the cells of a conversion, for looking at what
+// the eye sees.
 struct converted_picture {
-    std::string printed;
     std::unique_ptr<parvolin::work_raster> scaled = std::make_unique<parvolin::work_raster>();
     parvolin_test::tables state;
 };
 
-converted_picture convert(const parvolin::settings& config, const decoded& source, parvolin::selection region,
-                          std::FILE* output_file) {
+converted_picture converted_by(const run& r, const std::string& picture, parvolin::selection region) {
     converted_picture result;
-    captured_output out;
-    parvolin::display_buffer scaled_view(config.width, config.height, parvolin::rgb888_format);
-    parvolin::scale_selection(config, source.picture, region, *result.state.raster, *result.state.cells,
-                              scaled_view, out.stream());
-    *result.scaled = *result.state.raster;
-    parvolin::match_picture(config, *result.state.raster, *result.state.cells, result.state.work, scaled_view, {},
-                            out.stream());
-    parvolin::dither_picture(config, *result.state.raster, *result.state.cells, result.state.work, scaled_view);
-    if (config.fixed_count == 0) parvolin::reorder_vram(config, *result.state.cells, result.state.work);
-    parvolin::write_screens(config, parvolin::prepare_tape_header(config), *result.state.cells, output_file,
-                            out.stream());
-    result.printed = out.text();
+    const decoded source = decode(picture);
+    parvolin::rgb_picture view(r.config.width, r.config.height);
+    parvolin::scale_selection(r.config, source.picture, region, *result.scaled, *result.state.cells, view);
+    *result.state.cells = r.conversion.cells();
     return result;
 }
 
@@ -187,15 +205,15 @@ double mean_block_difference(const parvolin::settings& config, const converted_p
 
 TEST(Pipeline, PhotoBecomesTwoScreensThatAReaderLoadsIntoDisplayMemory) {
     test_support::scratch_dir dir;
-    const decoded photo = decode(samples + "/chelsea.jpg");
-    ASSERT_EQ(photo.picture.width, 451u);
-    ASSERT_EQ(photo.picture.height, 300u);
-    const auto config = configure({"-o" + (dir / "chelsea.tap").string(), "chelsea.jpg"});
-    auto file = parvolin::open_output_file(config);
-    const converted_picture result = convert(config, photo, {20, 0, 400}, file.get());
+    const std::string photo = samples + "/chelsea.jpg";
+    auto file = common::open_file((dir / "chelsea.tap").c_str(), "ab");
+    run r({"chelsea.jpg"}, file.get());
+    EXPECT_EQ(r.convert(photo, parvolin::selection{20, 0, 400}), parvolin::picture_outcome::saved);
     ASSERT_TRUE(common::close_checked(file));
-    EXPECT_EQ(result.printed, "Selection: 20..419 x 0..299\nScaling: 64% to 256 x 192\nMapped, saved.\n");
-    EXPECT_LT(mean_block_difference(config, result), 8.0);
+    EXPECT_EQ(r.out.text(), "\nImage: " + photo + "\n" + parvolin_test::settings_report(r.config, 451, 300) +
+                                "Selection: 20..419 x 0..299\nScaling: 64% to 256 x 192\n"
+                                "Mapped, dithered, ordered, saved.\n");
+    EXPECT_LT(mean_block_difference(r.config, converted_by(r, photo, {20, 0, 400})), 8.0);
 
     const auto listing = test_support::list_tap(dir / "chelsea.tap");
     ASSERT_EQ(listing.status, 0) << listing.text;
@@ -208,23 +226,72 @@ TEST(Pipeline, PhotoBecomesTwoScreensThatAReaderLoadsIntoDisplayMemory) {
     }
     const auto bytes = test_support::read_file(dir / "chelsea.tap");
     ASSERT_EQ(bytes.size(), 13874u);
+    EXPECT_EQ(bytes, parvolin::encode_screens(r.config, r.header, r.conversion.cells()));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.begin() + 24 + 6912),
-              parvolin::screen_bytes(config, *result.state.cells, 1));
+              parvolin::screen_bytes(r.config, r.conversion.cells(), 1));
 }
 
 TEST(Pipeline, GreyPictureWithBrightPerCellAndThinCells) {
     test_support::scratch_dir dir;
     write_jpeg(dir / "ramp.jpg", 320, 240, 1, JCS_GRAYSCALE,
                [](int x, int y, int) { return static_cast<std::uint8_t>((x * 255 / 319 + y / 4) % 256); });
-    const decoded ramp = decode(dir / "ramp.jpg");
-    const auto config = configure({"-a2", "-b50", "-o" + (dir / "ramp.tap").string(), "ramp.jpg"});
-    auto file = parvolin::open_output_file(config);
-    const converted_picture result = convert(config, ramp, {0, 0, 320}, file.get());
+    auto file = common::open_file((dir / "ramp.tap").c_str(), "ab");
+    run r({"-a2", "-b50", "ramp.jpg"}, file.get());
+    EXPECT_EQ(r.convert((dir / "ramp.jpg").string(), parvolin::selection{0, 0, 320}), parvolin::picture_outcome::saved);
     ASSERT_TRUE(common::close_checked(file));
-    EXPECT_LT(mean_block_difference(config, result), 8.0);
+    EXPECT_LT(mean_block_difference(r.config, converted_by(r, (dir / "ramp.jpg").string(), {0, 0, 320})), 8.0);
     const auto listing = test_support::list_tap(dir / "ramp.tap");
     EXPECT_EQ(listing.checksums_passed, 4) << listing.text;
     EXPECT_EQ(test_support::read_file(dir / "ramp.tap").size(), 2u * (6169 + 3072));
+}
+
+// What the sequence makes of pictures that go wrong, and what it tells
+// the front end; nothing is written for a picture that is not converted.
+TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
+    test_support::scratch_dir dir;
+    write_jpeg(dir / "good.jpg", 300, 200, 3, JCS_RGB, [](int x, int y, int k) { return static_cast<std::uint8_t>(x + y * k); });
+    test_support::write_file(dir / "text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    auto whole = test_support::read_file(dir / "good.jpg");
+    whole.resize(whole.size() * 2 / 3);
+    test_support::write_file(dir / "cut.jpg", whole);
+    auto file = common::open_file((dir / "out.tap").c_str(), "ab");
+    run r({"a.jpg"}, file.get());
+    const std::string report = parvolin_test::settings_report(r.config, 300, 200);
+
+    EXPECT_EQ(r.convert((dir / "missing.jpg").string(), parvolin::selection{0, 0, 256}),
+              parvolin::picture_outcome::not_opened);
+    EXPECT_EQ(r.out.text(), "\nCannot open image: " + (dir / "missing.jpg").string() + "\n");
+
+    captured_output& out = r.out;
+    std::size_t seen = out.text().size();
+    parvolin::loaded_picture text = parvolin::load_picture((dir / "text.jpg").string());
+    fixed_region untouched(parvolin::selection{0, 0, 256});
+    EXPECT_EQ(r.sequence.run(text, untouched), parvolin::picture_outcome::undecodable);
+    ASSERT_TRUE(text.failure);
+    EXPECT_NE(text.failure->find("Not a JPEG file"), std::string::npos) << *text.failure;
+    EXPECT_EQ(out.text().substr(seen), "\nImage: " + (dir / "text.jpg").string() + "\n");
+    EXPECT_EQ(untouched.chosen_for, "") << "no region is asked for";
+
+    // The front end may refuse the region once it knows the picture.
+    seen = out.text().size();
+    fixed_region refusing(std::nullopt);
+    parvolin::loaded_picture good = parvolin::load_picture((dir / "good.jpg").string());
+    EXPECT_EQ(r.sequence.run(good, refusing), parvolin::picture_outcome::refused);
+    EXPECT_EQ(refusing.chosen_for, (dir / "good.jpg").string());
+    EXPECT_EQ(refusing.picture_size, std::make_pair(300u, 200u));
+    EXPECT_EQ(out.text().substr(seen), "\nImage: " + (dir / "good.jpg").string() + "\n" + report);
+
+    // Damage the library recovers from only warns; the picture converts.
+    seen = out.text().size();
+    fixed_region converting(parvolin::selection{0, 0, 256});
+    parvolin::loaded_picture cut = parvolin::load_picture((dir / "cut.jpg").string());
+    EXPECT_FALSE(cut.failure);
+    EXPECT_EQ(cut.data_warnings.size(), 1u);
+    EXPECT_EQ(r.sequence.run(cut, converting), parvolin::picture_outcome::saved);
+    EXPECT_EQ(converting.saved_name, (dir / "cut.jpg").string());
+    ASSERT_TRUE(common::close_checked(file));
+    EXPECT_EQ(test_support::read_file(dir / "out.tap"),
+              parvolin::encode_screens(r.config, r.header, r.conversion.cells()));
 }
 
 }  // namespace

@@ -1,20 +1,16 @@
-// Area scaling of the selected region into the work raster, and the pixel
-// formats it draws in.
+// Area scaling of the selected region into the work raster.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 
-#include "parvolin/convert/display_buffer.h"
 #include "parvolin/convert/work_raster.h"
 #include "tests/parvolin/parvolin_support.h"
 
 namespace {
 
 using parvolin::rgb;
-using parvolin_test::captured_output;
 using parvolin_test::configure;
 
 parvolin::source_picture uniform_picture(std::uint32_t width, std::uint32_t height, std::uint32_t word) {
@@ -23,24 +19,17 @@ parvolin::source_picture uniform_picture(std::uint32_t width, std::uint32_t heig
     return picture;
 }
 
-std::uint32_t word_at(parvolin::display_buffer& view, int x, int y) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, view.pixel(x, y), sizeof word);
-    return word;
-}
-
 struct scaled {
     parvolin::settings config;
     parvolin_test::tables state;
-    parvolin::display_buffer view;
+    parvolin::rgb_picture view;
     std::string printed;
 
     scaled(const std::vector<std::string>& switches, const parvolin::source_picture& picture,
            parvolin::selection region)
-        : config(configure(with_file(switches))), view(config.width, config.height, parvolin::rgb888_format) {
-        captured_output out;
-        parvolin::scale_selection(config, picture, region, *state.raster, *state.cells, view, out.stream());
-        printed = out.text();
+        : config(configure(with_file(switches))), view(config.width, config.height) {
+        parvolin::scale_selection(config, picture, region, *state.raster, *state.cells, view);
+        printed = parvolin::selection_report(config, region);
     }
 
     static std::vector<std::string> with_file(std::vector<std::string> switches) {
@@ -61,26 +50,6 @@ struct scaled {
         return {low, high};
     }
 };
-
-TEST(Packers, WriteTheDisplayFormats) {
-    const struct {
-        int red, green, blue;
-        std::uint16_t word;
-    } rows565[] = {{255, 255, 255, 0xFFFF}, {255, 0, 0, 0xF800}, {0, 255, 0, 0x07E0},
-                   {0, 0, 255, 0x001F},     {128, 128, 128, 0x8410}};
-    for (const auto& row : rows565) {
-        std::uint8_t bytes[2];
-        parvolin::pack_rgb565(bytes, row.red, row.green, row.blue);
-        std::uint16_t word;
-        std::memcpy(&word, bytes, 2);
-        EXPECT_EQ(word, row.word);
-    }
-    std::uint8_t bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
-    parvolin::pack_rgb888(bytes, 104, 55, 43);
-    std::uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    EXPECT_EQ(word, 0x68372Bu);
-}
 
 TEST(Scaling, UniformWhiteLosesOnlyTruncations) {
     const struct {
@@ -130,7 +99,7 @@ TEST(Scaling, FullSizeCopiesTheRegionExactly) {
             const rgb expected{static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF),
                                static_cast<int>(word & 0xFF)};
             ASSERT_EQ(result.at(x, y), expected) << x << ", " << y;
-            ASSERT_EQ(word_at(result.view, x, y), word) << x << ", " << y;
+            ASSERT_EQ(result.view.at(x, y), expected) << x << ", " << y;
         }
     }
 }
@@ -175,7 +144,7 @@ TEST(Scaling, GreyModeLeavesGreyInRasterAndView) {
         for (int x = 0; x < 256; ++x) {
             const int value = parvolin::grey_of(colour.at(x, y));
             ASSERT_EQ(grey.at(x, y), parvolin_test::grey(value)) << x << ", " << y;
-            ASSERT_EQ(word_at(grey.view, x, y), static_cast<std::uint32_t>(value * 0x010101)) << x << ", " << y;
+            ASSERT_EQ(grey.view.at(x, y), parvolin_test::grey(value)) << x << ", " << y;
         }
     }
 }
@@ -214,10 +183,9 @@ TEST(Scaling, ClearsTheRasterAndTheCellsOfTheLastPicture) {
     state.cells->at(3, 4).attr = {71, 71};
     state.cells->at(199, 39).bitmap[1][7] = 0xFF;
     const auto config = configure({"a.jpg"});
-    parvolin::display_buffer view(256, 192, parvolin::rgb888_format);
-    captured_output out;
+    parvolin::rgb_picture view(256, 192);
     parvolin::scale_selection(config, uniform_picture(256, 192, 0x102030), {0, 0, 256}, *state.raster,
-                              *state.cells, view, out.stream());
+                              *state.cells, view);
     EXPECT_EQ(state.cells->at(3, 4).attr[0], 0);
     EXPECT_EQ(state.cells->at(199, 39).bitmap[1][7], 0);
     EXPECT_EQ(state.raster->at(10, 10), (rgb{16, 32, 48}));
@@ -228,15 +196,18 @@ TEST(Scaling, ClearsTheRasterAndTheCellsOfTheLastPicture) {
 TEST(Scaling, RefusesRegionsItCannotScale) {
     const auto config = configure({"a.jpg"});
     parvolin_test::tables state;
-    parvolin::display_buffer view(256, 192, parvolin::rgb888_format);
+    parvolin::rgb_picture view(256, 192);
     const auto picture = uniform_picture(300, 300, 0);
-    captured_output out;
+    const int widest = parvolin::max_selection_width(config);
     for (const parvolin::selection region : {parvolin::selection{0, 0, 255}, parvolin::selection{-1, 0, 256},
-                                             parvolin::selection{0, -1, 256}}) {
-        EXPECT_THROW(parvolin::scale_selection(config, picture, region, *state.raster, *state.cells, view,
-                                               out.stream()),
+                                             parvolin::selection{0, -1, 256}, parvolin::selection{0, 0, widest + 1}}) {
+        EXPECT_THROW(parvolin::scale_selection(config, picture, region, *state.raster, *state.cells, view),
                      std::invalid_argument);
     }
+    EXPECT_NO_THROW(parvolin::scale_selection(config, picture, {0, 0, widest}, *state.raster, *state.cells, view));
+    parvolin::rgb_picture c64_sized(320, 200);
+    EXPECT_THROW(parvolin::scale_selection(config, picture, {0, 0, 256}, *state.raster, *state.cells, c64_sized),
+                 std::invalid_argument);
 }
 
 }  // namespace

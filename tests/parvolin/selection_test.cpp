@@ -1,5 +1,6 @@
-// The region selection without a window: the frame, the mouse buttons and
-// the space bar; the window titles; the picture buffers.
+// What the windows show, without a window: the pixel formats, the region
+// selection with its frame, the mouse buttons and the space bar, and the
+// window titles.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "parvolin/view/picture_buffers.h"
+#include "parvolin/view/display_buffer.h"
 #include "parvolin/view/selection_frame.h"
 #include "parvolin/view/title_buffer.h"
 #include "tests/parvolin/parvolin_support.h"
@@ -19,7 +20,7 @@ using parvolin_test::configure;
 
 // A picture whose pixels all differ, so that a pixel inverted in the wrong
 // place cannot pass for an unchanged one.
-parvolin::display_buffer patterned(int width, int height, parvolin::pixel_format format) {
+parvolin::display_buffer patterned(int width, int height, const parvolin::pixel_format& format) {
     parvolin::display_buffer view(width, height, format);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) view.put(x, y, x % 256, y % 256, (x * 7 + y * 13) % 256);
@@ -57,15 +58,16 @@ const frame_case frame_cases[] = {
 };
 
 TEST(SelectionFrame, InvertsTheOutlineInsideThePictureAndRestoresItSecondTime) {
-    for (const parvolin::pixel_format format : {parvolin::rgb888_format, parvolin::rgb565_format}) {
+    for (const parvolin::pixel_format* format : {&parvolin::rgb888_format(), &parvolin::rgb565_format()}) {
+        const int bytes = format->bytes_per_pixel();
         for (const frame_case& row : frame_cases) {
-            SCOPED_TRACE(::testing::Message() << format.bytes_per_pixel << " bytes, " << row.picture_width << "x"
+            SCOPED_TRACE(::testing::Message() << bytes << " bytes, " << row.picture_width << "x"
                                               << row.picture_height << " at " << row.region.x << "," << row.region.y
                                               << " width " << row.region.w);
             std::vector<std::string> arguments = row.switches;
             arguments.push_back("a.jpg");
             const auto config = configure(arguments);
-            const parvolin::display_buffer original = patterned(row.picture_width, row.picture_height, format);
+            const parvolin::display_buffer original = patterned(row.picture_width, row.picture_height, *format);
             parvolin::display_buffer view = original;
             parvolin::toggle_selection_frame(config, row.region, view);
             const int region_height = parvolin::selection_height(config, row.region);
@@ -76,8 +78,8 @@ TEST(SelectionFrame, InvertsTheOutlineInsideThePictureAndRestoresItSecondTime) {
                     const std::uint8_t* after = view.pixel(x, y);
                     const bool expected = on_outline(row.region, region_height, x, y);
                     const bool changed_as_expected =
-                        expected ? inverted(before, after, format.bytes_per_pixel)
-                                 : std::memcmp(before, after, static_cast<std::size_t>(format.bytes_per_pixel)) == 0;
+                        expected ? inverted(before, after, bytes)
+                                 : std::memcmp(before, after, static_cast<std::size_t>(bytes)) == 0;
                     if (!changed_as_expected && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
                 }
             }
@@ -89,7 +91,7 @@ TEST(SelectionFrame, InvertsTheOutlineInsideThePictureAndRestoresItSecondTime) {
 
 TEST(SelectionFrame, RefusesACornerOutsideThePicture) {
     const auto config = configure({"a.jpg"});
-    parvolin::display_buffer view(100, 80, parvolin::rgb888_format);
+    parvolin::display_buffer view(100, 80, parvolin::rgb888_format());
     EXPECT_THROW(parvolin::toggle_selection_frame(config, {100, 0, 256}, view), std::invalid_argument);
     EXPECT_THROW(parvolin::toggle_selection_frame(config, {0, 80, 256}, view), std::invalid_argument);
     EXPECT_THROW(parvolin::toggle_selection_frame(config, {-1, 0, 256}, view), std::invalid_argument);
@@ -134,7 +136,7 @@ TEST(PressButton, MovesOrSizesTheRegionAsTheButtonSays) {
         std::vector<std::string> arguments = row.switches;
         arguments.push_back("a.jpg");
         const auto config = configure(arguments);
-        const parvolin::display_buffer picture(400, 300, parvolin::rgb888_format);
+        const parvolin::display_buffer picture(400, 300, parvolin::rgb888_format());
         const selection after = parvolin::press_button(config, row.before, row.button, row.x, row.y, picture);
         EXPECT_EQ(after.x, row.after.x);
         EXPECT_EQ(after.y, row.after.y);
@@ -165,23 +167,70 @@ TEST(TitleBuffer, NameVersionAndTextCutToTheBufferWithNoTraceOfEarlierTitles) {
     EXPECT_STREQ(titles.compose(""), "Parvolin 1.6: ");
 }
 
-TEST(PictureBuffers, ThreeBlackBuffersOrNothingWhenTheSizeCannotBeHad) {
-    const auto config = configure({"-v", "a.jpg"});
-    const auto buffers = parvolin::obtain_picture_buffers(config, parvolin::rgb565_format, 30, 20);
-    ASSERT_TRUE(buffers);
-    EXPECT_EQ(buffers->src_rgb.pixels.size(), 600u);
-    EXPECT_EQ(buffers->src_view.bytes().size(), 1200u);
-    EXPECT_EQ(buffers->scaled_view.width(), 320);
-    EXPECT_EQ(buffers->scaled_view.height(), 200);
-    EXPECT_EQ(buffers->scaled_view.bytes().size(), 320u * 200 * 2);
-    for (const std::uint32_t word : buffers->src_rgb.pixels) ASSERT_EQ(word, 0u);
-    for (const std::uint8_t byte : buffers->scaled_view.bytes()) ASSERT_EQ(byte, 0u);
+std::uint32_t word_of(const parvolin::pixel_format& format, int red, int green, int blue) {
+    std::uint8_t bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    format.pack(bytes, red, green, blue);
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, static_cast<std::size_t>(format.bytes_per_pixel()));
+    EXPECT_EQ(word, format.pixel(red, green, blue));
+    if (format.bytes_per_pixel() == 2) {
+        EXPECT_EQ(bytes[2], 0xAA) << "two bytes written";
+    }
+    return word;
+}
+
+TEST(PixelFormats, PackByTheVisualsColourMasks) {
+    const struct {
+        int red, green, blue;
+        std::uint32_t word;
+    } rows565[] = {{255, 255, 255, 0xFFFF}, {255, 0, 0, 0xF800}, {0, 255, 0, 0x07E0},
+                   {0, 0, 255, 0x001F},     {128, 128, 128, 0x8410}};
+    for (const auto& row : rows565) EXPECT_EQ(word_of(parvolin::rgb565_format(), row.red, row.green, row.blue), row.word);
+    EXPECT_EQ(word_of(parvolin::rgb888_format(), 104, 55, 43), 0x68372Bu);
+
+    // The masks of the two layouts give exactly what they always gave, for
+    // every component value.
+    const parvolin::pixel_format masks565(0xF800, 0x07E0, 0x001F, 2);
+    const parvolin::pixel_format masks888(0xFF0000, 0x00FF00, 0x0000FF, 4);
+    for (int v = 0; v < 256; ++v) {
+        const auto c = static_cast<std::uint32_t>(v);
+        ASSERT_EQ(masks565.pixel(v, 255 - v, v / 2), ((c >> 3) << 11) + (((255 - c) >> 2) << 5) + ((c / 2) >> 3)) << v;
+        ASSERT_EQ(masks888.pixel(v, 255 - v, v / 2), (c << 16) + ((255 - c) << 8) + c / 2) << v;
+    }
+
+    // A 30-bit display: ten bits a component, the eight repeated into them
+    // so that full intensity stays full.
+    const parvolin::pixel_format thirty(0x3FF00000, 0x000FFC00, 0x000003FF, 4);
+    EXPECT_EQ(word_of(thirty, 255, 255, 255), 0x3FFFFFFFu);
+    EXPECT_EQ(word_of(thirty, 255, 0, 0), 0x3FF00000u);
+    EXPECT_EQ(word_of(thirty, 0, 128, 1), (514u << 10) + 4u);
+    // Blue in the high bits, as some visuals have it.
+    const parvolin::pixel_format bgr(0x0000FF, 0x00FF00, 0xFF0000, 4);
+    EXPECT_EQ(word_of(bgr, 1, 2, 3), 0x030201u);
+}
+
+TEST(DisplayBuffer, BlackBuffersThatShowPicturesOrNothingWhenTheSizeCannotBeHad) {
+    parvolin::display_buffer view(3, 2, parvolin::rgb565_format());
+    EXPECT_EQ(view.bytes().size(), 12u);
+    for (const std::uint8_t byte : view.bytes()) ASSERT_EQ(byte, 0u);
+
+    parvolin::source_picture words(3, 2);
+    words.pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080, 0};
+    parvolin::show_picture(words, view);
+    const std::uint16_t expected[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410, 0};
+    EXPECT_EQ(std::memcmp(view.bytes().data(), expected, sizeof expected), 0);
+
+    parvolin::rgb_picture lines(3, 2);
+    lines.at(0, 1) = {255, 255, 255};
+    parvolin::show_lines(lines, 0, 1, view);
+    EXPECT_EQ(std::memcmp(view.bytes().data(), "\0\0\0\0\0\0", 6), 0) << "the first line is shown";
+    EXPECT_EQ(std::memcmp(view.bytes().data() + 6, expected + 3, 6), 0) << "the second is left";
+    EXPECT_THROW(parvolin::show_lines(lines, 1, 2, view), std::invalid_argument);
+    EXPECT_THROW(parvolin::show_picture(parvolin::source_picture(2, 3), view), std::invalid_argument);
 
     // Sizes whose byte counts leave the address space fail before any
     // allocation is tried.
-    EXPECT_FALSE(parvolin::obtain_picture_buffers(config, parvolin::rgb888_format, 0xFFFFFFFFu, 0xFFFFFFFFu));
-    EXPECT_FALSE(parvolin::obtain_picture_buffers(config, parvolin::rgb888_format, 0x80000000u, 1));
-    EXPECT_THROW(parvolin::display_buffer(0x7FFFFFFF, 0x7FFFFFFF, parvolin::rgb888_format), std::bad_alloc);
+    EXPECT_THROW(parvolin::display_buffer(0x7FFFFFFF, 0x7FFFFFFF, parvolin::rgb888_format()), std::bad_alloc);
 }
 
 }  // namespace

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "parvolin/settings/err.h"
 #include "tests/parvolin/parvolin_support.h"
 
 namespace {
@@ -36,7 +43,7 @@ TEST(Switches, LettersActInEitherCaseAndByTheirFirstLetterOnly) {
     EXPECT_EQ(c64.grey, 1);
     EXPECT_EQ(c64.bright_bit, 0);
     EXPECT_EQ(c64.max_sat, 0);  // -help is -h without digits
-    EXPECT_EQ(c64.arg_index, 5);
+    EXPECT_EQ(parvolin_test::first_picture({"-verbose", "-G", "-Dark", "-help", "a.jpg"}), 5);
 
     const auto upper = configure({"-V", "-L10", "-A2", "-M1", "a.jpg"});
     EXPECT_EQ(upper.vic, 1);
@@ -48,16 +55,34 @@ TEST(Switches, LettersActInEitherCaseAndByTheirFirstLetterOnly) {
 TEST(Switches, TheFirstFileEndsThem) {
     const auto config = configure({"a.jpg", "-v", "b.jpg"});
     EXPECT_EQ(config.vic, 0);
-    EXPECT_EQ(config.arg_index, 1);
+    EXPECT_EQ(parvolin_test::first_picture({"a.jpg", "-v", "b.jpg"}), 1);
     EXPECT_EQ(config.out_name, "parvolin.tap");
 }
 
 TEST(Switches, UnknownOnesAreReportedAndIgnored) {
     captured_output out;
-    const auto config = configure({"-x", "-", "-zebra", "a.jpg"}, out.stream());
+    configure({"-x", "-", "-zebra", "a.jpg"}, out.stream());
     EXPECT_EQ(out.text(),
               "Unknown switch '-x' ignored\nUnknown switch '-' ignored\nUnknown switch '-zebra' ignored\n");
-    EXPECT_EQ(config.arg_index, 4);
+    EXPECT_EQ(parvolin_test::first_picture({"-x", "-", "-zebra", "a.jpg"}), 4);
+}
+
+TEST(Switches, AProgramsOwnLongOptionsAreReadInTheSameLoop) {
+    std::vector<std::string> seen;
+    const parvolin::long_option_reader region = [&](int argc, char** argv, int index) {
+        const std::string option = argv[index];
+        if (option != "--region" || index + 1 >= argc) return 0;
+        seen.push_back(argv[index + 1]);
+        return 2;
+    };
+    parvolin_test::argument_list line({"-v", "--region", "1,2,320", "--other", "-a2", "a.jpg", "--region", "x"});
+    captured_output out;
+    parvolin::settings config;
+    EXPECT_EQ(parvolin::parse_switches(config, line.argc(), line.argv(), out.stream(), region), 6);
+    EXPECT_EQ(seen, std::vector<std::string>{"1,2,320"});
+    EXPECT_EQ(out.text(), "Unknown switch '--other' ignored\n");
+    EXPECT_EQ(config.vic, 1);
+    EXPECT_EQ(config.attr_height, 2);
 }
 
 TEST(Switches, OutputNameFromDashOWinsInEitherOrder) {
@@ -124,10 +149,8 @@ TEST(Report, BrightLineByMode) {
 
 TEST(Report, BannerNamesVersionDepthAndOutputFile) {
     captured_output out;
-    auto config = configure({"a.jpg"});
-    config.bytes_per_pixel = 2;
-    parvolin::print_banner(config, 16, out.stream());
-    parvolin::print_banner(configure({"-v", "-oshow", "a.jpg"}), 24, out.stream());
+    parvolin::print_banner(configure({"a.jpg"}), 16, 2, out.stream());
+    parvolin::print_banner(configure({"-v", "-oshow", "a.jpg"}), 24, 4, out.stream());
     EXPECT_EQ(out.text(),
               "Version: 1.6\nDisplay depth: 16 (2 Bpp)\nZX Spectrum output file: parvolin.tap\n"
               "Version: 1.6\nDisplay depth: 24 (4 Bpp)\nC-64 VRAM output file: show\n");
@@ -169,6 +192,57 @@ TEST(FixedColours, BrightFlagsBecomeBankOffsets) {
     const auto both = configure({"-b50", "-c0,7,0,7,5,5", "a.jpg"});
     EXPECT_EQ(both.fixed_colours, (std::array<int, 6>{0, 7, 0, 7, 0, 0}));
     EXPECT_EQ(configure_error({"-b50", "-c1,2,3,4", "a.jpg"}), "Bad number of colors in -c switch");
+}
+
+}  // namespace
+
+namespace {
+
+struct guarded_run {
+    int status;
+    std::string out;
+};
+
+// run_guarded in a child process, its standard output caught.
+guarded_run run_guarded_in_child(const std::function<int()>& body) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        close(pipe_ends[0]);
+        _exit(parvolin::run_guarded(body));
+    }
+    close(pipe_ends[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), out};
+}
+
+TEST(RunGuarded, EveryFailureBecomesOneErrorLineAndStatusOne) {
+    struct failure_case {
+        std::function<int()> body;
+        int status;
+        std::string out;
+    };
+    const failure_case cases[] = {
+        {[] { std::printf("fine\n"); return 0; }, 0, "fine\n"},
+        {[] { std::printf("Image: a.jpg\n"); parvolin::err("Cannot write output file"); return 0; }, 1,
+         "Image: a.jpg\n\nERROR: Cannot write output file\n"},
+        {[]() -> int { throw parvolin::fatal_error{"told already", true}; }, 1, ""},
+        {[]() -> int { throw std::bad_alloc(); }, 1, "\nERROR: Not enough memory\n"},
+        {[]() -> int { throw std::invalid_argument("selection too wide"); }, 1, "\nERROR: selection too wide\n"},
+        {[]() -> int { throw 7; }, 1, "\nERROR: Unexpected failure\n"},
+    };
+    for (const failure_case& row : cases) {
+        const guarded_run run = run_guarded_in_child(row.body);
+        EXPECT_EQ(run.status, row.status) << row.out;
+        EXPECT_EQ(run.out, row.out);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The result viewer's pure parts: the conversion sequence with what it
-// tells a window and the progress words, and the six previews.
+// tells its observer, the converter that owns the run's tables, and the
+// six previews.
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,14 +20,9 @@
 namespace {
 
 using parvolin::rgb;
-using parvolin_test::captured_output;
 using parvolin_test::configure;
 
-rgb colour_at(parvolin::display_buffer& view, int x, int y) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, view.pixel(x, y), sizeof word);
-    return {static_cast<int>(word >> 16), static_cast<int>((word >> 8) & 0xFF), static_cast<int>(word & 0xFF)};
-}
+rgb colour_at(const parvolin::rgb_picture& view, int x, int y) { return view.at(x, y); }
 
 // Cells with every attribute and bitmap byte drawn at random.
 void scramble(const parvolin::settings& config, parvolin::cell_table& cells, unsigned seed) {
@@ -49,7 +45,7 @@ TEST(Preview, EveryModeShowsWhatItsRowOfTheTableSays) {
         const auto config = configure(switches);
         parvolin_test::tables state;
         scramble(config, *state.cells, 7);
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+        parvolin::rgb_picture view(config.width, config.height);
         for (int mode = 0; mode < parvolin::preview_mode_count; ++mode) {
             parvolin::draw_preview(config, *state.cells, state.work, mode, view);
             int wrong = 0;
@@ -71,7 +67,7 @@ TEST(Preview, BitmapContentsTellTheTwoScreensApart) {
     // Left to right: both bits clear, odd only, even only, both set.
     state.cells->at(0, 0).bitmap[0][0] = 0b00110000;
     state.cells->at(0, 0).bitmap[1][0] = 0b01010000;
-    parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
+    parvolin::rgb_picture view(config.width, config.height);
     parvolin::draw_preview(config, *state.cells, state.work, 4, view);
     EXPECT_EQ(colour_at(view, 0, 0), (rgb{255, 255, 255}));
     EXPECT_EQ(colour_at(view, 1, 0), (rgb{170, 170, 170}));
@@ -89,86 +85,104 @@ TEST(Preview, TitlesInTheirCycle) {
     }
 }
 
-// What the conversion tells the window, in order.
-struct window_log {
+// What the conversion tells its observer, in order.
+struct observer_log : parvolin::conversion_observer {
     std::vector<std::string> events;
-    parvolin::conversion_hooks hooks() {
-        return {[this](const char* status) { events.push_back(std::string("title ") + status); },
-                [this] { events.push_back("put"); }, [this] { events.push_back("flush"); }};
+    void status(std::string_view text) override { events.push_back("status " + std::string(text)); }
+    void print(std::string_view text) override { events.push_back("print " + std::string(text)); }
+    void lines_changed(const parvolin::rgb_picture&, int first, int count) override {
+        events.push_back("lines " + std::to_string(first) + " " + std::to_string(count));
     }
 };
 
-std::vector<std::string> expected_window_traffic(int cell_rows, bool reordering) {
-    std::vector<std::string> events = {"title Color matching...", "flush"};
-    for (int row = cell_rows - 1; row >= 0; --row) {
-        events.push_back("put");
-        if (row > 0) events.push_back("flush");
+std::vector<std::string> expected_events(const parvolin::settings& config) {
+    std::vector<std::string> events = {"status Color matching..."};
+    for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
+        events.push_back("lines " + std::to_string(row * config.attr_height) + " " + std::to_string(config.attr_height));
     }
-    events.insert(events.end(), {"title F-S dithering...", "flush"});
-    if (reordering) events.insert(events.end(), {"title VRAM reordering...", "flush"});
-    events.insert(events.end(), {"title Conversion finished", "put", "flush"});
+    events.insert(events.end(), {"print Mapped, ", "status F-S dithering...", "print dithered, "});
+    if (config.fixed_count == 0) events.insert(events.end(), {"status VRAM reordering...", "print ordered, "});
+    events.insert(events.end(), {"status Conversion finished", "lines 0 " + std::to_string(config.height)});
     return events;
 }
 
 // Blocks of palette colours and greys: quick to match, and enough contrast
 // that dithering and reordering have work to do.
-void paint(const parvolin::settings& config, parvolin::work_raster& raster) {
-    for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
-            raster.at(x, y) = {(x / 16) % 2 * 200, (y / 16) % 2 * 200, (x + y) % 256};
+parvolin::source_picture blocks(const parvolin::settings& config) {
+    parvolin::source_picture picture(static_cast<std::uint32_t>(config.width), static_cast<std::uint32_t>(config.height));
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            picture.pixels[y * picture.width + x] = ((x / 16) % 2 * 200u << 16) + ((y / 16) % 2 * 200u << 8) + (x + y) % 256;
         }
     }
+    return picture;
 }
 
-TEST(RunConversion, StepsTitlesImageTransfersAndProgressWordsInOrder) {
+TEST(Converter, ScalesAndConvertsWithTheStepsTheirTextsAndTheShownPictureInOrder) {
     struct conversion_case {
         std::vector<std::string> switches;
-        std::string progress;
+        bool reordered;
     };
     const conversion_case cases[] = {
-        {{"-a4", "a.jpg"}, "Mapped, dithered, ordered, "},
-        {{"-c1,6,2,5", "a.jpg"}, "Mapped, dithered, "},  // fixed colours are never reordered
+        {{"-a4", "a.jpg"}, true},
+        {{"-v", "-c1,6,2,5", "a.jpg"}, false},  // fixed colours are never reordered
     };
     for (const conversion_case& row : cases) {
         SCOPED_TRACE(row.switches[0]);
         const auto config = configure(row.switches);
-        parvolin_test::tables converted, expected;
-        paint(config, *converted.raster);
-        paint(config, *expected.raster);
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-        parvolin::display_buffer expected_view = view;
+        const parvolin::source_picture picture = blocks(config);
+        parvolin::converter conversion(config);
+        observer_log log;
+        conversion.scale(picture, {0, 0, config.width}, log);
+        conversion.convert(log);
+        std::vector<std::string> expected = {"print Selection: 0.." + std::to_string(config.width - 1) + " x 0.." +
+                                             std::to_string(config.height - 1) + "\nScaling: 100% to " +
+                                             std::to_string(config.width) + " x " + std::to_string(config.height) +
+                                             "\n"};
+        const std::vector<std::string> steps = expected_events(config);
+        expected.insert(expected.end(), steps.begin(), steps.end());
+        EXPECT_EQ(log.events, expected);
+        EXPECT_EQ(std::find(log.events.begin(), log.events.end(), "status VRAM reordering...") != log.events.end(),
+                  row.reordered);
 
-        window_log log;
-        captured_output out;
-        parvolin::run_conversion(config, *converted.raster, *converted.cells, converted.work, view, log.hooks(),
-                                 out.stream());
-        EXPECT_EQ(out.text(), row.progress);
-        EXPECT_EQ(log.events, expected_window_traffic(parvolin::used_cell_rows(config), config.fixed_count == 0));
-
-        captured_output ignored;
-        parvolin::match_picture(config, *expected.raster, *expected.cells, expected.work, expected_view, {},
-                                ignored.stream());
-        parvolin::dither_picture(config, *expected.raster, *expected.cells, expected.work, expected_view);
-        if (config.fixed_count == 0) parvolin::reorder_vram(config, *expected.cells, expected.work);
-        for (int row_index = 0; row_index < parvolin::used_cell_rows(config); ++row_index) {
+        // The same steps taken one by one over tables of the test's own.
+        parvolin_test::tables expected_state;
+        parvolin::rgb_picture expected_view(config.width, config.height);
+        parvolin::scale_selection(config, picture, {0, 0, config.width}, *expected_state.raster, *expected_state.cells,
+                                  expected_view);
+        parvolin::match_picture(config, *expected_state.raster, *expected_state.cells, expected_state.work,
+                                expected_view, {});
+        parvolin::dither_picture(config, *expected_state.raster, *expected_state.cells, expected_state.work,
+                                 expected_view);
+        if (row.reordered) parvolin::reorder_vram(config, *expected_state.cells, expected_state.work);
+        EXPECT_TRUE(conversion.raster().elements == expected_state.raster->elements);
+        for (int cell_row = 0; cell_row < parvolin::used_cell_rows(config); ++cell_row) {
             for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {
-                const parvolin::cell& got = converted.cells->at(row_index, col);
-                const parvolin::cell& want = expected.cells->at(row_index, col);
-                ASSERT_EQ(got.attr, want.attr) << row_index << "," << col;
-                ASSERT_EQ(got.bitmap, want.bitmap) << row_index << "," << col;
+                const parvolin::cell& got = conversion.cells().at(cell_row, col);
+                const parvolin::cell& want = expected_state.cells->at(cell_row, col);
+                ASSERT_EQ(got.attr, want.attr) << cell_row << "," << col;
+                ASSERT_EQ(got.bitmap, want.bitmap) << cell_row << "," << col;
             }
         }
-        EXPECT_TRUE(std::equal(view.bytes().begin(), view.bytes().end(), expected_view.bytes().begin()));
+        EXPECT_TRUE(conversion.shown() == expected_view) << "the dithered picture is shown";
+
+        conversion.draw_preview(5);
+        parvolin::draw_preview(config, *expected_state.cells, expected_state.work, 5, expected_view);
+        EXPECT_TRUE(conversion.shown() == expected_view) << "the preview is drawn into the picture shown";
     }
 }
 
-TEST(RunConversion, RunsWithoutAWindow) {
-    const auto config = configure({"-c0,7,0,7", "a.jpg"});
-    parvolin_test::tables state;
-    parvolin::display_buffer view(config.width, config.height, parvolin::rgb565_format);
-    captured_output out;
-    parvolin::run_conversion(config, *state.raster, *state.cells, state.work, view, {}, out.stream());
-    EXPECT_EQ(out.text(), "Mapped, dithered, ");
+TEST(Converter, ClearsTheCellsOfTheLastPictureWhenTheNextIsScaled) {
+    const auto config = configure({"a.jpg"});
+    parvolin::converter conversion(config);
+    parvolin::conversion_observer quiet;
+    conversion.scale(blocks(config), {0, 0, 256}, quiet);
+    conversion.convert(quiet);
+    ASSERT_NE(conversion.cells().at(0, 0).attr[0], 0);
+    parvolin::source_picture black(300, 300);
+    conversion.scale(black, {0, 0, 300}, quiet);
+    EXPECT_EQ(conversion.cells().at(0, 0).attr[0], 0);
+    EXPECT_EQ(conversion.shown().at(10, 10), rgb{});
 }
 
 }  // namespace

@@ -24,10 +24,8 @@ inline parvolin::settings configured(std::vector<std::string> switches) {
     switches.push_back("picture.jpg");
     std::vector<char*> argv;
     for (std::string& s : switches) argv.push_back(s.data());
-    parvolin::settings config;
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    parvolin::parse_switches(config, static_cast<int>(argv.size()), argv.data(), quiet);
-    parvolin::check_settings(config, static_cast<int>(argv.size()), argv.data(), quiet);
+    parvolin::settings config = parvolin::read_command_line(static_cast<int>(argv.size()), argv.data(), quiet).config;
     std::fclose(quiet);
     return config;
 }

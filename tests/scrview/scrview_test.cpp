@@ -9,9 +9,7 @@
 #include <set>
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
-#include "parvolin/convert/reorder.h"
+#include "parvolin/convert/conversion.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/settings/settings.h"
@@ -100,21 +98,16 @@ TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
                 source.pixels[static_cast<std::size_t>(y * config.width + x)] = m.quadrants[static_cast<std::size_t>(quadrant)];
             }
         }
-        auto raster = std::make_unique<parvolin::work_raster>();
-        auto cells = std::make_unique<parvolin::cell_table>();
-        parvolin::colour_work work;
-        parvolin::display_buffer view(config.width, config.height, parvolin::rgb888_format);
-        std::FILE* quiet = std::fopen("/dev/null", "w");
-        parvolin::scale_selection(config, source, {0, 0, config.width}, *raster, *cells, view, quiet);
-        parvolin::match_picture(config, *raster, *cells, work, view, {}, quiet);
-        parvolin::dither_picture(config, *raster, *cells, work, view);
-        parvolin::reorder_vram(config, *cells, work);
-        std::fclose(quiet);
+        parvolin::converter conversion(config);
+        parvolin::conversion_observer quiet;
+        conversion.scale(source, {0, 0, config.width}, quiet);
+        conversion.convert(quiet);
+        const parvolin::cell_table& cells = conversion.cells();
 
         scratch_dir dir;
         {
             common::unique_file file = common::open_file((dir / "out.bin").c_str(), "wb");
-            ASSERT_TRUE(common::write_bytes(file.get(), parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells)));
+            ASSERT_TRUE(common::write_bytes(file.get(), parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells)));
         }
         const auto run = run_scrview(dir, config.vic ? std::vector<std::string>{"-v", "out.bin"}
                                                      : std::vector<std::string>{"out.bin"});

@@ -36,6 +36,12 @@ void apply_environment(const std::vector<std::string>& entries) {
         const rlimit limit{options.address_space_limit, options.address_space_limit};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
+    if (options.file_size_limit != 0) {
+        // Ignored across exec: a write past the limit then fails with EFBIG.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{options.file_size_limit, options.file_size_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     apply_environment(options.environment);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

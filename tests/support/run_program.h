@@ -27,6 +27,7 @@ struct run_options {
     std::vector<std::string> environment;   // "NAME=value" entries set, "NAME" alone unset
     std::string input;                      // fed to standard input (run_program only)
     std::uint64_t address_space_limit = 0;  // bytes the child may map (RLIMIT_AS); 0: no limit
+    std::uint64_t file_size_limit = 0;      // bytes a file of the child may grow to (RLIMIT_FSIZE); 0: no limit
 };
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,

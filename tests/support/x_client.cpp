@@ -148,6 +148,23 @@ void x_client::expose_corner(int width, int height) {
     XSync(display_, False);
 }
 
+void x_client::request_close(Window window) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &message);
+    XSync(display_, False);
+}
+
+void x_client::kill_client(Window window) {
+    XKillClient(display_, window);
+    XSync(display_, False);
+}
+
 // The RECORD library calls back with plain C function pointers.
 struct recorder_access {
     static void intercept(XPointer closure, XRecordInterceptData* data) {

@@ -67,6 +67,13 @@ public:
     // so that the window below is exposed.
     void expose_corner(int width, int height);
 
+    // What a window manager's close button does: a WM_DELETE_WINDOW
+    // message to the window's owner.
+    void request_close(Window window);
+    // Ends the connection of the client that owns the window, as a window
+    // manager does with a client that does not take the message.
+    void kill_client(Window window);
+
 private:
     Display* display_;
 };

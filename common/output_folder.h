@@ -1,6 +1,6 @@
 #pragma once
-// The folder scrview writes into. Every file is written whole or not at
-// all: under a temporary name in the same folder, renamed into place once
+// The folder a program writes its pictures into, and the names they get.
+// Every file is written whole or not at all: under a temporary name in the same folder, renamed into place once
 // all of it is on its way to the disk, so that a failed write leaves no
 // half file and never spoils a good one from an earlier run. A run never
 // writes the same name twice.
@@ -10,8 +10,9 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
-namespace scrview {
+namespace common {
 
 class output_folder {
 public:
@@ -28,4 +29,15 @@ private:
     std::set<std::string> written_;
 };
 
-}  // namespace scrview
+// Output names start with the input's stem. Inputs of the same stem
+// (a/pv.tap and b/pv.tap, stream.bin and stream.tap) would write over each
+// other: the later ones get STEM-2, STEM-3, ..., a stem no input has.
+struct named_input {
+    std::string path;
+    std::string stem;
+    std::string taken_by;  // the earlier input whose stem this one could not have
+};
+
+std::vector<named_input> name_inputs(const std::vector<std::string>& files);
+
+}  // namespace common

@@ -1,6 +1,7 @@
-#include "parvolin/view/picture_decoder.h"
+#include "parvolin/picture/picture_decoder.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "parvolin/settings/err.h"
 
@@ -16,37 +17,49 @@ namespace parvolin {
 
 void picture_decoder::on_error_exit(j_common_ptr info) {
     auto* errors = reinterpret_cast<error_manager*>(info->err);
-    (*info->err->output_message)(info);
     (*info->err->format_message)(info, errors->message);
     std::longjmp(errors->jump, 1);
 }
 
-void picture_decoder::throw_failure() const { throw fatal_error{errors_.message, true}; }
+// Called for the warnings the library shows (the first of a picture). No
+// exception may pass through the library's frames: a warning that cannot
+// be kept is lost, not the picture.
+void picture_decoder::on_output_message(j_common_ptr info) {
+    auto* errors = reinterpret_cast<error_manager*>(info->err);
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    try {
+        errors->warnings->emplace_back(text);
+    } catch (...) {
+    }
+}
+
+void picture_decoder::throw_failure() const { throw fatal_error{errors_.message}; }
 
 picture_decoder::picture_decoder(std::FILE* input) {
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = on_error_exit;
-    try {
-        PARVOLIN_JPEG_GUARD();
-        jpeg_create_decompress(&info_);
-        created_ = true;
-        jpeg_stdio_src(&info_, input);
-        jpeg_read_header(&info_, FALSE);
-        jpeg_start_decompress(&info_);
-    } catch (...) {
-        if (created_) jpeg_destroy_decompress(&info_);
-        throw;
-    }
+    errors_.base.output_message = on_output_message;
+    errors_.warnings = &warnings_;
+    PARVOLIN_JPEG_GUARD();
+    jpeg_create_decompress(&info_);
+    created_ = true;
+    jpeg_stdio_src(&info_, input);
+}
+
+void picture_decoder::read_header() {
+    PARVOLIN_JPEG_GUARD();
+    jpeg_read_header(&info_, FALSE);
+    jpeg_start_decompress(&info_);
 }
 
 picture_decoder::~picture_decoder() {
     if (created_) jpeg_destroy_decompress(&info_);
 }
 
-void picture_decoder::load_picture(source_picture& picture, display_buffer& view) {
-    if (picture.width != width() || picture.height != height() || view.width() != static_cast<int>(width()) ||
-        view.height() != static_cast<int>(height())) {
-        throw std::invalid_argument("picture buffers do not have the decoded size");
+void picture_decoder::load_picture(source_picture& picture) {
+    if (picture.width != width() || picture.height != height()) {
+        throw std::invalid_argument("picture buffer does not have the decoded size");
     }
     const int samples = components();
     const bool grey = samples < 3;
@@ -63,7 +76,6 @@ void picture_decoder::load_picture(source_picture& picture, display_buffer& view
             const int green = grey ? sample[0] : sample[1];
             const int blue = grey ? sample[0] : sample[2];
             words[x] = static_cast<std::uint32_t>((red << 16) + (green << 8) + blue);
-            view.put(static_cast<int>(x), static_cast<int>(y), red, green, blue);
         }
     }
 }
@@ -72,5 +84,7 @@ void picture_decoder::finish() {
     PARVOLIN_JPEG_GUARD();
     jpeg_finish_decompress(&info_);
 }
+
+std::vector<std::string> picture_decoder::take_warnings() { return std::exchange(warnings_, {}); }
 
 }  // namespace parvolin

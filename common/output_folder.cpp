@@ -1,4 +1,4 @@
-#include "scrview/output_folder.h"
+#include "common/output_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <vector>
 
-namespace scrview {
+namespace common {
 namespace {
 
 // The permissions a file created the ordinary way gets; mkstemp's own are
@@ -88,4 +91,25 @@ std::string output_folder::write(const std::string& name, std::span<const std::u
     return {};
 }
 
-}  // namespace scrview
+std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
+    std::set<std::string> natural;
+    for (const std::string& file : files) natural.insert(std::filesystem::path(file).stem().string());
+    std::map<std::string, std::string> owner;  // stem -> input
+    std::vector<named_input> inputs;
+    for (const std::string& file : files) {
+        const std::string stem = std::filesystem::path(file).stem().string();
+        named_input input{file, stem, {}};
+        if (const auto taken = owner.find(stem); taken != owner.end()) {
+            input.taken_by = taken->second;
+            for (int n = 2;; ++n) {
+                input.stem = stem + "-" + std::to_string(n);
+                if (natural.count(input.stem) == 0 && owner.count(input.stem) == 0) break;
+            }
+        }
+        owner.emplace(input.stem, file);
+        inputs.push_back(input);
+    }
+    return inputs;
+}
+
+}  // namespace common

@@ -1,0 +1,73 @@
+#include "parvolin/batch/batch_front_end.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "parvolin/output/screen_file.h"
+#include "render/screens.h"
+
+namespace parvolin {
+namespace {
+
+// What the eye sees on the machine: the two screens alternating, in the
+// machine's own colours.
+render::picture blended_screens(const settings& config, const cell_table& cells) {
+    const std::vector<std::uint8_t> even = screen_bytes(config, cells, 0);
+    const std::vector<std::uint8_t> odd = screen_bytes(config, cells, 1);
+    const formats::palette colours =
+        config.vic ? formats::c64_palette(config.model) : formats::zx_palette(config.model, config.bright_ratio);
+    const render::machine target = config.vic ? render::machine::c64 : render::machine::zx_spectrum;
+    return render::render_screen_pair(target, even, odd, config.attr_height, colours).blended;
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+}  // namespace
+
+batch_front_end::batch_front_end(const settings& config, const batch_options& options, std::FILE* out)
+    : config_(config), options_(options), out_(out) {
+    if (!options.preview_folder) return;
+    std::error_code error;
+    std::filesystem::create_directories(*options.preview_folder, error);
+    if (error) err("Cannot make preview folder " + *options.preview_folder + ": " + error.message());
+    previews_ = std::make_unique<common::output_folder>(*options.preview_folder);
+}
+
+batch_front_end::~batch_front_end() = default;
+
+std::optional<selection> batch_front_end::choose_region(const std::string& name, const source_picture& picture) {
+    if (!options_.region) return fitted_region(config_, picture.width, picture.height);
+    const selection& region = *options_.region;
+    // The interactive selection keeps its corner on the picture too.
+    if (static_cast<std::uint32_t>(region.x) >= picture.width ||
+        static_cast<std::uint32_t>(region.y) >= picture.height) {
+        std::fprintf(out_, "Region corner %d,%d outside %s, skipped\n", region.x, region.y, name.c_str());
+        return std::nullopt;
+    }
+    return region;
+}
+
+void batch_front_end::convert(converter& conversion, conversion_observer& observer) { conversion.convert(observer); }
+
+void batch_front_end::saved(const std::string& name, const converter& conversion) {
+    if (!previews_) return;
+    std::vector<std::uint8_t> png;
+    std::string error;
+    if (!render::encode_png(blended_screens(config_, conversion.cells()), png, error)) {
+        err("Cannot make the preview of " + name + ": " + error);
+    }
+    const std::string file = picture_.stem + ".png";
+    error = previews_->write(file, png);
+    if (!error.empty()) err(capitalised(error));
+    if (!picture_.taken_by.empty()) {
+        std::fprintf(out_, "Preview of %s named %s, since %s has the stem %s\n", name.c_str(), file.c_str(),
+                     picture_.taken_by.c_str(), std::filesystem::path(name).stem().c_str());
+    }
+}
+
+}  // namespace parvolin

@@ -1,0 +1,43 @@
+#pragma once
+// parvolin-batch's part in the road of every picture: the region from the
+// command line or fitted to the picture, the conversion at once, and the
+// preview of what the eye sees.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/output_folder.h"
+#include "parvolin/batch/batch_options.h"
+#include "parvolin/picture/picture_sequence.h"
+
+namespace parvolin {
+
+class batch_front_end : public picture_front_end {
+public:
+    // Makes the preview folder when there is to be one; a folder that
+    // cannot be made ends the run before anything is written.
+    batch_front_end(const settings& config, const batch_options& options, std::FILE* out);
+    ~batch_front_end() override;
+
+    // The picture the sequence is given next, with the name of its preview.
+    void next_picture(const common::named_input& picture) { picture_ = picture; }
+
+    // A given region whose corner lies outside the picture is refused,
+    // with a line naming the picture.
+    std::optional<selection> choose_region(const std::string& name, const source_picture& picture) override;
+    void convert(converter& conversion, conversion_observer& observer) override;
+    // Writes the preview, NAME.png, whole or not at all; a preview that
+    // cannot be written ends the run like the output file.
+    void saved(const std::string& name, const converter& conversion) override;
+
+private:
+    const settings& config_;
+    const batch_options& options_;
+    std::FILE* out_;
+    std::unique_ptr<common::output_folder> previews_;
+    common::named_input picture_;
+};
+
+}  // namespace parvolin

@@ -1,0 +1,123 @@
+#include "parvolin/batch/batch_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace parvolin {
+
+const std::string batch_usage =
+    std::string(switch_synopsis) + " [--region X,Y,W] [--preview DIR] file1.jpg [file2.jpg ...]";
+
+namespace {
+
+constexpr const char* help_text =
+    "Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] FILE...\n"
+    "Convert JPEG photos into pairs of ZX Spectrum or C-64 screens shown alternately, without a display.\n"
+    "\n"
+    "The switches are parvolin's:\n"
+    "  -aATTRHEIGHT    attribute cell height: 1, 2, 4 or 8 lines (default 8)\n"
+    "  -lMINSAT        lower colour limit of matching and dithering (default 0)\n"
+    "  -hMAXSAT        upper colour limit (default 255)\n"
+    "  -mMODEL         palette variant 0 or 1\n"
+    "  -cP1,I1,P2,I2[,B1,B2]  fixed paper and ink of the even and odd screens (and their bright flags)\n"
+    "  -pPENALTY       cost of a clamped colour component in the search\n"
+    "  -oOUTFILE       output file (default parvolin.tap, or parvolin.vic with -v)\n"
+    "  -bBRIGHTRATIO   choose bright per cell; non-bright colours at this percentage\n"
+    "  -grey           convert in grey\n"
+    "  -dark           no bright bit\n"
+    "  -vic            C-64 hires screens of 320 x 200\n"
+    "  --region X,Y,W  convert, of every picture, the region with its top left corner at X,Y and W source\n"
+    "                  pixels wide (the height follows from the screen's shape); by default each picture\n"
+    "                  gets its largest centred region of the screen's shape\n"
+    "  --preview DIR   also write DIR/NAME.png for every picture: what the eye sees on the machine\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "The screens of every picture are appended to the output file, as parvolin appends them.\n"
+    "Exit status: 0 when every picture was converted, 1 when any was skipped or the run stopped.\n";
+
+// The value of an option written "--name VALUE" or "--name=VALUE", and how
+// many arguments it takes; nothing when the argument is not this option.
+struct option_value {
+    std::optional<std::string_view> value;
+    int taken;
+};
+
+std::optional<option_value> value_of(std::string_view name, int argc, char** argv, int index) {
+    const std::string_view argument = argv[index];
+    if (argument == name) {
+        if (index + 1 >= argc) return option_value{std::nullopt, 1};
+        return option_value{std::string_view(argv[index + 1]), 2};
+    }
+    if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+        return option_value{argument.substr(name.size() + 1), 1};
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void show_and_exit(std::FILE* out, const std::string& text) {
+    std::fputs(text.c_str(), out);
+    std::fflush(out);
+    std::exit(0);
+}
+
+}  // namespace
+
+long_option_reader read_batch_options(batch_options& options, std::FILE* out) {
+    return [&options, out](int argc, char** argv, int index) -> int {
+        const std::string_view argument = argv[index];
+        if (argument == "--help") show_and_exit(out, help_text);
+        if (argument == "--version") show_and_exit(out, std::string("parvolin-batch ") + version_text + "\n");
+        if (const std::optional<option_value> region = value_of("--region", argc, argv, index)) {
+            options.region = region->value ? parse_region(*region->value) : std::nullopt;
+            if (!options.region) err("Bad region in --region switch");
+            return region->taken;
+        }
+        if (const std::optional<option_value> folder = value_of("--preview", argc, argv, index)) {
+            if (!folder->value || folder->value->empty()) err("No folder in --preview switch");
+            options.preview_folder = std::string(*folder->value);
+            return folder->taken;
+        }
+        return 0;
+    };
+}
+
+void check_batch_options(const settings& config, const batch_options& options) {
+    if (!options.region) return;
+    if (options.region->w < config.width) err("Region narrower than the target in --region switch");
+    if (options.region->w > max_selection_width(config)) err("Region too wide in --region switch");
+}
+
+std::optional<selection> parse_region(std::string_view text) {
+    int numbers[3] = {};
+    const char* position = text.data();
+    const char* const end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (position == end || *position != ',') return std::nullopt;
+            ++position;
+        }
+        // Digits only: no sign, no blank.
+        if (position == end || *position < '0' || *position > '9') return std::nullopt;
+        const std::from_chars_result read = std::from_chars(position, end, numbers[i]);
+        if (read.ec != std::errc()) return std::nullopt;
+        position = read.ptr;
+    }
+    if (position != end) return std::nullopt;
+    return selection{numbers[0], numbers[1], numbers[2]};
+}
+
+selection fitted_region(const settings& config, std::uint32_t picture_width, std::uint32_t picture_height) {
+    const std::int64_t pw = picture_width;
+    const std::int64_t ph = picture_height;
+    if (pw < config.width) return {0, 0, config.width};
+    std::int64_t sel_w = std::min(pw, ph * config.width / config.height);
+    sel_w = std::max<std::int64_t>(sel_w, config.width);
+    const std::int64_t sel_h = sel_w * config.height / config.width;
+    const std::int64_t sel_x = (pw - sel_w) / 2;
+    const std::int64_t sel_y = std::max<std::int64_t>(0, (ph - sel_h) / 2);
+    return {static_cast<int>(sel_x), static_cast<int>(sel_y), static_cast<int>(sel_w)};
+}
+
+}  // namespace parvolin

@@ -1,0 +1,47 @@
+#pragma once
+// parvolin-batch's own options beside parvolin's switches, and the region
+// rules that take the place of the mouse: one region given for every
+// picture, or the largest centred region of the screen's shape.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/settings/settings.h"
+
+namespace parvolin {
+
+struct batch_options {
+    // --region X,Y,W for every picture; without it each picture's region
+    // is fitted.
+    std::optional<selection> region;
+    // --preview DIR
+    std::optional<std::string> preview_folder;
+};
+
+// The synopsis after "USAGE: program " when no picture is named.
+extern const std::string batch_usage;
+
+// Reads --region, --preview, --help and --version for parse_switches; both
+// "--region X,Y,W" and "--region=X,Y,W" are taken. --help and --version
+// print on `out` and end the process with status 0, as GNU programs do; a
+// region that is not three numbers, or a missing folder, is refused at
+// once, like a bad -a.
+long_option_reader read_batch_options(batch_options& options, std::FILE* out);
+
+// The checks that need every switch read: the region's width against the
+// target's.
+void check_batch_options(const settings& config, const batch_options& options);
+
+// "X,Y,W": three decimal numbers, none above the int range.
+std::optional<selection> parse_region(std::string_view text);
+
+// The largest centred region of the screen's shape: the whole photo where
+// the shapes agree; the target's width at the top left of a picture
+// narrower than the target.
+selection fitted_region(const settings& config, std::uint32_t picture_width, std::uint32_t picture_height);
+
+}  // namespace parvolin

@@ -1,0 +1,62 @@
+// parvolin-batch: converts JPEG photos into pairs of ZX Spectrum or C-64
+// screens as parvolin does, without a display: the region of every photo
+// comes from the command line or is fitted to it.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/output_folder.h"
+#include "common/unique_file.h"
+#include "parvolin/batch/batch_front_end.h"
+#include "parvolin/batch/batch_options.h"
+#include "parvolin/batch/picture_queue.h"
+#include "parvolin/output/screen_file.h"
+#include "parvolin/picture/picture_sequence.h"
+#include "parvolin/settings/err.h"
+#include "parvolin/settings/settings.h"
+
+namespace {
+
+// Says why a picture could not be converted, where parvolin's window
+// would have ended the run; true when it was converted.
+bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_outcome outcome, std::FILE* out) {
+    if (outcome == parvolin::picture_outcome::undecodable && picture.read_error != 0) {
+        std::fprintf(out, "Cannot read image: %s (%s)\n", picture.name.c_str(), std::strerror(picture.read_error));
+    } else if (outcome == parvolin::picture_outcome::undecodable) {
+        std::fprintf(out, "Cannot decode image: %s (%s)\n", picture.name.c_str(), picture.failure->c_str());
+    }
+    return outcome == parvolin::picture_outcome::saved;
+}
+
+int run(int argc, char** argv) {
+    parvolin::batch_options options;
+    const parvolin::command_line line = parvolin::read_command_line(
+        argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);
+    const parvolin::settings& config = line.config;
+    parvolin::check_batch_options(config, options);
+    parvolin::batch_front_end front_end(config, options, stdout);
+    parvolin::print_banner(config, stdout);
+    common::unique_file output = parvolin::open_output_file(config);
+    const tape::tape_header header = parvolin::prepare_tape_header(config);
+    parvolin::converter conversion(config);
+    parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    const std::vector<std::string> names(argv + line.first_picture, argv + argc);
+    const std::vector<common::named_input> named = common::name_inputs(names);
+    parvolin::picture_queue pictures(names);
+    bool all_converted = true;
+    for (const common::named_input& input : named) {
+        std::optional<parvolin::loaded_picture> picture = pictures.next();
+        front_end.next_picture(input);
+        all_converted = report_outcome(*picture, sequence.run(*picture, front_end), stdout) && all_converted;
+    }
+    if (!common::close_checked(output)) parvolin::err("Cannot write output file");
+    return all_converted ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return parvolin::run_guarded([&] { return run(argc, argv); });
+}

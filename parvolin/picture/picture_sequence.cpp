@@ -1,0 +1,127 @@
+#include "parvolin/picture/picture_sequence.h"
+
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "parvolin/output/screen_file.h"
+#include "parvolin/settings/err.h"
+
+namespace parvolin {
+namespace {
+
+// The words of the decoded picture, or nothing when the memory is not
+// there. No pixel is touched: a picture far larger than the memory fails
+// here, not part way through decoding.
+std::optional<source_picture> obtain_picture(const picture_decoder& decoder) {
+    constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+    if (decoder.width() > int_max || decoder.height() > int_max) return std::nullopt;
+    try {
+        return source_picture(decoder.width(), decoder.height());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+}
+
+// The library prints its messages on standard error, one a line.
+void print_library_messages(const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+// The library takes a failed read for the end of the file; the system's
+// reason is still in errno.
+void note_failure(loaded_picture& loaded, const fatal_error& error) {
+    const int reason = errno;
+    loaded.failure = error.message;
+    if (std::ferror(loaded.file.get())) loaded.read_error = reason;
+}
+
+}  // namespace
+
+loaded_picture load_picture(const std::string& name) {
+    return load_picture(name, common::open_file(name.c_str(), "rb"));
+}
+
+loaded_picture load_picture(const std::string& name, common::unique_file input) {
+    loaded_picture loaded;
+    loaded.name = name;
+    loaded.opened = input != nullptr;
+    if (!input) return loaded;
+    loaded.file = std::move(input);
+    try {
+        auto decoder = std::make_unique<picture_decoder>(loaded.file.get());
+        try {
+            decoder->read_header();
+        } catch (const fatal_error&) {
+            loaded.header_warnings = decoder->take_warnings();
+            throw;
+        }
+        loaded.header_warnings = decoder->take_warnings();
+        loaded.decoder = std::move(decoder);
+    } catch (const fatal_error& error) {
+        note_failure(loaded, error);
+        return loaded;
+    }
+    loaded.picture = obtain_picture(*loaded.decoder);
+    if (!loaded.picture) return loaded;
+    try {
+        loaded.decoder->load_picture(*loaded.picture);
+    } catch (const fatal_error& error) {
+        note_failure(loaded, error);
+    }
+    loaded.data_warnings = loaded.decoder->take_warnings();
+    return loaded;
+}
+
+void text_report::print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fflush(out_);
+}
+
+picture_sequence::picture_sequence(converter& conversion, const tape::tape_header& header, std::FILE* output,
+                                   std::FILE* out)
+    : conversion_(conversion), header_(header), output_(output), out_(out), report_(out) {}
+
+picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end& front_end) {
+    const char* name = picture.name.c_str();
+    if (!picture.opened) {
+        std::fprintf(out_, "\nCannot open image: %s\n", name);
+        return picture_outcome::not_opened;
+    }
+    std::fprintf(out_, "\nImage: %s\n", name);
+    std::fflush(out_);
+    print_library_messages(picture.header_warnings);
+    if (!picture.decoder) return picture_outcome::undecodable;
+    picture_decoder& decoder = *picture.decoder;
+    print_settings_report(conversion_.config(), static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
+                          out_);
+    if (!picture.picture || !front_end.obtain_buffers(decoder.width(), decoder.height())) {
+        std::fprintf(out_, "Not enough memory for viewing\n");
+        return picture_outcome::no_memory;
+    }
+    std::fflush(out_);
+    print_library_messages(picture.data_warnings);
+    if (picture.failure) return picture_outcome::undecodable;
+
+    const std::optional<selection> region = front_end.choose_region(picture.name, *picture.picture);
+    if (!region) return picture_outcome::refused;
+    observer_list observers({&report_, &front_end});
+    conversion_.scale(*picture.picture, *region, observers);
+    picture.picture.reset();
+    front_end.convert(conversion_, observers);
+    write_screens(conversion_.config(), header_, conversion_.cells(), output_, out_);
+    front_end.saved(picture.name, conversion_);
+    try {
+        decoder.finish();
+    } catch (const fatal_error& error) {
+        picture.failure = error.message;
+        return picture_outcome::undecodable;
+    }
+    return picture_outcome::saved;
+}
+
+}  // namespace parvolin

@@ -1,0 +1,41 @@
+#include "parvolin/settings/err.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace parvolin {
+namespace {
+
+int fail(const char* message) {
+    std::printf("\nERROR: %s\n", message);
+    std::fflush(stdout);
+    return 1;
+}
+
+}  // namespace
+
+void err(std::string message) { throw fatal_error{std::move(message)}; }
+
+int run_guarded(const std::function<int()>& body) {
+    try {
+        const int status = body();
+        std::fflush(stdout);
+        return status;
+    } catch (const fatal_error& error) {
+        if (error.reported) {
+            std::fflush(stdout);
+            return 1;
+        }
+        return fail(error.message.c_str());
+    } catch (const std::bad_alloc&) {
+        return fail("Not enough memory");
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    } catch (...) {
+        return fail("Unexpected failure");
+    }
+}
+
+}  // namespace parvolin

@@ -1,0 +1,388 @@
+// parvolin-batch as a user meets it: the built program, run without a
+// display, its switches, its regions, what it skips and why, and the bytes
+// it appends.
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "parvolin/batch/batch_options.h"
+#include "parvolin/convert/conversion.h"
+#include "parvolin/output/screen_file.h"
+#include "tests/parvolin/command_cases.h"
+#include "tests/parvolin/jpeg_fixture.h"
+#include "tests/parvolin/parvolin_support.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using parvolin::selection;
+using parvolin_test::configure;
+using parvolin_test::error_line;
+
+const std::string program = PARVOLIN_BATCH_PROGRAM;
+const std::string samples = PARVOLIN_SAMPLES;
+
+const std::string usage =
+    "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] [-oOUTFILE] "
+    "[-bBRIGHTRATIO] [-grey] [-dark] [-vic] [--region X,Y,W] [--preview DIR] file1.jpg [file2.jpg ...]";
+const std::string bad_region = "Bad region in --region switch";
+const std::string narrow_region = "Region narrower than the target in --region switch";
+
+// No display anywhere: DISPLAY unset.
+test_support::run_result run_batch(const test_support::scratch_dir& dir, const std::vector<std::string>& args,
+                                   test_support::run_options options = {}) {
+    options.cwd = dir.path();
+    options.environment.push_back("DISPLAY");
+    return test_support::run_program(program, args, options);
+}
+
+std::string banner(const parvolin::settings& config) {
+    return std::string("Version: 1.6\n") + (config.vic ? "C-64 VRAM" : "ZX Spectrum") +
+           " output file: " + config.out_name + "\n";
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) text += " " + arg;
+    return text;
+}
+
+// parvolin's own command lines: refused with the same messages, or
+// accepted, and then every picture that is not there is reported and
+// skipped.
+TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
+    std::vector<parvolin_test::command_case> cases = parvolin_test::command_cases;
+    cases.insert(cases.end(), {
+        {{"--region", "0,0,256", "a.jpg"}, "", ""},
+        {{"--region=5,6,320", "-v", "a.jpg", "b.jpg"}, "", ""},
+        {{"--preview", "shots", "a.jpg"}, "", ""},
+        {{"--regionx", "a.jpg"}, "Unknown switch '--regionx' ignored\n", ""},
+        {{"--", "a.jpg"}, "Unknown switch '--' ignored\n", ""},
+        {{"--region", "1,2"}, "", bad_region},
+        {{"--region=1,2,300,4", "a.jpg"}, "", bad_region},
+        {{"--region", "a,b,c", "a.jpg"}, "", bad_region},
+        {{"--region=-1,0,256", "a.jpg"}, "", bad_region},
+        {{"--region", "1,,256", "a.jpg"}, "", bad_region},
+        {{"--region", " 1,2,256", "a.jpg"}, "", bad_region},
+        {{"--region", "1,2,256x", "a.jpg"}, "", bad_region},
+        {{"--region", "2147483648,0,256", "a.jpg"}, "", bad_region},
+        {{"--region=", "a.jpg"}, "", bad_region},
+        {{"--region"}, "", bad_region},
+        {{"--region", "a.jpg"}, "", bad_region},  // the picture was taken for the region
+        {{"-a3", "--region", "x"}, "", parvolin_test::bad_height},
+        {{"--region", "x", "-a3"}, "", bad_region},
+        {{"--region", "0,0,255", "a.jpg"}, "", narrow_region},
+        {{"-v", "--region", "0,0,300", "a.jpg"}, "", narrow_region},
+        {{"--region", "0,0,300", "-v", "a.jpg"}, "", narrow_region},  // -v later still sets the target
+        {{"--region", "0,0,524544", "a.jpg"}, "", "Region too wide in --region switch"},
+        {{"--region", "0,0,524543", "a.jpg"}, "", ""},
+        {{"--region", "0,0,255"}, "", parvolin_test::not_enough},  // the pictures are counted first
+        {{"--preview"}, "", "No folder in --preview switch"},
+        {{"--preview=", "a.jpg"}, "", "No folder in --preview switch"},
+    });
+    for (const parvolin_test::command_case& row : cases) {
+        SCOPED_TRACE("parvolin-batch" + joined(row.args));
+        test_support::scratch_dir dir;
+        const auto run = run_batch(dir, row.args);
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "");
+        if (row.refusal.empty()) {
+            parvolin_test::argument_list line(row.args, "parvolin-batch");
+            parvolin::batch_options options;
+            parvolin_test::captured_output ignored;
+            const parvolin::command_line accepted = parvolin::read_command_line(
+                line.argc(), line.argv(), ignored.stream(), parvolin::read_batch_options(options, ignored.stream()),
+                parvolin::batch_usage);
+            std::string expected = row.printed + banner(accepted.config);
+            for (std::size_t i = static_cast<std::size_t>(accepted.first_picture) - 1; i < row.args.size(); ++i) {
+                expected += "\nCannot open image: " + row.args[i] + "\n";
+            }
+            EXPECT_EQ(run.out, expected);
+            EXPECT_TRUE(std::filesystem::exists(dir / accepted.config.out_name));
+        } else {
+            EXPECT_EQ(run.out, row.printed + (row.refusal == parvolin_test::not_enough
+                                                  ? parvolin_test::usage_refusal(program, usage)
+                                                  : error_line(row.refusal)));
+            EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing written for a refused command line";
+        }
+    }
+}
+
+TEST(BatchCommandLine, HelpAndVersionAsGnuProgramsGiveThem) {
+    test_support::scratch_dir dir;
+    const auto help = run_batch(dir, {"--help", "-a3"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] FILE...\n", 0), 0u)
+        << help.out;
+    for (const char* option : {"-aATTRHEIGHT", "-vic", "--region X,Y,W", "--preview DIR", "--help", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const auto version = run_batch(dir, {"-v", "--version", "a.jpg"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "parvolin-batch 1.6\n");
+    // A switch refused before them is refused.
+    const auto refused = run_batch(dir, {"-a3", "--help"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, error_line(parvolin_test::bad_height));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A pattern in which every pixel differs, so that a region in the wrong
+// place cannot give the same screens.
+void write_pattern(const std::filesystem::path& path, int width, int height) {
+    parvolin_test::write_jpeg(path, width, height, 3, JCS_RGB, [](int x, int y, int k) {
+        return static_cast<std::uint8_t>(k == 0 ? x * 255 / 700 : k == 1 ? y * 255 / 900 : (x + 2 * y) % 256);
+    });
+}
+
+// What the conversion library appends for a region of a picture.
+std::vector<std::uint8_t> library_bytes(const parvolin::settings& config, const std::filesystem::path& picture,
+                                        const selection& region) {
+    const parvolin_test::decoded source = parvolin_test::decode(picture);
+    parvolin::converter conversion(config);
+    parvolin::conversion_observer quiet;
+    conversion.scale(source.picture, region, quiet);
+    conversion.convert(quiet);
+    return parvolin::encode_screens(config, parvolin::prepare_tape_header(config), conversion.cells());
+}
+
+std::string selection_lines(const parvolin::settings& config, const selection& region) {
+    return parvolin::selection_report(config, region);
+}
+
+struct fitted_case {
+    const char* what;
+    std::vector<std::string> switches;
+    int width, height;
+    selection region;
+};
+
+// The largest centred region of the screen's shape; the whole photo where
+// the shapes agree.
+const fitted_case fitted_cases[] = {
+    {"wide", {}, 600, 200, {167, 0, 266}},          // 200 x 256 / 192 = 266 wide, 199 high
+    {"tall", {}, 300, 900, {0, 337, 300}},          // 225 high, centred
+    {"exact shape", {}, 512, 384, {0, 0, 512}},
+    {"the target's size", {}, 256, 192, {0, 0, 256}},
+    {"narrower than the target", {}, 200, 150, {0, 0, 256}},
+    {"narrower and tall", {}, 100, 900, {0, 0, 256}},
+    {"wider but lower than the target", {}, 300, 100, {22, 0, 256}},
+    {"C-64 exact shape", {"-v"}, 640, 400, {0, 0, 640}},
+    {"C-64 wide", {"-v", "-a2"}, 1000, 400, {180, 0, 640}},
+    {"C-64 tall", {"-v"}, 401, 700, {0, 225, 401}},  // 250 high, (700 - 250) / 2 down
+};
+
+TEST(BatchRegion, FittedRuleForWideTallExactAndSmallPictures) {
+    for (const fitted_case& row : fitted_cases) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> switches = row.switches;
+        switches.push_back("a.jpg");
+        const auto region = parvolin::fitted_region(configure(switches), static_cast<std::uint32_t>(row.width),
+                                                    static_cast<std::uint32_t>(row.height));
+        EXPECT_EQ(region.x, row.region.x);
+        EXPECT_EQ(region.y, row.region.y);
+        EXPECT_EQ(region.w, row.region.w);
+    }
+}
+
+// The same rule end to end: every picture of the run in its fitted region,
+// in argument order, on one output file.
+TEST(BatchRegion, EveryPictureConvertsInItsFittedRegion) {
+    for (const bool c64 : {false, true}) {
+        SCOPED_TRACE(c64 ? "C-64" : "ZX Spectrum");
+        test_support::scratch_dir dir;
+        std::vector<std::string> args = c64 ? std::vector<std::string>{"-v", "-a2"} : std::vector<std::string>{};
+        std::vector<std::string> for_config = args;
+        for_config.push_back("a.jpg");
+        const auto config = configure(for_config);
+        std::string expected_out = banner(config);
+        std::vector<std::uint8_t> expected_file;
+        int number = 0;
+        for (const fitted_case& row : fitted_cases) {
+            if (row.switches.empty() == c64) continue;
+            const std::string name = std::to_string(++number) + ".jpg";
+            write_pattern(dir / name, row.width, row.height);
+            args.push_back(name);
+            expected_out += "\nImage: " + name + "\n" + parvolin_test::settings_report(config, row.width, row.height) +
+                            selection_lines(config, row.region) + "Mapped, dithered, ordered, saved.\n";
+            const auto bytes = library_bytes(config, dir / name, row.region);
+            expected_file.insert(expected_file.end(), bytes.begin(), bytes.end());
+        }
+        const auto run = run_batch(dir, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected_out);
+        EXPECT_EQ(test_support::read_file(dir / config.out_name), expected_file);
+    }
+}
+
+// --region is the interactive selection: a corner and a width in source
+// pixels, for every picture; a picture whose corner it misses is skipped.
+TEST(BatchRegion, GivenRegionInEitherSpellingAndAPictureItMisses) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "big.jpg", 700, 500);
+    write_pattern(dir / "small.jpg", 90, 300);  // tall enough, but its corner lies left of 100
+    const auto config = configure({"-a4", "a.jpg"});
+    const selection region{100, 80, 400};
+    const std::string report_big = "\nImage: big.jpg\n" + parvolin_test::settings_report(config, 700, 500) +
+                                   selection_lines(config, region) + "Mapped, dithered, ordered, saved.\n";
+    const std::vector<std::uint8_t> big = library_bytes(config, dir / "big.jpg", region);
+    std::vector<std::uint8_t> twice = big;
+    twice.insert(twice.end(), big.begin(), big.end());
+    for (const std::vector<std::string>& spelling :
+         {std::vector<std::string>{"--region", "100,80,400"}, std::vector<std::string>{"--region=100,80,400"}}) {
+        SCOPED_TRACE(spelling[0]);
+        std::vector<std::string> args = {"-a4"};
+        args.insert(args.end(), spelling.begin(), spelling.end());
+        args.insert(args.end(), {"big.jpg", "small.jpg", "big.jpg"});
+        std::filesystem::remove(dir / "parvolin.tap");
+        const auto run = run_batch(dir, args);
+        EXPECT_EQ(run.status, 1) << "a picture was skipped";
+        EXPECT_EQ(run.out, banner(config) + report_big + "\nImage: small.jpg\n" +
+                               parvolin_test::settings_report(config, 90, 300) +
+                               "Region corner 100,80 outside small.jpg, skipped\n" + report_big);
+        EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), twice);
+    }
+}
+
+// Files that cannot be opened or decoded are reported with their names and
+// skipped; the run goes on with the others, and ends with status 1.
+TEST(BatchPictures, WhatCannotBeReadIsReportedAndSkipped) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "good.jpg", 320, 240);
+    test_support::write_file(dir / "text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    test_support::write_file(dir / "empty.jpg", {});
+    std::filesystem::create_directory(dir / "folder.jpg");
+    auto damaged = test_support::read_file(dir / "good.jpg");
+    damaged.resize(damaged.size() * 2 / 3);
+    test_support::write_file(dir / "cut.jpg", damaged);
+    const auto config = configure({"a.jpg"});
+    const auto run = run_batch(dir, {"text.jpg", "good.jpg", "missing.jpg", "folder.jpg", "empty.jpg", "cut.jpg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.signalled);
+    const std::string converted = parvolin_test::settings_report(config, 320, 240) +
+                                  "Selection: 0..319 x 0..239\nScaling: 80% to 256 x 192\n"
+                                  "Mapped, dithered, ordered, saved.\n";
+    const auto cannot_decode = [](const std::string& name, const std::string& reason) {
+        return "\nImage: " + name + "\nCannot decode image: " + name + " (" + reason + ")\n";
+    };
+    EXPECT_EQ(run.out, banner(config) + cannot_decode("text.jpg", "Not a JPEG file: starts with 0x6e 0x6f") +
+                           "\nImage: good.jpg\n" + converted + "\nCannot open image: missing.jpg\n" +
+                           "\nImage: folder.jpg\nCannot read image: folder.jpg (Is a directory)\n" +
+                           cannot_decode("empty.jpg", "Empty input file") + "\nImage: cut.jpg\n" + converted);
+    // The library's warning about the damage it recovered from, where it
+    // prints it.
+    EXPECT_NE(run.err.find("Premature end of JPEG file"), std::string::npos) << run.err;
+    std::vector<std::uint8_t> expected = library_bytes(config, dir / "good.jpg", {0, 0, 320});
+    const std::vector<std::uint8_t> cut = library_bytes(config, dir / "cut.jpg", {0, 0, 320});
+    expected.insert(expected.end(), cut.begin(), cut.end());
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
+}
+
+// A write that fails stops the run as in parvolin; the file ends with the
+// last whole picture.
+TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    write_pattern(dir / "b.jpg", 400, 300);
+    const auto config = configure({"a.jpg"});
+    const std::vector<std::uint8_t> first = library_bytes(config, dir / "a.jpg", {0, 0, 320});
+    test_support::run_options options;
+    options.file_size_limit = first.size() + first.size() / 2;
+    const auto run = run_batch(dir, {"a.jpg", "b.jpg", "a.jpg"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.signalled);
+    const std::string tail = "Mapped, dithered, ordered, " + error_line("Cannot write output file");
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+    EXPECT_NE(run.out.find("\nImage: b.jpg\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("\nImage: a.jpg\n", run.out.find("\nImage: b.jpg\n")), std::string::npos)
+        << "no third picture: " << run.out;
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), first);
+}
+
+// Pictures of very different sizes, the large ones read while the small
+// ones convert: the file takes them in argument order all the same.
+TEST(BatchPictures, TheFileTakesThePicturesInArgumentOrder) {
+    test_support::scratch_dir dir;
+    const std::vector<std::pair<int, int>> sizes = {{2400, 1800}, {256, 192}, {300, 200}, {1600, 1200}, {260, 400}};
+    std::vector<std::string> args = {"-v"};
+    const auto config = configure({"-v", "a.jpg"});
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "p" + std::to_string(i) + ".jpg";
+        write_pattern(dir / name, sizes[i].first, sizes[i].second);
+        args.push_back(name);
+        const auto bytes = library_bytes(config, dir / name,
+                                         parvolin::fitted_region(config, static_cast<std::uint32_t>(sizes[i].first),
+                                                                 static_cast<std::uint32_t>(sizes[i].second)));
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    const auto run = run_batch(dir, args);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected);
+}
+
+// --preview DIR: the picture the eye sees, as scrview renders it from the
+// output file; photos of the same stem get distinct names, and say so.
+TEST(BatchPreview, WhatTheEyeSeesAsScrviewShowsIt) {
+    for (const std::vector<std::string>& switches :
+         {std::vector<std::string>{"-m1", "-b40"}, std::vector<std::string>{"-v", "-a4", "-g"}}) {
+        SCOPED_TRACE(joined(switches));
+        test_support::scratch_dir dir;
+        std::filesystem::create_directory(dir / "other");
+        write_pattern(dir / "photo.jpg", 400, 300);
+        write_pattern(dir / "other" / "photo.jpg", 500, 300);
+        std::vector<std::string> args = switches;
+        args.insert(args.end(), {"--preview", "shots/new", "photo.jpg", "other/photo.jpg"});
+        const auto run = run_batch(dir, args);
+        EXPECT_EQ(run.status, 0) << run.out;
+        const std::string renamed = "Preview of other/photo.jpg named photo-2.png, since photo.jpg has the stem photo\n";
+        ASSERT_GE(run.out.size(), renamed.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - renamed.size()), renamed);
+        const bool c64 = switches[0] == "-v";
+        std::vector<std::string> scrview_args = {"-o", "rendered", c64 ? "parvolin.vic" : "parvolin.tap"};
+        if (c64) scrview_args.insert(scrview_args.begin(), {"-v", "-a4"});
+        if (!c64) scrview_args.insert(scrview_args.begin(), {"-m1", "-b40"});
+        const auto rendered = test_support::run_program(SCRVIEW_PROGRAM, scrview_args, {dir.path(), {}, "", 0});
+        ASSERT_EQ(rendered.status, 0) << rendered.out << rendered.err;
+        // Grey mode converts against grey, but the machine shows its colours.
+        EXPECT_EQ(test_support::read_file(dir / "shots/new/photo.png"),
+                  test_support::read_file(dir / "rendered/parvolin-001-blend.png"));
+        EXPECT_EQ(test_support::read_file(dir / "shots/new/photo-2.png"),
+                  test_support::read_file(dir / "rendered/parvolin-002-blend.png"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shots/new"),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
+}
+
+TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    test_support::write_file(dir / "taken", {1});
+    const auto run = run_batch(dir, {"--preview", "taken", "a.jpg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, error_line("Cannot make preview folder taken: Not a directory"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "parvolin.tap")) << "nothing written before the folder is there";
+
+    // A preview is some 20 KB, the screens 13874 bytes: the limit lets the
+    // screens in and stops the preview.
+    test_support::run_options options;
+    options.file_size_limit = 16000;
+    const auto limited = run_batch(dir, {"--preview", "shots", "a.jpg", "a.jpg"}, options);
+    EXPECT_EQ(limited.status, 1);
+    const std::string tail = "saved.\n" + error_line("Cannot write shots/a.png: File too large");
+    ASSERT_GE(limited.out.size(), tail.size());
+    EXPECT_EQ(limited.out.substr(limited.out.size() - tail.size()), tail);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "shots")) << "no half preview, no temporary file";
+    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
+}
+
+}  // namespace
