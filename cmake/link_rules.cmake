@@ -7,6 +7,9 @@
 # names them: a program never carries test code. ARCHITECTURE.md shows the
 # same table, and a test holds the two together.
 #
+# `link_rule_everywhere(TARGET)`: TARGET carries build settings, not code
+# (warnings, say); every target may link it, and it may link nothing.
+#
 # `check_link_rules()`, called once every target is defined, stops the
 # configure when a target of the tree has no rule or links what its rule
 # does not allow.
@@ -14,6 +17,11 @@
 function(link_rule target)
   set_property(GLOBAL APPEND PROPERTY LINK_RULE_TARGETS ${target})
   set_property(GLOBAL PROPERTY LINK_RULE_${target} "${ARGN}")
+endfunction()
+
+function(link_rule_everywhere target)
+  set_property(GLOBAL APPEND PROPERTY LINK_RULE_EVERYWHERE ${target})
+  set_property(GLOBAL PROPERTY LINK_RULE_${target} "")
 endfunction()
 
 link_rule(common PNG::PNG)
@@ -54,6 +62,8 @@ function(allowed_links target result)
     get_property(uses GLOBAL PROPERTY LINK_RULE_${name})
     list(APPEND pending ${uses})
   endwhile()
+  get_property(everywhere GLOBAL PROPERTY LINK_RULE_EVERYWHERE)
+  list(APPEND allowed ${everywhere})
   set(${result} "${allowed}" PARENT_SCOPE)
 endfunction()
 
