@@ -46,9 +46,6 @@ link_rule(scrview_slideshow tape)
 link_rule(scrview_core render scrview_slideshow)
 link_rule(scrview scrview_core)
 
-# The compiler warnings of the top-level CMakeLists.txt, linked by every target.
-link_rule_everywhere(project_warnings)
-
 # The folders whose targets may link anything.
 set(link_rule_free_folders tests bench fuzz)
 
