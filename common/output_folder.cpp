@@ -79,7 +79,7 @@ bool write_all(int descriptor, std::span<const std::uint8_t> bytes) {
 
 std::string output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = (folder_ / name).string();
-    if (written_.count(name) != 0) return "cannot write " + target + ": this run has written it already";
+    if (written_.contains(name)) return "cannot write " + target + ": this run has written it already";
     temporary_file file((folder_ / ("." + name + ".XXXXXX")).string());
     if (!file.opened()) return system_reason("cannot create a temporary file for " + target, errno);
     if (::fchmod(file.descriptor(), created_file_mode()) != 0 || !write_all(file.descriptor(), bytes)) {
@@ -103,7 +103,7 @@ std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
             input.taken_by = taken->second;
             for (int n = 2;; ++n) {
                 input.stem = stem + "-" + std::to_string(n);
-                if (natural.count(input.stem) == 0 && owner.count(input.stem) == 0) break;
+                if (!natural.contains(input.stem) && !owner.contains(input.stem)) break;
             }
         }
         owner.emplace(input.stem, file);

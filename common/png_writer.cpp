@@ -11,7 +11,7 @@ namespace {
 
 int channels_of(int colour_type) {
     switch (colour_type) {
-        case PNG_COLOR_TYPE_GRAY: return 1;
+        case PNG_COLOR_TYPE_GRAY:
         case PNG_COLOR_TYPE_PALETTE: return 1;
         case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
         case PNG_COLOR_TYPE_RGB: return 3;

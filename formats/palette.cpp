@@ -5,6 +5,8 @@
 
 namespace formats {
 
+// The colours stand in rows of four, by colour number.
+// clang-format off
 const std::array<zx_variant, variant_count> zx_variants = {{
     {"RGB saturated",
      {{{0, 0, 0}, {0, 0, 255}, {255, 0, 0}, {255, 0, 255},
@@ -26,6 +28,7 @@ const std::array<c64_variant, variant_count> c64_variants = {{
        {216, 156, 91}, {127, 83, 7}, {239, 131, 159}, {87, 87, 83},
        {163, 167, 167}, {183, 251, 191}, {163, 151, 255}, {239, 249, 231}}}},
 }};
+// clang-format on
 
 std::int32_t grey_of(const rgb& colour) {
     return (299 * colour.red + 587 * colour.green + 114 * colour.blue) / 1000;

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> encode(const screen& picture) {
     }
     std::vector<std::uint8_t> bytes(screen_size(picture.attr_height));
     for (int y = 0; y < height; ++y) {
-        const auto row = picture.rows.begin() + static_cast<std::ptrdiff_t>(y) * columns;
+        const auto* const row = picture.rows.data() + static_cast<std::ptrdiff_t>(y) * columns;
         std::copy(row, row + columns, bytes.begin() + static_cast<std::ptrdiff_t>(row_offset(y)));
     }
     std::copy(picture.attributes.begin(), picture.attributes.end(), bytes.begin() + bitmap_size);

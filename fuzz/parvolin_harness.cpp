@@ -15,6 +15,7 @@ parvolin::settings settings_for(std::initializer_list<const char*> switches) {
     storage.insert(storage.end(), switches.begin(), switches.end());
     storage.emplace_back("picture.jpg");
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& argument : storage) argv.push_back(argument.data());
     argv.push_back(nullptr);
     return parvolin::read_command_line(static_cast<int>(storage.size()), argv.data(), null_output()).config;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "common/number.h"
 #include "quarnel/error.h"
@@ -87,8 +88,7 @@ std::optional<prepared_frame> frame_source::next() {
         if (interrupted_) return std::nullopt;
         prepared_.wait_for(lock, interrupt_poll);
     }
-    std::optional<prepared_frame> frame = std::move(slot);
-    slot.reset();
+    std::optional<prepared_frame> frame = std::exchange(slot, std::nullopt);
     ++next_to_hand_out_;
     lock.unlock();
     claimable_.notify_one();

@@ -77,7 +77,6 @@ private:
 
     std::vector<std::uint8_t> window_;
     std::uint64_t window_start_ = 0;
-private:
     int fd_;
     bool missing_ = false;
     std::optional<std::uint64_t> size_;

@@ -58,7 +58,7 @@ struct candidate_colours {
 // in search order, then the rest; and what a search needs to know about
 // each.
 struct search_tables {
-    explicit search_tables(const settings& config);
+    explicit search_tables(const settings& settings_of_run);
 
     // The candidate that a cell's attribute bytes name, as a slot, or -1
     // when they name none (a cell not matched yet, for one).

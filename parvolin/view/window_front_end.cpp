@@ -67,9 +67,8 @@ bool window_front_end::run_viewer(converter& conversion, conversion_observer& ob
             result.redraw_view();
         } else if (event->type == KeyPress) {
             const unsigned keycode = event->xkey.keycode;
-            if (keycode == return_keycode && !conversion_pending) {
-                return true;
-            } else if (keycode == space_keycode && !conversion_pending) {
+            if (keycode == return_keycode && !conversion_pending) return true;
+            if (keycode == space_keycode && !conversion_pending) {
                 conversion.draw_preview(view_mode);
                 show_lines(conversion.shown(), 0, config_.height, result.buffer());
                 result.put_image();

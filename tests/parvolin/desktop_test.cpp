@@ -163,6 +163,7 @@ struct desktop {
     // Every title the program set, from the first on.
     void expect_titles(const std::vector<std::string>& statuses) {
         std::vector<std::string> expected;
+        expected.reserve(statuses.size());
         for (const std::string& status : statuses) expected.push_back(title(status));
         EXPECT_EQ(titles.titles(), expected);
     }

@@ -707,7 +707,7 @@ run_record run_with_threads(const scratch_dir& frames, const std::vector<std::st
 // files, also when a frame fails while later frames are being decoded.
 TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
     const auto photos = [](const scratch_dir& dir) { write_photo_frames(dir, 12); };
-    const auto slow_frame_then_failures = [](std::function<void(const scratch_dir&)> damage) {
+    const auto slow_frame_then_failures = [](const std::function<void(const scratch_dir&)>& damage) {
         return [damage](const scratch_dir& dir) {
             write_rgb_frame(dir, 1, 64, 48, texture);
             write_rgb_frame(dir, 2, 1920, 1080, texture);  // long in decoding while later frames fail

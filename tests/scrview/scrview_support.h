@@ -23,6 +23,7 @@ inline parvolin::settings configured(std::vector<std::string> switches) {
     switches.insert(switches.begin(), "parvolin");
     switches.push_back("picture.jpg");
     std::vector<char*> argv;
+    argv.reserve(switches.size());
     for (std::string& s : switches) argv.push_back(s.data());
     std::FILE* quiet = std::fopen("/dev/null", "w");
     parvolin::settings config = parvolin::read_command_line(static_cast<int>(argv.size()), argv.data(), quiet).config;
@@ -39,7 +40,7 @@ inline test_support::run_result run_shell(const scratch_dir& dir, const std::str
     return test_support::run_program("/bin/sh", args, options);
 }
 
-inline test_support::run_result run_scrview(const scratch_dir& dir, std::vector<std::string> args) {
+inline test_support::run_result run_scrview(const scratch_dir& dir, const std::vector<std::string>& args) {
     test_support::run_options options;
     options.cwd = dir.path();
     return test_support::run_program(SCRVIEW_PROGRAM, args, options);

@@ -38,7 +38,7 @@ std::vector<std::string> under_memcheck(const scratch_dir& dir, const std::strin
                                     "--leak-check=full",
                                     "--show-leak-kinds=definite,possible",
                                     "--errors-for-leak-kinds=definite,possible",
-                                    "--suppressions=" VALGRIND_SUPPRESSIONS,
+                                    std::string("--suppressions=") + VALGRIND_SUPPRESSIONS,
                                     "--log-file=" + (dir / "memcheck.log").string(),
                                     program};
     all.insert(all.end(), args.begin(), args.end());
