@@ -11,12 +11,12 @@ namespace {
 
 int channels_of(int colour_type) {
     switch (colour_type) {
-        case PNG_COLOR_TYPE_GRAY:
-        case PNG_COLOR_TYPE_PALETTE: return 1;
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-        case PNG_COLOR_TYPE_RGB: return 3;
-        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-        default: return 0;
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 0;
     }
 }
 
@@ -29,10 +29,9 @@ void no_flush(png_structp) {}
 
 // libpng leaves this function through longjmp on any error, so it holds no
 // object with a destructor; the callers own the rows, palette and output.
-bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_bytepp rows,
-                png_colorp palette, int palette_size, png_messages& messages) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages,
-                                              on_png_error, on_png_warning);
+bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_bytepp rows, png_colorp palette,
+                int palette_size, png_messages& messages) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, on_png_error, on_png_warning);
     if (!png) {
         std::snprintf(messages.error.data(), messages.error.size(), "cannot create the PNG writer");
         return false;
@@ -49,11 +48,11 @@ bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_by
     }
     png_set_write_fn(png, out, append_to_vector, no_flush);
     png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (palette_size > 0) png_set_PLTE(png, info, palette, palette_size);
     if (!layout.palette_alpha.empty()) {
-        png_set_tRNS(png, info, layout.palette_alpha.data(),
-                     static_cast<int>(layout.palette_alpha.size()), nullptr);
+        png_set_tRNS(png, info, layout.palette_alpha.data(), static_cast<int>(layout.palette_alpha.size()), nullptr);
     }
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -64,14 +63,13 @@ bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_by
 }  // namespace
 
 std::size_t png_row_bytes(const png_layout& layout) {
-    const std::size_t bits = std::size_t{layout.width} *
-                             static_cast<std::size_t>(channels_of(layout.colour_type)) *
+    const std::size_t bits = std::size_t{layout.width} * static_cast<std::size_t>(channels_of(layout.colour_type)) *
                              static_cast<std::size_t>(layout.bit_depth);
     return (bits + 7) / 8;
 }
 
-bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels,
-                std::vector<std::uint8_t>& out, std::string& error) {
+bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& out,
+                std::string& error) {
     const std::size_t row_bytes = png_row_bytes(layout);
     if (row_bytes == 0 || layout.height == 0 || pixels.size() != row_bytes * layout.height) {
         error = "pixel data does not match the PNG size";
@@ -92,8 +90,8 @@ bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels,
     return true;
 }
 
-bool write_png(const std::string& path, const png_layout& layout,
-               std::span<const std::uint8_t> pixels, std::string& error) {
+bool write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels,
+               std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!encode_png(layout, pixels, bytes, error)) {
         error = path + ": " + error;

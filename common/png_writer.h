@@ -15,11 +15,11 @@ namespace common {
 struct png_layout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int bit_depth = 8;                       // 1, 2, 4, 8 or 16, as PNG allows per colour type
-    int colour_type = PNG_COLOR_TYPE_RGB;    // any PNG_COLOR_TYPE_*
+    int bit_depth = 8;                                 // 1, 2, 4, 8 or 16, as PNG allows per colour type
+    int colour_type = PNG_COLOR_TYPE_RGB;              // any PNG_COLOR_TYPE_*
     std::vector<std::array<std::uint8_t, 3>> palette;  // PLTE, palette pictures only
-    std::vector<std::uint8_t> palette_alpha;            // tRNS, palette pictures only
-    bool interlaced = false;                             // Adam7, rows in seven passes
+    std::vector<std::uint8_t> palette_alpha;           // tRNS, palette pictures only
+    bool interlaced = false;                           // Adam7, rows in seven passes
 };
 
 // Bytes of one packed row as PNG stores it (16-bit samples big-endian).
@@ -27,12 +27,12 @@ std::size_t png_row_bytes(const png_layout& layout);
 
 // Encodes rows packed one after another, png_row_bytes() each, into `out`.
 // On failure returns false and puts a readable reason into `error`.
-bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels,
-                std::vector<std::uint8_t>& out, std::string& error);
+bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& out,
+                std::string& error);
 
 // The same, written to `path`.
-bool write_png(const std::string& path, const png_layout& layout,
-               std::span<const std::uint8_t> pixels, std::string& error);
+bool write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels,
+               std::string& error);
 
 // The common case: 8-bit RGB, three bytes per pixel.
 bool write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,

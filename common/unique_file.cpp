@@ -5,9 +5,7 @@
 
 namespace common {
 
-unique_file open_file(const char* name, const char* mode) {
-    return unique_file(std::fopen(name, mode));
-}
+unique_file open_file(const char* name, const char* mode) { return unique_file(std::fopen(name, mode)); }
 
 bool write_bytes(std::FILE* file, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return true;

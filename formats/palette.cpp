@@ -30,9 +30,7 @@ const std::array<c64_variant, variant_count> c64_variants = {{
 }};
 // clang-format on
 
-std::int32_t grey_of(const rgb& colour) {
-    return (299 * colour.red + 587 * colour.green + 114 * colour.blue) / 1000;
-}
+std::int32_t grey_of(const rgb& colour) { return (299 * colour.red + 587 * colour.green + 114 * colour.blue) / 1000; }
 
 void make_grey_palette(palette& colours, int palette_max) {
     for (rgb& colour : std::span(colours).first(static_cast<std::size_t>(palette_max) + 1)) {

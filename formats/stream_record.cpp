@@ -35,8 +35,8 @@ std::vector<std::uint8_t> encode_tap_data(const frame& parts) {
 }
 
 const tape::tape_header& tap_header() {
-    static const tape::tape_header header =
-        tape::make_code_header(tape_name, static_cast<std::uint16_t>(tap_data_size), load_address, tape::code_parameter);
+    static const tape::tape_header header = tape::make_code_header(tape_name, static_cast<std::uint16_t>(tap_data_size),
+                                                                   load_address, tape::code_parameter);
     return header;
 }
 

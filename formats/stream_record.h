@@ -22,9 +22,9 @@ inline constexpr int sample_columns = 64;
 inline constexpr int block_rows = sample_rows / 2;        // the 24 attribute rows
 inline constexpr int block_columns = sample_columns / 2;  // the 32 attribute columns
 
-inline constexpr std::size_t attribute_size = std::size_t{block_rows} * block_columns;     // 768
+inline constexpr std::size_t attribute_size = std::size_t{block_rows} * block_columns;  // 768
 inline constexpr std::size_t name_block_size = 256;
-inline constexpr std::size_t sample_size = std::size_t{sample_rows} * sample_columns / 2;  // 1536
+inline constexpr std::size_t sample_size = std::size_t{sample_rows} * sample_columns / 2;   // 1536
 inline constexpr std::size_t record_size = attribute_size + name_block_size + sample_size;  // 2560
 
 inline constexpr std::size_t tap_data_size = sample_size + attribute_size;  // 2304

@@ -19,7 +19,7 @@ namespace formats::zx_screen {
 
 inline constexpr int width = 256;
 inline constexpr int height = 192;
-inline constexpr int columns = width / 8;  // bytes per pixel row, cells per cell row
+inline constexpr int columns = width / 8;                                  // bytes per pixel row, cells per cell row
 inline constexpr std::size_t bitmap_size = std::size_t{columns} * height;  // 6144
 inline constexpr std::uint16_t load_address = 16384;
 
@@ -49,8 +49,7 @@ struct attribute {
                                          (bright ? bright_mask : 0) | (flash ? flash_mask : 0));
     }
     static constexpr attribute of(std::uint8_t byte) {
-        return {byte & ink_mask, (byte >> paper_shift) & ink_mask, (byte & bright_mask) != 0,
-                (byte & flash_mask) != 0};
+        return {byte & ink_mask, (byte >> paper_shift) & ink_mask, (byte & bright_mask) != 0, (byte & flash_mask) != 0};
     }
     friend constexpr bool operator==(const attribute&, const attribute&) = default;
 };

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/harness_support.h"
@@ -40,9 +40,8 @@ std::vector<std::string> split_arguments(input bytes) {
 
 bool is_known_refusal(const std::string& message) {
     static const std::string_view known[] = {
-        "Bad attribut height in -a switch", "Bad bright ratio in -b switch",
-        "Negative model number",            "Undefined C-64 palette variation",
-        "Undefined ZX palette variation",   "Not enough arguments",
+        "Bad attribut height in -a switch",  "Bad bright ratio in -b switch",          "Negative model number",
+        "Undefined C-64 palette variation",  "Undefined ZX palette variation",         "Not enough arguments",
         "Bad number of colors in -c switch", "Color out of palette range in -c switch"};
     return std::find(std::begin(known), std::end(known), message) != std::end(known);
 }

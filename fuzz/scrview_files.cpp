@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "fuzz/harness_support.h"
 #include "formats/c64_screen.h"
 #include "formats/palette.h"
 #include "formats/stream_record.h"
 #include "formats/zx_screen.h"
+#include "fuzz/harness_support.h"
 #include "render/screens.h"
 #include "scrview/picture.h"
 #include "scrview/readers.h"

@@ -33,8 +33,9 @@ std::int32_t colour_luma(int number) {
     static const std::array<std::int32_t, 8> table = [] {
         std::array<std::int32_t, 8> lumas{};
         for (std::size_t colour = 0; colour < lumas.size(); ++colour) {
-            lumas[colour] = luma_of((colour & zx::red_bit) ? full_channel : 0, (colour & zx::green_bit) ? full_channel : 0,
-                                    (colour & zx::blue_bit) ? full_channel : 0);
+            lumas[colour] =
+                luma_of((colour & zx::red_bit) ? full_channel : 0, (colour & zx::green_bit) ? full_channel : 0,
+                        (colour & zx::blue_bit) ? full_channel : 0);
         }
         return lumas;
     }();
@@ -65,8 +66,8 @@ colour_ladder dominant_colours(const sample_cell& cell) {
 
 // The choice for the block, given its darkest and brightest samples' colour
 // ladders (dominant_colour for n = 0..3).
-block_choice choose_colours(const colour_ladder& dark, const colour_ladder& bright,
-                            std::int32_t min_luma, std::int32_t max_luma) {
+block_choice choose_colours(const colour_ladder& dark, const colour_ladder& bright, std::int32_t min_luma,
+                            std::int32_t max_luma) {
     block_choice choice;
     for (int n = 2; n >= 0; --n) {
         choice.paper = dark[static_cast<std::size_t>(n)];
@@ -101,9 +102,8 @@ void choose_attributes(sample_grid& grid, attribute_table& attributes, std::int3
         for (int bx = 0; bx < block_columns; ++bx) {
             // Visited lower right first, so that on equal luminances the
             // upper-left sample ends up as the dark and the bright one.
-            sample_cell* const samples[4] = {
-                &grid.sample(2 * by + 1, 2 * bx + 1), &grid.sample(2 * by + 1, 2 * bx),
-                &grid.sample(2 * by, 2 * bx + 1), &grid.sample(2 * by, 2 * bx)};
+            sample_cell* const samples[4] = {&grid.sample(2 * by + 1, 2 * bx + 1), &grid.sample(2 * by + 1, 2 * bx),
+                                             &grid.sample(2 * by, 2 * bx + 1), &grid.sample(2 * by, 2 * bx)};
             std::int32_t min_luma = 256;
             std::int32_t max_luma = 0;
             const sample_cell* dark = samples[0];

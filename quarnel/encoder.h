@@ -76,8 +76,7 @@ struct geometry_result {
     std::string refusal;  // empty when the geometry can be used
     bool too_narrow = false;
 };
-geometry_result compute_geometry(std::uint32_t width, std::uint32_t height,
-                                 std::optional<std::int32_t> y_size);
+geometry_result compute_geometry(std::uint32_t width, std::uint32_t height, std::optional<std::int32_t> y_size);
 
 // --- reduction and normalisation -------------------------------------------
 
@@ -112,8 +111,7 @@ private:
 
 // The same over a frame held whole: one pointer per source row, each row
 // 3 bytes per pixel.
-void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows,
-                  sample_grid& grid);
+void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows, sample_grid& grid);
 
 std::int32_t luma_of(std::int32_t red, std::int32_t green, std::int32_t blue);
 
@@ -125,8 +123,8 @@ void equalise_luma(sample_grid& grid, histograms& counts);
 // --- attributes -------------------------------------------------------------
 
 struct zx_colour {
-    int number = 0;          // ZX colour number 0..7
-    std::int32_t luma = 0;   // luma_of with 256 per present channel
+    int number = 0;         // ZX colour number 0..7
+    std::int32_t luma = 0;  // luma_of with 256 per present channel
 };
 
 // The ZX colour made of the cell's n strongest channels (ties: red, green, blue).

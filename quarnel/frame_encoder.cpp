@@ -65,9 +65,9 @@ void prepare_frame_from(std::FILE* file, const command_line& line, prepared_fram
     if (decoded == png_frame::outcome::stopped) throw error(std::string("Reading ") + file_name + " was stopped");
     if (decoded == png_frame::outcome::damaged) throw damaged();
 
-    frame.progress = printed("Image %dx%d, %d-bit %s, ", static_cast<int>(header.width),
-                             static_cast<int>(header.height), header.bit_depth,
-                             (header.colour_type & PNG_COLOR_MASK_COLOR) ? "RGB" : "nonRGB");
+    frame.progress =
+        printed("Image %dx%d, %d-bit %s, ", static_cast<int>(header.width), static_cast<int>(header.height),
+                header.bit_depth, (header.colour_type & PNG_COLOR_MASK_COLOR) ? "RGB" : "nonRGB");
     if (!fit.refusal.empty()) throw error(fit.refusal);
     const frame_geometry& geometry = fit.geometry;
     frame.progress += printed("used %dx%d, shrink %d, ", static_cast<int>(geometry.used_width),
@@ -88,8 +88,7 @@ void prepare_frame_from(std::FILE* file, const command_line& line, prepared_fram
     choose_attributes(tables.grid, tables.attributes, line.shrink_ceiling);
 }
 
-prepared_frame prepare_frame(std::int32_t number, const command_line& line,
-                             const std::atomic<bool>* stop) noexcept {
+prepared_frame prepare_frame(std::int32_t number, const command_line& line, const std::atomic<bool>* stop) noexcept {
     prepared_frame frame;
     frame.name = make_name_block(number);
     try {
@@ -124,8 +123,6 @@ finished_frame finish_frame(prepared_frame& frame, const command_line& line, int
     return finished;
 }
 
-std::string frame_done(const prepared_frame& frame) {
-    return std::string("(") + frame.name.data() + ").\n";
-}
+std::string frame_done(const prepared_frame& frame) { return std::string("(") + frame.name.data() + ").\n"; }
 
 }  // namespace quarnel

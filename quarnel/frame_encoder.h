@@ -36,9 +36,9 @@ struct frame_tables {
 
 struct prepared_frame {
     name_block name{};
-    std::string warnings;         // libpng's, for standard error
-    std::string progress;         // the start of the frame's progress line
-    std::exception_ptr failure;   // why the frame cannot be used; `progress` is what came before
+    std::string warnings;        // libpng's, for standard error
+    std::string progress;        // the start of the frame's progress line
+    std::exception_ptr failure;  // why the frame cannot be used; `progress` is what came before
     std::unique_ptr<frame_tables> tables;
 };
 

@@ -53,8 +53,7 @@ bool stop_requested(const std::atomic<bool>* stop) { return stop && stop->load(s
 }  // namespace
 
 png_frame::png_frame() {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages_, common::on_png_error,
-                                  common::on_png_warning);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages_, common::on_png_error, common::on_png_warning);
     if (!png_) return;
     // No ancillary chunk matters to the frame's pixels, and libpng reads
     // some of them whole into memory even when their length is absurd: a
@@ -72,8 +71,7 @@ png_frame::~png_frame() {
 
 png_frame::outcome png_frame::damaged() {
     const std::string reason = messages_.error.data();
-    std::snprintf(messages_.error.data(), messages_.error.size(), "damaged or truncated PNG data (%s)",
-                  reason.c_str());
+    std::snprintf(messages_.error.data(), messages_.error.size(), "damaged or truncated PNG data (%s)", reason.c_str());
     return outcome::damaged;
 }
 
@@ -100,9 +98,8 @@ png_frame::outcome png_frame::read_rows(const row_sink& sink, const std::atomic<
         std::snprintf(messages_.error.data(), messages_.error.size(), "no 8-bit RGB rows for this PNG type");
         return outcome::damaged;
     }
-    const outcome rows = png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE
-                             ? read_rows_in_order(sink, stop)
-                             : read_interlaced_rows(sink, stop);
+    const outcome rows = png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE ? read_rows_in_order(sink, stop)
+                                                                                   : read_interlaced_rows(sink, stop);
     if (rows != outcome::done) return rows;
     return read_end(png_, info_) ? outcome::done : damaged();
 }

@@ -61,7 +61,6 @@ private:
     outcome read_interlaced_rows(const row_sink& sink, const std::atomic<bool>* stop);
     outcome damaged();
 
-
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     png_infop end_info_ = nullptr;

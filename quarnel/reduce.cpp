@@ -5,19 +5,17 @@
 
 namespace quarnel {
 
-geometry_result compute_geometry(std::uint32_t width, std::uint32_t height,
-                                 std::optional<std::int32_t> y_size) {
+geometry_result compute_geometry(std::uint32_t width, std::uint32_t height, std::optional<std::int32_t> y_size) {
     geometry_result result;
     frame_geometry& g = result.geometry;
     if (y_size && *y_size > static_cast<std::int64_t>(height)) {
-        result.refusal = "Y-size " + std::to_string(*y_size) + " exceeds the frame height " +
-                         std::to_string(height);
+        result.refusal = "Y-size " + std::to_string(*y_size) + " exceeds the frame height " + std::to_string(height);
         return result;
     }
     g.used_height = y_size ? *y_size : static_cast<std::int64_t>(height);
     if (g.used_height < sample_rows) {
-        result.refusal = "Used height " + std::to_string(g.used_height) +
-                         " is below 48 lines, too small for 48 sample rows";
+        result.refusal =
+            "Used height " + std::to_string(g.used_height) + " is below 48 lines, too small for 48 sample rows";
         return result;
     }
     g.y_offset = y_size ? (static_cast<std::int64_t>(height) - *y_size) / 2 : 0;
@@ -115,7 +113,7 @@ void add_bytes(std::uint16_t* __restrict sums, const std::uint8_t* __restrict by
 // band taller than 257 rows (frames over 12,000 lines) hands them over early,
 // before 257 x 255 can wrap.
 class band_reducer {
-  public:
+public:
     explicit band_reducer(std::int64_t used_width)
         : shares_(column_shares(used_width)), column_sums_(3 * shares_.size()) {
         for (std::size_t x = 0; x < shares_.size(); ++x) {
@@ -169,7 +167,7 @@ class band_reducer {
         rows_summed_ = 0;
     }
 
-  private:
+private:
     static constexpr int rows_per_sum = 65535 / 255;
 
     struct run {
@@ -210,8 +208,7 @@ void frame_reducer::add_row(std::int64_t y, const std::uint8_t* rgb_row) {
 
 void frame_reducer::finish() { band_->hand_over_sums(grid_.cells[cell_row_]); }
 
-void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows,
-                  sample_grid& grid) {
+void reduce_frame(const frame_geometry& geometry, std::span<const std::uint8_t* const> rgb_rows, sample_grid& grid) {
     frame_reducer reducer(geometry, grid);
     for (std::int64_t y = geometry.y_offset; y < geometry.y_offset + geometry.used_height; ++y) {
         reducer.add_row(y, rgb_rows[static_cast<std::size_t>(y)]);

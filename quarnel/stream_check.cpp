@@ -83,8 +83,8 @@ private:
 };
 
 struct tap_end {
-    std::uint64_t frames = 0;             // this program's block pairs at the end
-    std::uint64_t last_frame_offset = 0;  // of the last one's data
+    std::uint64_t frames = 0;                // this program's block pairs at the end
+    std::uint64_t last_frame_offset = 0;     // of the last one's data
     std::optional<std::uint64_t> cut_block;  // where a block begins that the file cuts short
 };
 

@@ -28,8 +28,7 @@ void stream_files::open() {
     if (!bin_ || !tap_) throw error("Cannot create output files");
 }
 
-void stream_files::append_frame(std::span<const std::uint8_t> bin_record,
-                                std::span<const std::uint8_t> tap_record) {
+void stream_files::append_frame(std::span<const std::uint8_t> bin_record, std::span<const std::uint8_t> tap_record) {
     const std::int64_t bin_size = common::file_size(bin_.get());
     const std::int64_t tap_size = common::file_size(tap_.get());
     errno = 0;

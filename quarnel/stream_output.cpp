@@ -45,7 +45,8 @@ sample_block pack_samples(const sample_grid& grid) {
     sample_block block{};
     for (int r = 0; r < sample_rows; ++r) {
         for (int c = 0; c < sample_columns; c += 2) {
-            block[stream::sample_byte(r, c)] = stream::pack_sample_pair(grid.sample(r, c).luma, grid.sample(r, c + 1).luma);
+            block[stream::sample_byte(r, c)] =
+                stream::pack_sample_pair(grid.sample(r, c).luma, grid.sample(r, c + 1).luma);
         }
     }
     return block;

@@ -32,7 +32,8 @@ picture render_zx_screen(std::span<const std::uint8_t> screen, int attr_height, 
     for (int y = 0; y < zx::height; ++y) {
         const std::size_t row = zx::row_offset(y);
         for (int x = 0; x < zx::width; ++x) {
-            const std::uint8_t attribute = attributes[static_cast<std::size_t>((y / attr_height) * zx::columns + x / 8)];
+            const std::uint8_t attribute =
+                attributes[static_cast<std::size_t>((y / attr_height) * zx::columns + x / 8)];
             image.set(x, y, zx_colour(colours, attribute, bit_set(screen[row + static_cast<std::size_t>(x / 8)], x)));
         }
     }

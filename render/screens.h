@@ -31,8 +31,7 @@ struct screen_pictures {
     picture blended;
 };
 screen_pictures render_screen_pair(machine target, std::span<const std::uint8_t> even,
-                                   std::span<const std::uint8_t> odd, int attr_height,
-                                   const formats::palette& colours);
+                                   std::span<const std::uint8_t> odd, int attr_height, const formats::palette& colours);
 
 // One stream frame at the size of the ZX screen: every 4-bit sample is a
 // 4 x 4 square with as many ink pixels as its level, in an ordered pattern,

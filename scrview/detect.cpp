@@ -25,9 +25,9 @@ std::optional<file_kind> detect_kind(std::span<const std::uint8_t> file, int c64
 
 reading read_as(file_kind kind, std::span<const std::uint8_t> file, int c64_attr_height) {
     switch (kind) {
-        case file_kind::tap: return read_tap_file(file);
-        case file_kind::stream_bin: return read_stream_bin(file);
-        case file_kind::c64_raw: break;
+    case file_kind::tap: return read_tap_file(file);
+    case file_kind::stream_bin: return read_stream_bin(file);
+    case file_kind::c64_raw: break;
     }
     return read_c64_raw(file, c64_attr_height);
 }

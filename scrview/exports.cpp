@@ -83,7 +83,8 @@ constexpr char ifl[] = "ifl";
 constexpr char mlt[] = "mlt";
 
 void write_img(const input_file& input, const export_settings&, export_sink& sink) {
-    for (std::size_t i : fitting_pictures(input, sink, "img", render::machine::zx_spectrum, zx_files::img_attr_height)) {
+    for (std::size_t i :
+         fitting_pictures(input, sink, "img", render::machine::zx_spectrum, zx_files::img_attr_height)) {
         const screen_pair& pair = input.contents.zx_pictures[i];
         sink.write(file_name(input, i, ".img"), zx_files::encode_img(pair.even, pair.odd));
     }
@@ -164,8 +165,8 @@ void write_slideshow(const input_file& input, const export_settings&, export_sin
         sink.refuse("", "more than " + std::to_string(slideshow_most_pictures) +
                             " pictures for one slideshow; no slideshow written");
     } else if (tape.bytes.empty()) {
-        sink.refuse("", "no ZX Spectrum picture with cells of " + lines(slideshow_attr_height) +
-                            "; no slideshow written");
+        sink.refuse("",
+                    "no ZX Spectrum picture with cells of " + lines(slideshow_attr_height) + "; no slideshow written");
     } else {
         sink.write(input.stem + "-slideshow.tap", tape.bytes);
     }

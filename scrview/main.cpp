@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "common/number.h"
+#include "common/output_folder.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
-#include "common/output_folder.h"
 #include "scrview/printable.h"
 #include "scrview/readers.h"
 
@@ -94,39 +94,39 @@ std::vector<const scrview::export_format*> export_list(const std::string& text) 
 
 options parse_options(int argc, char** argv, std::vector<std::string>& files) {
     static const option long_options[] = {
-        {"output", required_argument, nullptr, 'o'},       {"scale", required_argument, nullptr, 's'},
-        {"model", required_argument, nullptr, 'm'},        {"bright-ratio", required_argument, nullptr, 'b'},
-        {"c64", no_argument, nullptr, 'v'},                {"attr-height", required_argument, nullptr, 'a'},
-        {"type", required_argument, nullptr, 't'},         {"export", required_argument, nullptr, export_option},
-        {"help", no_argument, nullptr, 'h'},               {nullptr, 0, nullptr, 0}};
+        {"output", required_argument, nullptr, 'o'}, {"scale", required_argument, nullptr, 's'},
+        {"model", required_argument, nullptr, 'm'},  {"bright-ratio", required_argument, nullptr, 'b'},
+        {"c64", no_argument, nullptr, 'v'},          {"attr-height", required_argument, nullptr, 'a'},
+        {"type", required_argument, nullptr, 't'},   {"export", required_argument, nullptr, export_option},
+        {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
     options chosen;
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, ":o:s:m:b:va:t:h", long_options, nullptr)) != -1;) {
         switch (c) {
-            case 'o': chosen.output = optarg; break;
-            case 's': chosen.drawing.scale = number_option("scale", optarg, 1, 16); break;
-            case 'm': chosen.drawing.model = number_option("model", optarg, 0, 1); break;
-            case 'b': chosen.drawing.bright_ratio = number_option("bright ratio", optarg, 0, 100); break;
-            case 'v': chosen.forced = scrview::file_kind::c64_raw; break;
-            case 'a': {
-                chosen.attr_height = number_option("attribute height", optarg, 1, 8);
-                if (8 % chosen.attr_height != 0 || chosen.attr_height == 3 || chosen.attr_height == 6) {
-                    usage_error(std::string("bad attribute height '") + optarg + "' (1, 2, 4 or 8)");
-                }
-                break;
+        case 'o': chosen.output = optarg; break;
+        case 's': chosen.drawing.scale = number_option("scale", optarg, 1, 16); break;
+        case 'm': chosen.drawing.model = number_option("model", optarg, 0, 1); break;
+        case 'b': chosen.drawing.bright_ratio = number_option("bright ratio", optarg, 0, 100); break;
+        case 'v': chosen.forced = scrview::file_kind::c64_raw; break;
+        case 'a': {
+            chosen.attr_height = number_option("attribute height", optarg, 1, 8);
+            if (8 % chosen.attr_height != 0 || chosen.attr_height == 3 || chosen.attr_height == 6) {
+                usage_error(std::string("bad attribute height '") + optarg + "' (1, 2, 4 or 8)");
             }
-            case 't': {
-                const std::string kind = optarg;
-                if (kind == "tap") chosen.forced = scrview::file_kind::tap;
-                else if (kind == "stream") chosen.forced = scrview::file_kind::stream_bin;
-                else if (kind == "c64") chosen.forced = scrview::file_kind::c64_raw;
-                else usage_error("bad type '" + kind + "' (tap, stream or c64)");
-                break;
-            }
-            case export_option: chosen.exports = export_list(optarg); break;
-            case 'h': std::fputs(usage_text, stdout); std::exit(0);
-            case ':': usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
-            default: usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+            break;
+        }
+        case 't': {
+            const std::string kind = optarg;
+            if (kind == "tap") chosen.forced = scrview::file_kind::tap;
+            else if (kind == "stream") chosen.forced = scrview::file_kind::stream_bin;
+            else if (kind == "c64") chosen.forced = scrview::file_kind::c64_raw;
+            else usage_error("bad type '" + kind + "' (tap, stream or c64)");
+            break;
+        }
+        case export_option: chosen.exports = export_list(optarg); break;
+        case 'h': std::fputs(usage_text, stdout); std::exit(0);
+        case ':': usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+        default: usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
         }
     }
     for (int i = optind; i < argc; ++i) files.emplace_back(argv[i]);
@@ -156,8 +156,7 @@ private:
     void read_and_export() {
         if (!input_.taken_by.empty()) {
             std::printf("%s: named %s, since %s has the stem %s\n", printable_path().c_str(),
-                        scrview::printable_path(input_.stem).c_str(),
-                        scrview::printable_path(input_.taken_by).c_str(),
+                        scrview::printable_path(input_.stem).c_str(), scrview::printable_path(input_.taken_by).c_str(),
                         scrview::printable_path(std::filesystem::path(input_.path).stem().string()).c_str());
         }
         const scrview::input_bytes input = scrview::read_input(input_.path);
@@ -169,7 +168,8 @@ private:
         if (!kind) {
             fail("", "its size (" + std::to_string(input.bytes.size()) +
                          " bytes) and content fit no known format (a TAP file, stream records, "
-                         "or C-64 screens with attribute height " + std::to_string(options_.attr_height) + ")");
+                         "or C-64 screens with attribute height " +
+                         std::to_string(options_.attr_height) + ")");
             return;
         }
         const scrview::reading reading = scrview::read_as(*kind, input.bytes, options_.attr_height);
@@ -200,8 +200,8 @@ private:
     std::string printable_path() const { return scrview::printable_path(input_.path); }
 
     bool fail(const std::string& where, const std::string& message) {
-        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(), where.empty() ? "" : ": ",
-                     message.c_str());
+        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(),
+                     where.empty() ? "" : ": ", message.c_str());
         sound_ = false;
         return false;
     }

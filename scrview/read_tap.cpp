@@ -45,8 +45,9 @@ pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std
         return check;
     }
     if (!head.checksum_ok) {
-        problems.push_back({block_name(i), "header checksum " + hex(head.checksum) + " does not match (the header gives " +
-                                               hex(head.expected_checksum) + ")"});
+        problems.push_back({block_name(i), "header checksum " + hex(head.checksum) +
+                                               " does not match (the header gives " + hex(head.expected_checksum) +
+                                               ")"});
         return check;
     }
     if (header->type != tape::code_file_type) {
@@ -55,7 +56,8 @@ pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std
     }
     check.header = header;
     if (i + 1 >= blocks.size()) {
-        problems.push_back({block_name(i + 1), "the data block of \"" + printable_name(header->name) + "\" is missing"});
+        problems.push_back(
+            {block_name(i + 1), "the data block of \"" + printable_name(header->name) + "\" is missing"});
         return check;
     }
     const tape::block& data = blocks[i + 1];
@@ -69,8 +71,9 @@ pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std
                                                    " bytes, its header announced " +
                                                    std::to_string(header->data_length)});
     } else if (!data.checksum_ok) {
-        problems.push_back({block_name(i + 1), "data checksum " + hex(data.checksum) + " does not match (the data gives " +
-                                                   hex(data.expected_checksum) + ")"});
+        problems.push_back({block_name(i + 1), "data checksum " + hex(data.checksum) +
+                                                   " does not match (the data gives " + hex(data.expected_checksum) +
+                                                   ")"});
     } else {
         check.data_ok = true;
     }
@@ -131,8 +134,8 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
             continue;  // a damaged screen was reported with its block
         }
         if (odd->second.attr_height != even->second.attr_height) {
-            result.problems.push_back({"picture " + std::to_string(picture + 1),
-                                       "its two screens have different attribute heights"});
+            result.problems.push_back(
+                {"picture " + std::to_string(picture + 1), "its two screens have different attribute heights"});
             continue;
         }
         result.zx_pictures.push_back({even->second.data, odd->second.data, odd->second.attr_height});

@@ -29,7 +29,7 @@ struct stream_frame {
 };
 
 struct problem {
-    std::string where;    // "block 7", "picture 2", "frame 12", or empty for the whole file
+    std::string where;  // "block 7", "picture 2", "frame 12", or empty for the whole file
     std::string message;
 };
 

@@ -46,7 +46,8 @@ tap_contents read_tap(std::span<const std::uint8_t> file) {
 }
 
 std::optional<code_header> read_code_header(const block& header_block) {
-    if (header_block.flag != header_flag || header_block.contents.size() != header_block_length - 2u) return std::nullopt;
+    if (header_block.flag != header_flag || header_block.contents.size() != header_block_length - 2u)
+        return std::nullopt;
     const auto c = header_block.contents;
     code_header header;
     header.type = c[0];

@@ -14,7 +14,7 @@
 namespace tape {
 
 struct block {
-    std::size_t offset = 0;                  // of the block's length word in the file
+    std::size_t offset = 0;  // of the block's length word in the file
     std::uint8_t flag = 0;
     std::span<const std::uint8_t> contents;  // between the flag and the checksum byte
     std::uint8_t checksum = 0;               // as stored

@@ -12,8 +12,8 @@ std::uint8_t header_checksum(const tape_header& header) {
     return sum;
 }
 
-tape_header make_code_header(std::string_view name, std::uint16_t data_length,
-                             std::uint16_t start_address, std::uint16_t parameter) {
+tape_header make_code_header(std::string_view name, std::uint16_t data_length, std::uint16_t start_address,
+                             std::uint16_t parameter) {
     tape_header header{};
     common::write_word(header, 0, header_block_length);
     header[2] = header_flag;
@@ -30,8 +30,7 @@ tape_header make_code_header(std::string_view name, std::uint16_t data_length,
     return header;
 }
 
-void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header,
-                       std::span<const std::uint8_t> data) {
+void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header, std::span<const std::uint8_t> data) {
     out.insert(out.end(), header.begin(), header.end());
     data_checksum checksum;
     for (std::uint8_t byte : data) checksum.add(byte);
@@ -39,8 +38,7 @@ void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header
     out.push_back(checksum.value);
 }
 
-tape_header make_program_header(std::string_view name, std::uint16_t program_length,
-                                std::uint16_t autostart_line) {
+tape_header make_program_header(std::string_view name, std::uint16_t program_length, std::uint16_t autostart_line) {
     // Same layout as a CODE header: the first parameter is the line to run,
     // the second where the variables start, right after the program.
     tape_header header = make_code_header(name, program_length, autostart_line, program_length);

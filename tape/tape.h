@@ -40,8 +40,8 @@ std::uint8_t header_checksum(const tape_header& header);
 
 // A CODE header for `data_length` bytes loading at `start_address`.
 // `name` is padded with spaces (or cut) to the 10 bytes of the file name.
-tape_header make_code_header(std::string_view name, std::uint16_t data_length,
-                             std::uint16_t start_address, std::uint16_t parameter);
+tape_header make_code_header(std::string_view name, std::uint16_t data_length, std::uint16_t start_address,
+                             std::uint16_t parameter);
 
 // Running checksum of a data block: starts at the flag byte so that the
 // XOR of flag, data and checksum is 0.
@@ -51,15 +51,13 @@ struct data_checksum {
 };
 
 // Appends header, data and checksum: data.size() + 25 bytes.
-void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header,
-                       std::span<const std::uint8_t> data);
+void append_block_pair(std::vector<std::uint8_t>& out, const tape_header& header, std::span<const std::uint8_t> data);
 
 inline constexpr std::uint8_t program_file_type = 0;
 
 // A header for a BASIC program of `program_length` bytes without variables,
 // which runs from `autostart_line` once loaded.
-tape_header make_program_header(std::string_view name, std::uint16_t program_length,
-                                std::uint16_t autostart_line);
+tape_header make_program_header(std::string_view name, std::uint16_t program_length, std::uint16_t autostart_line);
 
 // Appends one block of any flag: length word, flag, contents and checksum.
 // Machine-code loaders read such headerless blocks straight to where they

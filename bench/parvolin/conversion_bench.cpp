@@ -37,7 +37,9 @@ BENCHMARK_CAPTURE(convert_photo, zx_default, std::vector<std::string>{})->Unit(b
 BENCHMARK_CAPTURE(convert_photo, zx_b66, std::vector<std::string>{"-b66"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(convert_photo, zx_a1, std::vector<std::string>{"-a1"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(convert_photo, c64, std::vector<std::string>{"-v"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(convert_photo, c64_a1, std::vector<std::string>{"-v", "-a1"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(convert_photo, c64_a1, std::vector<std::string>{"-v", "-a1"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 

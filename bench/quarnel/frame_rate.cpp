@@ -13,9 +13,9 @@
 #include <png.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <chrono>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,11 +46,12 @@ std::vector<std::uint8_t> photo_like_frame(std::uint32_t w, std::uint32_t h, int
             const double t = frame * 0.05;
             const int noise = static_cast<int>((grain >> 16) % 13) - 6;
             const double base[3] = {128 + 100 * std::sin(6 * u + t) * std::cos(4 * v),
-                                    128 + 90 * std::sin(9 * v - t + 3 * u),
-                                    128 + 110 * std::cos(5 * (u + v) + 2 * t)};
+                                    128 + 90 * std::sin(9 * v - t + 3 * u), 128 + 110 * std::cos(5 * (u + v) + 2 * t)};
             for (std::size_t c = 0; c < 3; ++c) {
                 const int value = static_cast<int>(base[c]) + noise;
-                rgb[(std::size_t{y} * w + x) * 3 + c] = static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+                rgb[(std::size_t{y} * w + x) * 3 + c] = static_cast<std::uint8_t>(value < 0     ? 0
+                                                                                  : value > 255 ? 255
+                                                                                                : value);
             }
         }
     }

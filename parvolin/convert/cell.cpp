@@ -22,8 +22,8 @@ score square(std::int64_t difference) { return static_cast<score>(difference) * 
 
 }  // namespace
 
-void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink,
-                  int odd_paper, int odd_ink, int even_bank, int odd_bank) {
+void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
+                  int even_bank, int odd_bank) {
     work.work_colours[0] = colours[static_cast<std::size_t>(even_paper + even_bank)];
     work.work_colours[1] = colours[static_cast<std::size_t>(even_ink + even_bank)];
     work.work_colours[2] = colours[static_cast<std::size_t>(odd_paper + odd_bank)];
@@ -46,12 +46,13 @@ void load_cell_colours(const settings& config, const cell& source, colour_work& 
     } else {
         const zx::attribute even = zx::attribute::of(source.attr[0]);
         const zx::attribute odd = zx::attribute::of(source.attr[1]);
-        pick_colours(config.active_palette(), work, even.paper, even.ink, odd.paper, odd.ink, bank_of(even), bank_of(odd));
+        pick_colours(config.active_palette(), work, even.paper, even.ink, odd.paper, odd.ink, bank_of(even),
+                     bank_of(odd));
     }
 }
 
-void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper,
-                int even_ink, int odd_paper, int odd_ink, int even_bank, int odd_bank) {
+void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper, int even_ink,
+                int odd_paper, int odd_ink, int even_bank, int odd_bank) {
     target.mixes = work.mixes;
     if (config.vic) {
         target.attr[0] = c64::colours{even_ink, even_paper}.byte();

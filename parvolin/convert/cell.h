@@ -54,8 +54,8 @@ inline int bank_of(const formats::zx_screen::attribute& attribute) {
     return attribute.bright ? bright_bank : dark_bank;
 }
 
-void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink,
-                  int odd_paper, int odd_ink, int even_bank, int odd_bank);
+void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
+                  int even_bank, int odd_bank);
 
 // Each mix is the floor of the average of its two screen colours, as the
 // eye averages the alternating screens.
@@ -65,8 +65,8 @@ void mix_colours(colour_work& work);
 void load_cell_colours(const settings& config, const cell& source, colour_work& work);
 
 // Keeps the working mixes in the cell and encodes its attribute bytes.
-void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper,
-                int even_ink, int odd_paper, int odd_ink, int even_bank, int odd_bank);
+void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper, int even_ink,
+                int odd_paper, int odd_ink, int even_bank, int odd_bank);
 
 // Distances and sums of the colour search. Wide enough that saturation
 // limits and penalties anywhere in the int range cannot overflow them.

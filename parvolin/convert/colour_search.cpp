@@ -249,8 +249,8 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
         if (order > in_order[static_cast<std::size_t>(order)].twin_order) place(order);
     }
     for (std::size_t s = 0; s < n; ++s) {
-        const auto twin_order = static_cast<std::size_t>(
-            in_order[static_cast<std::size_t>(tables.order_of_slot[s])].twin_order);
+        const auto twin_order =
+            static_cast<std::size_t>(in_order[static_cast<std::size_t>(tables.order_of_slot[s])].twin_order);
         tables.twin_of_slot[s] = tables.slot_of_order[twin_order];
     }
 }

@@ -82,8 +82,8 @@ void match_rows(const settings& config, const work_raster& raster, cell_table& c
 // matches rows too, and alone draws them, calls back and waits, bottom
 // row first, so that all the caller sees happens as with one thread: only
 // sooner. Should helpers be refused, it manages alone.
-void match_all_rows(const settings& config, const search_tables& tables, const work_raster& raster,
-                    cell_table& cells, colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
+void match_all_rows(const settings& config, const search_tables& tables, const work_raster& raster, cell_table& cells,
+                    colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
     const int rows = used_cell_rows(config);
     row_queue queue(rows);
     int next_to_draw = rows - 1;
@@ -138,8 +138,7 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
     return path;
 }
 
-score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                  running_error& error) {
+score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error) {
     score penalty = 0;
     const auto clamp = [&](std::int64_t value) {
         return clamp_component(value, config.min_sat, config.max_sat, config.penalty, penalty);
@@ -162,8 +161,8 @@ score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const
     return best + penalty;
 }
 
-void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                int row, int col) {
+void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work, int row,
+                int col) {
     if (config.fixed_count != 0) {
         store_fixed_colours(config, cells.at(row, col), work);
         return;

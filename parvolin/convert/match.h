@@ -41,12 +41,11 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height);
 // the nearest mix (equal distances go to the higher mix number), leaves
 // the remaining error in `error` and returns the squared distance plus
 // `penalty` for every clamped component.
-score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                  running_error& error);
+score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error);
 
 // Chooses and stores the colours and mixes of one cell.
-void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
-                int row, int col);
+void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work, int row,
+                int col);
 
 // Called after each cell row's preview has been drawn.
 using row_callback = std::function<void(int cell_row)>;

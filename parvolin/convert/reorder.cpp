@@ -34,8 +34,8 @@ void limit_ink(const settings& config, cell& target, std::size_t screen) {
     }
 }
 
-std::int64_t screen_red_difference(const settings& config, const cell& source, std::size_t screen,
-                                   const rgb& paper, const rgb& ink) {
+std::int64_t screen_red_difference(const settings& config, const cell& source, std::size_t screen, const rgb& paper,
+                                   const rgb& ink) {
     const std::int64_t paper_value = red_difference(paper);
     const std::int64_t ink_value = red_difference(ink);
     std::int64_t sum = 0;

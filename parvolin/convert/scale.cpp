@@ -28,8 +28,8 @@ struct scale_step {
 
 void spread_pixel(work_raster& raster, const scale_step& step, std::uint32_t word, int column, int row,
                   int column_offset, int row_offset) {
-    const int area = share_weight(column_offset, step.width, step.sel_w) *
-                     share_weight(row_offset, step.width, step.sel_w);
+    const int area =
+        share_weight(column_offset, step.width, step.sel_w) * share_weight(row_offset, step.width, step.sel_w);
     const int full = step.width * step.width;
     rgb& element = raster.elements[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     element.red += static_cast<std::int32_t>((word >> 16) & 0xFF) * area / full;
@@ -88,9 +88,7 @@ void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, 
 }  // namespace
 
 source_picture::source_picture(std::uint32_t picture_width, std::uint32_t picture_height)
-    : width(picture_width),
-      height(picture_height),
-      pixels(static_cast<std::size_t>(picture_width) * picture_height) {}
+    : width(picture_width), height(picture_height), pixels(static_cast<std::size_t>(picture_width) * picture_height) {}
 
 int selection_height(const settings& config, const selection& region) {
     return static_cast<int>(std::int64_t{region.w} * config.height / config.width);
@@ -98,8 +96,8 @@ int selection_height(const settings& config, const selection& region) {
 
 int max_selection_width(const settings& config) { return (max_shrink_factor + 1) * config.width - 1; }
 
-void scale_selection(const settings& config, const source_picture& source, const selection& region,
-                     work_raster& raster, cell_table& cells, rgb_picture& scaled_view) {
+void scale_selection(const settings& config, const source_picture& source, const selection& region, work_raster& raster,
+                     cell_table& cells, rgb_picture& scaled_view) {
     // The weights only ever shrink: a source pixel never touches more than
     // two target columns or rows.
     if (region.x < 0 || region.y < 0 || region.w < config.width) {

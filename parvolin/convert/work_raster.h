@@ -26,9 +26,7 @@ struct work_raster {
     // Target pixel (x, y); x = -1 and x = width reach the guard columns,
     // y = height the guard row.
     rgb& at(int x, int y) { return elements[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + 1)]; }
-    const rgb& at(int x, int y) const {
-        return elements[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + 1)];
-    }
+    const rgb& at(int x, int y) const { return elements[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + 1)]; }
     void clear() { elements = {}; }
 };
 
@@ -63,8 +61,8 @@ int max_selection_width(const settings& config);
 // reach past the picture's right and bottom edges; what lies outside
 // counts as black. Its corner must not be negative, its width at least the
 // target's and at most max_selection_width.
-void scale_selection(const settings& config, const source_picture& source, const selection& region,
-                     work_raster& raster, cell_table& cells, rgb_picture& scaled_view);
+void scale_selection(const settings& config, const source_picture& source, const selection& region, work_raster& raster,
+                     cell_table& cells, rgb_picture& scaled_view);
 
 // "Selection: ..." and "Scaling: ..." lines of a scaled region.
 std::string selection_report(const settings& config, const selection& region);

@@ -77,8 +77,8 @@ common::unique_file open_output_file(const settings& config) {
     return file;
 }
 
-void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells,
-                   std::FILE* file, std::FILE* out) {
+void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
+                   std::FILE* out) {
     const std::vector<std::uint8_t> bytes = encode_screens(config, header, cells);
     const std::int64_t size = common::file_size(file);
     // A full disk often shows only when the buffer is flushed. Half a

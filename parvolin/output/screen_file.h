@@ -32,7 +32,7 @@ common::unique_file open_output_file(const settings& config);
 
 // Appends the picture's screens and prints "saved.\n" once the file has
 // taken every byte.
-void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells,
-                   std::FILE* file, std::FILE* out);
+void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
+                   std::FILE* out);
 
 }  // namespace parvolin

@@ -10,8 +10,8 @@ namespace parvolin {
 // The library expects its error exit never to return. It jumps back to the
 // setjmp in the member function that made the failing call, which then
 // throws; no C++ object lives in the library's frames that are skipped.
-#define PARVOLIN_JPEG_GUARD()                       \
-    do {                                            \
+#define PARVOLIN_JPEG_GUARD()                           \
+    do {                                                \
         if (setjmp(errors_.jump) != 0) throw_failure(); \
     } while (false)
 
@@ -30,8 +30,7 @@ void picture_decoder::on_output_message(j_common_ptr info) {
     (*info->err->format_message)(info, text);
     try {
         errors->warnings->emplace_back(text);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void picture_decoder::throw_failure() const { throw fatal_error{errors_.message}; }

@@ -172,14 +172,13 @@ void print_banner(const settings& config, std::FILE* out) {
     print_output_file(config, out);
 }
 
-void print_settings_report(const settings& config, int picture_width, int picture_height,
-                           std::FILE* out) {
+void print_settings_report(const settings& config, int picture_width, int picture_height, std::FILE* out) {
     std::fprintf(out,
                  "Size: %d x %d\nAttribut: %d x %d\nSaturation: %d..%d\nPenalty: %d\nColors: %s\n"
                  "Bright: %d%%, %s\nPalette: %s, %s\n",
-                 picture_width, picture_height, 8, config.attr_height, config.min_sat, config.max_sat,
-                 config.penalty, config.colours_text.c_str(), config.bright_ratio, bright_word(config),
-                 config.palette_label.c_str(), config.grey ? "grey" : "color");
+                 picture_width, picture_height, 8, config.attr_height, config.min_sat, config.max_sat, config.penalty,
+                 config.colours_text.c_str(), config.bright_ratio, bright_word(config), config.palette_label.c_str(),
+                 config.grey ? "grey" : "color");
 }
 
 }  // namespace parvolin

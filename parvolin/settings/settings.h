@@ -9,9 +9,9 @@
 
 #include "common/number.h"
 #include "common/version.h"
-#include "parvolin/settings/err.h"
 #include "formats/palette.h"
 #include "formats/zx_screen.h"
+#include "parvolin/settings/err.h"
 
 namespace parvolin {
 
@@ -110,7 +110,6 @@ void print_banner(const settings& config, int display_depth, int bytes_per_pixel
 void print_banner(const settings& config, std::FILE* out);
 
 // Shown for every picture once its size is known.
-void print_settings_report(const settings& config, int picture_width, int picture_height,
-                           std::FILE* out);
+void print_settings_report(const settings& config, int picture_width, int picture_height, std::FILE* out);
 
 }  // namespace parvolin

@@ -54,8 +54,9 @@ public:
     const pixel_format& format() const { return *format_; }
 
     std::uint8_t* pixel(int x, int y) {
-        return pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                 static_cast<std::size_t>(x)) * static_cast<std::size_t>(format_->bytes_per_pixel());
+        return pixels_.data() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
+                   static_cast<std::size_t>(format_->bytes_per_pixel());
     }
     void put(int x, int y, int red, int green, int blue) { format_->pack(pixel(x, y), red, green, blue); }
 

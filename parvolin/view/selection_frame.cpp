@@ -28,7 +28,8 @@ void toggle_selection_frame(const settings& config, const selection& region, dis
     const int last_side_row = std::min(region.y + height - 2, src_view.height() - 1);
     for (int y = region.y + 1; y <= last_side_row; ++y) {
         invert_pixel(src_view.pixel(region.x, y), src_view.format().bytes_per_pixel());
-        if (!cut_at_right) invert_pixel(src_view.pixel(region.x + region.w - 1, y), src_view.format().bytes_per_pixel());
+        if (!cut_at_right)
+            invert_pixel(src_view.pixel(region.x + region.w - 1, y), src_view.format().bytes_per_pixel());
     }
     const int bottom = region.y + height - 1;
     if (bottom < src_view.height()) invert_row(src_view, bottom, region.x, visible_width);

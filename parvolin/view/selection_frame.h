@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "parvolin/view/display_buffer.h"
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/settings/settings.h"
+#include "parvolin/view/display_buffer.h"
 
 namespace parvolin {
 

@@ -23,8 +23,7 @@ bool window_front_end::obtain_buffers(std::uint32_t width, std::uint32_t height)
         scaled_view_.emplace(config_.width, config_.height, display_.format());
         return true;
     } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
+    } catch (const std::length_error&) {}
     src_view_.reset();
     scaled_view_.reset();
     return false;

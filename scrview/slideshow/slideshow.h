@@ -20,10 +20,10 @@ inline constexpr int slideshow_attr_height = 8;
 inline constexpr std::size_t slideshow_most_pictures = 0xFFFF;
 
 struct slideshow_tape {
-    std::vector<std::uint8_t> bytes;     // the TAP file; empty when no picture went on it
-    std::size_t pictures = 0;            // how many it shows
-    std::vector<std::size_t> left_out;   // the pictures whose cells it cannot show
-    bool too_many = false;               // more than slideshow_most_pictures fit: no tape
+    std::vector<std::uint8_t> bytes;    // the TAP file; empty when no picture went on it
+    std::size_t pictures = 0;           // how many it shows
+    std::vector<std::size_t> left_out;  // the pictures whose cells it cannot show
+    bool too_many = false;              // more than slideshow_most_pictures fit: no tape
 };
 
 // The tape for the pictures of one file, in their order.

@@ -27,12 +27,10 @@ TEST(ZxAttribute, FieldsSitInTheirBits) {
         zx::attribute fields;
     };
     const row rows[] = {
-        {0x00, {0, 0, false, false}},
-        {0x07, {7, 0, false, false}},
-        {0x38, {0, 7, false, false}},
-        {0x47, {7, 0, true, false}},   // bright white ink on black
-        {0x8A, {2, 1, false, true}},   // flashing red on blue
-        {0x77, {7, 6, true, false}},   // bright white on yellow
+        {0x00, {0, 0, false, false}}, {0x07, {7, 0, false, false}},
+        {0x38, {0, 7, false, false}}, {0x47, {7, 0, true, false}},  // bright white ink on black
+        {0x8A, {2, 1, false, true}},                                // flashing red on blue
+        {0x77, {7, 6, true, false}},                                // bright white on yellow
         {0xFF, {7, 7, true, true}},
     };
     for (const row& r : rows) {

@@ -58,34 +58,35 @@ std::string joined(const std::vector<std::string>& args) {
 // skipped.
 TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
     std::vector<parvolin_test::command_case> cases = parvolin_test::command_cases;
-    cases.insert(cases.end(), {
-        {{"--region", "0,0,256", "a.jpg"}, "", ""},
-        {{"--region=5,6,320", "-v", "a.jpg", "b.jpg"}, "", ""},
-        {{"--preview", "shots", "a.jpg"}, "", ""},
-        {{"--regionx", "a.jpg"}, "Unknown switch '--regionx' ignored\n", ""},
-        {{"--", "a.jpg"}, "Unknown switch '--' ignored\n", ""},
-        {{"--region", "1,2"}, "", bad_region},
-        {{"--region=1,2,300,4", "a.jpg"}, "", bad_region},
-        {{"--region", "a,b,c", "a.jpg"}, "", bad_region},
-        {{"--region=-1,0,256", "a.jpg"}, "", bad_region},
-        {{"--region", "1,,256", "a.jpg"}, "", bad_region},
-        {{"--region", " 1,2,256", "a.jpg"}, "", bad_region},
-        {{"--region", "1,2,256x", "a.jpg"}, "", bad_region},
-        {{"--region", "2147483648,0,256", "a.jpg"}, "", bad_region},
-        {{"--region=", "a.jpg"}, "", bad_region},
-        {{"--region"}, "", bad_region},
-        {{"--region", "a.jpg"}, "", bad_region},  // the picture was taken for the region
-        {{"-a3", "--region", "x"}, "", parvolin_test::bad_height},
-        {{"--region", "x", "-a3"}, "", bad_region},
-        {{"--region", "0,0,255", "a.jpg"}, "", narrow_region},
-        {{"-v", "--region", "0,0,300", "a.jpg"}, "", narrow_region},
-        {{"--region", "0,0,300", "-v", "a.jpg"}, "", narrow_region},  // -v later still sets the target
-        {{"--region", "0,0,524544", "a.jpg"}, "", "Region too wide in --region switch"},
-        {{"--region", "0,0,524543", "a.jpg"}, "", ""},
-        {{"--region", "0,0,255"}, "", parvolin_test::not_enough},  // the pictures are counted first
-        {{"--preview"}, "", "No folder in --preview switch"},
-        {{"--preview=", "a.jpg"}, "", "No folder in --preview switch"},
-    });
+    cases.insert(cases.end(),
+                 {
+                     {{"--region", "0,0,256", "a.jpg"}, "", ""},
+                     {{"--region=5,6,320", "-v", "a.jpg", "b.jpg"}, "", ""},
+                     {{"--preview", "shots", "a.jpg"}, "", ""},
+                     {{"--regionx", "a.jpg"}, "Unknown switch '--regionx' ignored\n", ""},
+                     {{"--", "a.jpg"}, "Unknown switch '--' ignored\n", ""},
+                     {{"--region", "1,2"}, "", bad_region},
+                     {{"--region=1,2,300,4", "a.jpg"}, "", bad_region},
+                     {{"--region", "a,b,c", "a.jpg"}, "", bad_region},
+                     {{"--region=-1,0,256", "a.jpg"}, "", bad_region},
+                     {{"--region", "1,,256", "a.jpg"}, "", bad_region},
+                     {{"--region", " 1,2,256", "a.jpg"}, "", bad_region},
+                     {{"--region", "1,2,256x", "a.jpg"}, "", bad_region},
+                     {{"--region", "2147483648,0,256", "a.jpg"}, "", bad_region},
+                     {{"--region=", "a.jpg"}, "", bad_region},
+                     {{"--region"}, "", bad_region},
+                     {{"--region", "a.jpg"}, "", bad_region},  // the picture was taken for the region
+                     {{"-a3", "--region", "x"}, "", parvolin_test::bad_height},
+                     {{"--region", "x", "-a3"}, "", bad_region},
+                     {{"--region", "0,0,255", "a.jpg"}, "", narrow_region},
+                     {{"-v", "--region", "0,0,300", "a.jpg"}, "", narrow_region},
+                     {{"--region", "0,0,300", "-v", "a.jpg"}, "", narrow_region},  // -v later still sets the target
+                     {{"--region", "0,0,524544", "a.jpg"}, "", "Region too wide in --region switch"},
+                     {{"--region", "0,0,524543", "a.jpg"}, "", ""},
+                     {{"--region", "0,0,255"}, "", parvolin_test::not_enough},  // the pictures are counted first
+                     {{"--preview"}, "", "No folder in --preview switch"},
+                     {{"--preview=", "a.jpg"}, "", "No folder in --preview switch"},
+                 });
     for (const parvolin_test::command_case& row : cases) {
         SCOPED_TRACE("parvolin-batch" + joined(row.args));
         test_support::scratch_dir dir;
@@ -167,8 +168,8 @@ struct fitted_case {
 // The largest centred region of the screen's shape; the whole photo where
 // the shapes agree.
 const fitted_case fitted_cases[] = {
-    {"wide", {}, 600, 200, {167, 0, 266}},          // 200 x 256 / 192 = 266 wide, 199 high
-    {"tall", {}, 300, 900, {0, 337, 300}},          // 225 high, centred
+    {"wide", {}, 600, 200, {167, 0, 266}},  // 200 x 256 / 192 = 266 wide, 199 high
+    {"tall", {}, 300, 900, {0, 337, 300}},  // 225 high, centred
     {"exact shape", {}, 512, 384, {0, 0, 512}},
     {"the target's size", {}, 256, 192, {0, 0, 256}},
     {"narrower than the target", {}, 200, 150, {0, 0, 256}},
@@ -343,7 +344,8 @@ TEST(BatchPreview, WhatTheEyeSeesAsScrviewShowsIt) {
         args.insert(args.end(), {"--preview", "shots/new", "photo.jpg", "other/photo.jpg"});
         const auto run = run_batch(dir, args);
         EXPECT_EQ(run.status, 0) << run.out;
-        const std::string renamed = "Preview of other/photo.jpg named photo-2.png, since photo.jpg has the stem photo\n";
+        const std::string renamed =
+            "Preview of other/photo.jpg named photo-2.png, since photo.jpg has the stem photo\n";
         ASSERT_GE(run.out.size(), renamed.size());
         EXPECT_EQ(run.out.substr(run.out.size() - renamed.size()), renamed);
         const bool c64 = switches[0] == "-v";

@@ -69,11 +69,9 @@ TEST(Attributes, LoadNamesThePaletteEntries) {
         std::uint8_t even, odd;
         int entries[4];
     } rows[] = {
-        {&zx, 78, 14, {1, 6, 9, 14}},
-        {&zx, 78 + 128, 0, {1, 6, 8, 8}},  // bit 7 (flash) is ignored
-        {&zx, 0, 0, {8, 8, 8, 8}},         // a cleared cell is non-bright black
-        {&c64, 230, 0x1F, {6, 14, 15, 1}},
-        {&c64, 0, 0, {0, 0, 0, 0}},
+        {&zx, 78, 14, {1, 6, 9, 14}},      {&zx, 78 + 128, 0, {1, 6, 8, 8}},  // bit 7 (flash) is ignored
+        {&zx, 0, 0, {8, 8, 8, 8}},                                            // a cleared cell is non-bright black
+        {&c64, 230, 0x1F, {6, 14, 15, 1}}, {&c64, 0, 0, {0, 0, 0, 0}},
     };
     for (const auto& row : rows) {
         parvolin::cell source;

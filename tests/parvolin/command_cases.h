@@ -87,8 +87,8 @@ inline const std::vector<command_case> command_cases = {
 
     // Numbers beyond the int range hold at its limits instead of wrapping
     // round into accepted values.
-    {{"-a4294967304", "a.jpg"}, "", bad_height},  // 2^32 + 8
-    {{"-b4294967346", "a.jpg"}, "", bad_ratio},   // 2^32 + 50
+    {{"-a4294967304", "a.jpg"}, "", bad_height},   // 2^32 + 8
+    {{"-b4294967346", "a.jpg"}, "", bad_ratio},    // 2^32 + 50
     {{"-m4294967296", "a.jpg"}, "", no_zx_model},  // 2^32
     {{"-m-4294967296", "a.jpg"}, "", negative_model},
     {{"-c4294967297,1,2,3", "a.jpg"}, "", out_of_range},

@@ -47,8 +47,8 @@ constexpr auto program_end = std::chrono::minutes(3);
 std::string title(const std::string& status) { return "Parvolin 1.6: " + status; }
 
 std::string banner(int depth, bool c64) {
-    return "Version: 1.6\nDisplay depth: " + std::to_string(depth) + " (" + (depth == 16 ? "2" : "4") +
-           " Bpp)\n" + (c64 ? "C-64 VRAM output file: parvolin.vic\n" : "ZX Spectrum output file: parvolin.tap\n");
+    return "Version: 1.6\nDisplay depth: " + std::to_string(depth) + " (" + (depth == 16 ? "2" : "4") + " Bpp)\n" +
+           (c64 ? "C-64 VRAM output file: parvolin.vic\n" : "ZX Spectrum output file: parvolin.tap\n");
 }
 
 std::uint32_t depth_mask(int depth) { return depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1; }
@@ -59,7 +59,9 @@ std::uint32_t depth_mask(int depth) { return depth >= 32 ? 0xFFFFFFFFu : (1u << 
 std::uint32_t pixel_value(const parvolin::rgb& colour, int depth) {
     const auto component = [](int value) { return static_cast<std::uint32_t>(value); };
     switch (depth) {
-    case 16: return ((component(colour.red) >> 3) << 11) + ((component(colour.green) >> 2) << 5) + (component(colour.blue) >> 3);
+    case 16:
+        return ((component(colour.red) >> 3) << 11) + ((component(colour.green) >> 2) << 5) +
+               (component(colour.blue) >> 3);
     case 30: {
         const auto ten = [&](int value) { return (component(value) << 2) | (component(value) >> 6); };
         return (ten(colour.red) << 20) + (ten(colour.green) << 10) + ten(colour.blue);
@@ -175,10 +177,10 @@ struct desktop {
             for (std::size_t i = 0; i < std::min(last.pixels.size(), expected.pixels.size()); ++i) {
                 if (last.pixels[i] != expected.pixels[i] && wrong++ == 0) first = static_cast<int>(i);
             }
-            ADD_FAILURE() << what << ": window " << last.width << "x" << last.height << ", expected "
-                          << expected.width << "x" << expected.height << "; " << wrong
-                          << " pixels differ, the first at " << (first < 0 ? -1 : first % std::max(1, last.width))
-                          << "," << (first < 0 ? -1 : first / std::max(1, last.width));
+            ADD_FAILURE() << what << ": window " << last.width << "x" << last.height << ", expected " << expected.width
+                          << "x" << expected.height << "; " << wrong << " pixels differ, the first at "
+                          << (first < 0 ? -1 : first % std::max(1, last.width)) << ","
+                          << (first < 0 ? -1 : first / std::max(1, last.width));
         }
     }
 
@@ -215,7 +217,8 @@ TEST(Desktop, BannerForEachDepthThenTheFilesThatCannotBeOpened) {
         const test_support::xvfb_server server(row.depth);
         std::vector<std::string> arguments = row.switches;
         arguments.insert(arguments.end(), {"missing.jpg", "gone.jpg"});
-        const auto run = test_support::run_program(program, arguments, {dir.path(), {server.display_variable()}, "", 0});
+        const auto run =
+            test_support::run_program(program, arguments, {dir.path(), {server.display_variable()}, "", 0});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, banner(row.depth, !row.switches.empty()) +
                                "\nCannot open image: missing.jpg\n\nCannot open image: gone.jpg\n");
@@ -260,9 +263,9 @@ struct selection_session {
     void expect_scaled(const selection& region) {
         screen.client.press_key(return_key);
         const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
-        screen.expect_shows(
-            result, convert_with_library(config, dir / "picture.jpg", region, screen.client.depth()).scaled,
-            "scaled picture");
+        screen.expect_shows(result,
+                            convert_with_library(config, dir / "picture.jpg", region, screen.client.depth()).scaled,
+                            "scaled picture");
         EXPECT_FALSE(screen.client.window_exists(picture));
     }
 
@@ -341,7 +344,8 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
     }
     // An exposure redraws what is shown and does not step the previews on.
     screen.client.expose_corner(100, 80);
-    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 0, depth), "redrawn after exposure");
+    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 0, depth),
+                        "redrawn after exposure");
     const std::size_t seen = screen.titles.titles().size();
     screen.client.press_key(space_key);
     ASSERT_TRUE(screen.titles.wait_for(title("Odd VRAM"), seen));
@@ -388,7 +392,8 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, banner(depth, true) + "\nImage: " + photo + "\n" + settings_report(config, 600, 400) +
                            "Selection: 0..319 x 0..199\nScaling: 100% to 320 x 200\nMapped, dithered, saved.\n");
-    screen.expect_titles({photo, "Scaled to 320 x 200", "Color matching...", "F-S dithering...", "Conversion finished"});
+    screen.expect_titles(
+        {photo, "Scaled to 320 x 200", "Color matching...", "F-S dithering...", "Conversion finished"});
     EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected.file_bytes);
 }
 
@@ -534,8 +539,7 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
         write_pattern(dir / "first.jpg", 320, 240);
         write_pattern(dir / "second.jpg", 400, 300);
         const auto config = configure({"first.jpg"});
-        test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "first.jpg"},
-                                               screen.options(dir));
+        test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "first.jpg"}, screen.options(dir));
         convert_default_selection(screen, "first.jpg");
         Window window = screen.wait_for("second.jpg", selection_events);
         std::string second_report = "\nImage: second.jpg\n" + settings_report(config, 400, 300);
@@ -564,7 +568,8 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
         EXPECT_FALSE(run.signalled);
         const std::string before = banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
                                    "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n"
-                                   "Mapped, dithered, ordered, saved.\n" + second_report;
+                                   "Mapped, dithered, ordered, saved.\n" +
+                                   second_report;
         if (row.how == way::kill) {
             const std::string lost = "\nERROR: Lost the connection to display " + screen.server.display_name();
             EXPECT_EQ(run.out.substr(0, before.size() + lost.size()), before + lost);
@@ -574,7 +579,8 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
             EXPECT_EQ(run.out, before + "\nERROR: Window closed, second.jpg not saved\n");
             EXPECT_EQ(run.err, "");
         }
-        EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), default_selections(config, {dir / "first.jpg"}, depth));
+        EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"),
+                  default_selections(config, {dir / "first.jpg"}, depth));
     }
 }
 
@@ -588,7 +594,8 @@ TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
     screen.client.click(40, 30, 1);
     session.expect_frame({40, 30, 256}, "moved frame");
     screen.client.press_key(return_key);
-    const library_result expected = convert_with_library(session.config, session.dir / "picture.jpg", {40, 30, 256}, 30);
+    const library_result expected =
+        convert_with_library(session.config, session.dir / "picture.jpg", {40, 30, 256}, 30);
     const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
     screen.expect_shows(result, expected.scaled, "scaled picture");
     screen.client.press_key(space_key);
@@ -645,7 +652,8 @@ TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
     }
     EXPECT_EQ(batch_reports, window_run.out.substr(window_run.out.find("\nImage: ")));
     EXPECT_NE(batch_reports.find("Selection: 30..379 x 20..237\n"), std::string::npos) << batch_reports;
-    EXPECT_EQ(test_support::read_file(batch_dir / "parvolin.vic"), test_support::read_file(window_dir / "parvolin.vic"));
+    EXPECT_EQ(test_support::read_file(batch_dir / "parvolin.vic"),
+              test_support::read_file(window_dir / "parvolin.vic"));
     EXPECT_EQ(std::filesystem::file_size(window_dir / "parvolin.vic"), 2u * 24000);
 }
 

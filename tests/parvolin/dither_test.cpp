@@ -39,7 +39,8 @@ struct dithered {
     int bit(int screen, int x, int y) {
         const auto& target = state.cells->at(y / config.attr_height, x / 8);
         return (target.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.attr_height)] >>
-                (7 - x % 8)) & 1;
+                (7 - x % 8)) &
+               1;
     }
     std::uint32_t view_word(int x, int y) {
         const rgb& colour = view.at(x, y);
@@ -89,7 +90,7 @@ TEST(Dithering, SharesOfSevenThreeFiveAndOneSixteenthTruncatedTowardZero) {
     EXPECT_EQ(d.at(102, 0), (rgb{3, -3, 0}));  // 7 x 7 / 16
     EXPECT_EQ(d.at(103, 0), (rgb{1, -1, 0}));  // 7 x 3 / 16
     EXPECT_EQ(d.at(104, 0), (rgb{0, 0, 0}));
-    EXPECT_EQ(d.at(99, 0), (rgb{0, 0, 0}));    // behind the scan
+    EXPECT_EQ(d.at(99, 0), (rgb{0, 0, 0}));  // behind the scan
 }
 
 TEST(Dithering, OddRowsRunRightToLeft) {
@@ -151,7 +152,8 @@ TEST(Dithering, EveryPixelUsesItsOwnCellsMixesAndBitsLandInTheirLines) {
             for (int col = 0; col < 32; ++col) {
                 auto& mixes = d.state.cells->at(row, col).mixes;
                 const int shift = (row + col) % 4;
-                for (int k = 0; k < 4; ++k) mixes[static_cast<std::size_t>((k + shift) % 4)] = levels[static_cast<std::size_t>(k)];
+                for (int k = 0; k < 4; ++k)
+                    mixes[static_cast<std::size_t>((k + shift) % 4)] = levels[static_cast<std::size_t>(k)];
             }
         }
         const auto level = [](int x, int y) { return (x * 5 + y * 3 + x * y) % 4; };

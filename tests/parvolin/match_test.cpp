@@ -67,11 +67,10 @@ TEST(NearestMix, LimitsAtTheEndsOfTheIntRangeNeitherOverflowNorLeaveAPixelUnmapp
 
 TEST(CellPath, SerpentineLinesThenSerpentineColumns) {
     using parvolin::pixel_position;
-    const std::vector<pixel_position> expected = {
-        {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0},
-        {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1},
-        {0, 1}, {0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 0}, {3, 0}, {3, 1},
-        {4, 1}, {4, 0}, {5, 0}, {5, 1}, {6, 1}, {6, 0}, {7, 0}, {7, 1}};
+    const std::vector<pixel_position> expected = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0},
+                                                  {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1},
+                                                  {0, 1}, {0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 0}, {3, 0}, {3, 1},
+                                                  {4, 1}, {4, 0}, {5, 0}, {5, 1}, {6, 1}, {6, 0}, {7, 0}, {7, 1}};
     EXPECT_EQ(parvolin::cell_path(0, 0, 2), expected);
 
     // attr_height 1: the line's direction alternates from cell row to cell

@@ -134,7 +134,7 @@ TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
     const struct {
         std::vector<std::string> switches;
         std::size_t size;
-    } rows[] = {{{"-a8"}, 13874}, {{"-a4"}, 15410}, {{"-a2"}, 18482}, {{"-a1"}, 24626},
+    } rows[] = {{{"-a8"}, 13874},       {{"-a4"}, 15410},       {{"-a2"}, 18482},       {{"-a1"}, 24626},
                 {{"-v", "-a8"}, 18000}, {{"-v", "-a4"}, 20000}, {{"-v", "-a2"}, 24000}, {{"-v", "-a1"}, 32000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.switches));

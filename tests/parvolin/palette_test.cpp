@@ -24,10 +24,22 @@ std::vector<int> greys_of(const parvolin::palette& colours, int first, int last)
 TEST(Palette, ZxVariantWithItsNonBrightHalf) {
     const auto config = configure({"a.jpg"});
     EXPECT_EQ(config.palette_label, "RGB saturated");
-    const parvolin::palette expected = {{{0, 0, 0}, {0, 0, 255}, {255, 0, 0}, {255, 0, 255},
-                                          {0, 255, 0}, {0, 255, 255}, {255, 255, 0}, {255, 255, 255},
-                                          {0, 0, 0}, {0, 0, 168}, {168, 0, 0}, {168, 0, 168},
-                                          {0, 168, 0}, {0, 168, 168}, {168, 168, 0}, {168, 168, 168}}};
+    const parvolin::palette expected = {{{0, 0, 0},
+                                         {0, 0, 255},
+                                         {255, 0, 0},
+                                         {255, 0, 255},
+                                         {0, 255, 0},
+                                         {0, 255, 255},
+                                         {255, 255, 0},
+                                         {255, 255, 255},
+                                         {0, 0, 0},
+                                         {0, 0, 168},
+                                         {168, 0, 0},
+                                         {168, 0, 168},
+                                         {0, 168, 0},
+                                         {0, 168, 168},
+                                         {168, 168, 0},
+                                         {168, 168, 168}}};
     EXPECT_EQ(config.active_palette(), expected);
 
     const auto measured = configure({"-m1", "a.jpg"});

@@ -76,7 +76,8 @@ TEST(PictureDecoder, GreyPictureGivesItsSampleToAllThreeComponents) {
 TEST(PictureDecoder, FourComponentPictureGivesItsFirstThreeSamples) {
     test_support::scratch_dir dir;
     const int samples_of[4] = {200, 100, 50, 30};
-    write_jpeg(dir / "cmyk.jpg", 16, 16, 4, JCS_CMYK, [&](int, int, int k) { return static_cast<std::uint8_t>(samples_of[k]); });
+    write_jpeg(dir / "cmyk.jpg", 16, 16, 4, JCS_CMYK,
+               [&](int, int, int k) { return static_cast<std::uint8_t>(samples_of[k]); });
     decoded result = decode(dir / "cmyk.jpg");
     EXPECT_EQ(result.components, 4);
     expect_near(colour_of(result.picture.pixels[5 * 16 + 5]), {200, 100, 50}, 4);
@@ -98,7 +99,8 @@ TEST(PictureDecoder, UndecodableDataFailsThroughTheErrorPath) {
 
 TEST(PictureDecoder, ATruncatedPictureOnlyWarns) {
     test_support::scratch_dir dir;
-    write_jpeg(dir / "whole.jpg", 64, 64, 3, JCS_RGB, [](int x, int y, int k) { return static_cast<std::uint8_t>(x * 3 + y * k); });
+    write_jpeg(dir / "whole.jpg", 64, 64, 3, JCS_RGB,
+               [](int x, int y, int k) { return static_cast<std::uint8_t>(x * 3 + y * k); });
     auto bytes = test_support::read_file(dir / "whole.jpg");
     bytes.resize(bytes.size() / 2);
     test_support::write_file(dir / "half.jpg", bytes);
@@ -250,7 +252,8 @@ TEST(Pipeline, GreyPictureWithBrightPerCellAndThinCells) {
 // the front end; nothing is written for a picture that is not converted.
 TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
     test_support::scratch_dir dir;
-    write_jpeg(dir / "good.jpg", 300, 200, 3, JCS_RGB, [](int x, int y, int k) { return static_cast<std::uint8_t>(x + y * k); });
+    write_jpeg(dir / "good.jpg", 300, 200, 3, JCS_RGB,
+               [](int x, int y, int k) { return static_cast<std::uint8_t>(x + y * k); });
     test_support::write_file(dir / "text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     auto whole = test_support::read_file(dir / "good.jpg");
     whole.resize(whole.size() * 2 / 3);

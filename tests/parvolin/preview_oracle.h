@@ -7,8 +7,8 @@
 
 namespace parvolin_test {
 
-inline parvolin::rgb preview_pixel(const parvolin::settings& config, const parvolin::cell_table& cells, int mode,
-                                   int x, int y) {
+inline parvolin::rgb preview_pixel(const parvolin::settings& config, const parvolin::cell_table& cells, int mode, int x,
+                                   int y) {
     const parvolin::cell& source = cells.at(y / config.attr_height, x / 8);
     parvolin::colour_work decoded;
     parvolin::load_cell_colours(config, source, decoded);

@@ -61,8 +61,8 @@ TEST(RedDifference, IsZeroForEveryGrey) {
 }
 
 TEST(Reordering, NormalFormShowsTheSamePicture) {
-    const std::vector<std::string> modes[] = {{"-a8"}, {"-a4", "-b50"}, {"-a2", "-m1"}, {"-a1", "-d"},
-                                               {"-v"}, {"-v", "-a1", "-m1"}};
+    const std::vector<std::string> modes[] = {{"-a8"},       {"-a4", "-b50"}, {"-a2", "-m1"},
+                                              {"-a1", "-d"}, {"-v"},          {"-v", "-a1", "-m1"}};
     std::mt19937 random(17);
     for (const auto& switches : modes) {
         SCOPED_TRACE(::testing::PrintToString(switches));
@@ -75,7 +75,8 @@ TEST(Reordering, NormalFormShowsTheSamePicture) {
                 for (auto& screen : target.bitmap) {
                     for (auto& byte : screen) byte = static_cast<std::uint8_t>(random());
                 }
-                for (auto& attr : target.attr) attr = static_cast<std::uint8_t>(random() & (r.config.vic ? 0xFF : 0x7F));
+                for (auto& attr : target.attr)
+                    attr = static_cast<std::uint8_t>(random() & (r.config.vic ? 0xFF : 0x7F));
             }
         }
         const auto before = *r.state.cells;

@@ -161,8 +161,8 @@ TEST(Scaling, GuardColumnsStayZeroAndOnlyASpillReachesTheGuardRow) {
         std::vector<std::string> switches;
         int sel_w;
         bool spills;
-    } rows[] = {{{}, 256, false}, {{}, 512, false}, {{}, 257, true}, {{}, 300, false}, {{}, 301, true},
-                {{"-v"}, 320, false}, {{"-v"}, 321, true}, {{"-v", "-a1"}, 400, false}};
+    } rows[] = {{{}, 256, false}, {{}, 512, false},     {{}, 257, true},     {{}, 300, false},
+                {{}, 301, true},  {{"-v"}, 320, false}, {{"-v"}, 321, true}, {{"-v", "-a1"}, 400, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sel_w);
         const auto size = static_cast<std::uint32_t>(row.sel_w + 10);
@@ -184,8 +184,8 @@ TEST(Scaling, ClearsTheRasterAndTheCellsOfTheLastPicture) {
     state.cells->at(199, 39).bitmap[1][7] = 0xFF;
     const auto config = configure({"a.jpg"});
     parvolin::rgb_picture view(256, 192);
-    parvolin::scale_selection(config, uniform_picture(256, 192, 0x102030), {0, 0, 256}, *state.raster,
-                              *state.cells, view);
+    parvolin::scale_selection(config, uniform_picture(256, 192, 0x102030), {0, 0, 256}, *state.raster, *state.cells,
+                              view);
     EXPECT_EQ(state.cells->at(3, 4).attr[0], 0);
     EXPECT_EQ(state.cells->at(199, 39).bitmap[1][7], 0);
     EXPECT_EQ(state.raster->at(10, 10), (rgb{16, 32, 48}));

@@ -61,9 +61,9 @@ TEST(SelectionFrame, InvertsTheOutlineInsideThePictureAndRestoresItSecondTime) {
     for (const parvolin::pixel_format* format : {&parvolin::rgb888_format(), &parvolin::rgb565_format()}) {
         const int bytes = format->bytes_per_pixel();
         for (const frame_case& row : frame_cases) {
-            SCOPED_TRACE(::testing::Message() << bytes << " bytes, " << row.picture_width << "x"
-                                              << row.picture_height << " at " << row.region.x << "," << row.region.y
-                                              << " width " << row.region.w);
+            SCOPED_TRACE(::testing::Message()
+                         << bytes << " bytes, " << row.picture_width << "x" << row.picture_height << " at "
+                         << row.region.x << "," << row.region.y << " width " << row.region.w);
             std::vector<std::string> arguments = row.switches;
             arguments.push_back("a.jpg");
             const auto config = configure(arguments);
@@ -115,14 +115,14 @@ struct press_case {
 };
 
 const press_case press_cases[] = {
-    {{}, {0, 0, 256}, 3, 300, 300, {0, 0, 400}},       // down wins: (300 x 256) / 192
-    {{"-v"}, {0, 0, 320}, 3, 50, 100, {0, 0, 320}},    // (100 x 320) / 200 = 160: held at the minimum
-    {{}, {100, 100, 300}, 3, 50, 50, {100, 100, 256}},  // above and left of the corner
-    {{}, {100, 100, 256}, 3, 90, 400, {100, 100, 400}}, // left of the corner, far below: (300 x 256) / 192
-    {{}, {100, 100, 256}, 3, 390, 110, {100, 100, 290}},// across wins
-    {{}, {10, 10, 300}, 1, 40, 50, {40, 50, 300}},      // the corner moves, the width stays
-    {{}, {10, 10, 300}, 2, 40, 50, {10, 10, 300}},      // middle button
-    {{}, {10, 10, 300}, 4, 40, 50, {10, 10, 300}},      // wheel
+    {{}, {0, 0, 256}, 3, 300, 300, {0, 0, 400}},          // down wins: (300 x 256) / 192
+    {{"-v"}, {0, 0, 320}, 3, 50, 100, {0, 0, 320}},       // (100 x 320) / 200 = 160: held at the minimum
+    {{}, {100, 100, 300}, 3, 50, 50, {100, 100, 256}},    // above and left of the corner
+    {{}, {100, 100, 256}, 3, 90, 400, {100, 100, 400}},   // left of the corner, far below: (300 x 256) / 192
+    {{}, {100, 100, 256}, 3, 390, 110, {100, 100, 290}},  // across wins
+    {{}, {10, 10, 300}, 1, 40, 50, {40, 50, 300}},        // the corner moves, the width stays
+    {{}, {10, 10, 300}, 2, 40, 50, {10, 10, 300}},        // middle button
+    {{}, {10, 10, 300}, 4, 40, 50, {10, 10, 300}},        // wheel
     // Beyond the picture (a window manager may enlarge the window): the
     // corner stays on the picture.
     {{}, {10, 10, 300}, 1, 450, 320, {399, 299, 300}},
@@ -183,9 +183,13 @@ TEST(PixelFormats, PackByTheVisualsColourMasks) {
     const struct {
         int red, green, blue;
         std::uint32_t word;
-    } rows565[] = {{255, 255, 255, 0xFFFF}, {255, 0, 0, 0xF800}, {0, 255, 0, 0x07E0},
-                   {0, 0, 255, 0x001F},     {128, 128, 128, 0x8410}};
-    for (const auto& row : rows565) EXPECT_EQ(word_of(parvolin::rgb565_format(), row.red, row.green, row.blue), row.word);
+    } rows565[] = {{255, 255, 255, 0xFFFF},
+                   {255, 0, 0, 0xF800},
+                   {0, 255, 0, 0x07E0},
+                   {0, 0, 255, 0x001F},
+                   {128, 128, 128, 0x8410}};
+    for (const auto& row : rows565)
+        EXPECT_EQ(word_of(parvolin::rgb565_format(), row.red, row.green, row.blue), row.word);
     EXPECT_EQ(word_of(parvolin::rgb888_format(), 104, 55, 43), 0x68372Bu);
 
     // The masks of the two layouts give exactly what they always gave, for

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <climits>
 #include <functional>
 #include <new>
@@ -24,10 +23,21 @@ TEST(ReadNumber, ReadsLikeAtoiButSaturates) {
         const char* text;
         int value;
     } rows[] = {
-        {"12", 12},      {" \t12", 12}, {"+7", 7},       {"-3", -3},   {"12abc", 12},
-        {"abc", 0},      {"", 0},       {"-", 0},        {"- 5", 0},   {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX},        {"99999999999999999999999", INT_MAX},
-        {"-2147483648", INT_MIN},       {"-2147483649", INT_MIN},      {"-99999999999999999999", INT_MIN},
+        {"12", 12},
+        {" \t12", 12},
+        {"+7", 7},
+        {"-3", -3},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"-99999999999999999999", INT_MIN},
         {"0004", 4},
     };
     for (const auto& row : rows) EXPECT_EQ(parvolin::read_number(row.text), row.value) << '"' << row.text << '"';
@@ -61,8 +71,7 @@ TEST(Switches, TheFirstFileEndsThem) {
 TEST(Switches, UnknownOnesAreReportedAndIgnored) {
     captured_output out;
     configure({"-x", "-", "-zebra", "a.jpg"}, out.stream());
-    EXPECT_EQ(out.text(),
-              "Unknown switch '-x' ignored\nUnknown switch '-' ignored\nUnknown switch '-zebra' ignored\n");
+    EXPECT_EQ(out.text(), "Unknown switch '-x' ignored\nUnknown switch '-' ignored\nUnknown switch '-zebra' ignored\n");
     EXPECT_EQ(parvolin_test::first_picture({"-x", "-", "-zebra", "a.jpg"}), 4);
 }
 
@@ -103,11 +112,17 @@ TEST(Checks, PenaltyDefaultsByMode) {
         std::vector<std::string> args;
         int penalty;
     } rows[] = {
-        {{"a.jpg"}, 40000},        {{"-v", "a.jpg"}, 1000},       {{"-g", "a.jpg"}, 10},
-        {{"-g", "-v", "a.jpg"}, 10}, {{"-p5", "a.jpg"}, 5},        {{"-v", "-p5", "a.jpg"}, 5},
-        {{"-g", "-v", "-p5", "a.jpg"}, 5}, {{"-p", "-g", "a.jpg"}, 0},
+        {{"a.jpg"}, 40000},
+        {{"-v", "a.jpg"}, 1000},
+        {{"-g", "a.jpg"}, 10},
+        {{"-g", "-v", "a.jpg"}, 10},
+        {{"-p5", "a.jpg"}, 5},
+        {{"-v", "-p5", "a.jpg"}, 5},
+        {{"-g", "-v", "-p5", "a.jpg"}, 5},
+        {{"-p", "-g", "a.jpg"}, 0},
     };
-    for (const auto& row : rows) EXPECT_EQ(configure(row.args).penalty, row.penalty) << ::testing::PrintToString(row.args);
+    for (const auto& row : rows)
+        EXPECT_EQ(configure(row.args).penalty, row.penalty) << ::testing::PrintToString(row.args);
 }
 
 std::string report_of(const std::vector<std::string>& args, int width = 451, int height = 300) {
@@ -204,10 +219,21 @@ TEST(RunGuarded, EveryFailureBecomesOneErrorLineAndStatusOne) {
         std::string out;
     };
     const failure_case cases[] = {
-        {[] { std::printf("fine\n"); return 0; }, 0, "fine\n"},
-        {[] { std::printf("Image: a.jpg\n"); parvolin::err("Cannot write output file"); return 0; }, 1,
-         "Image: a.jpg\n\nERROR: Cannot write output file\n"},
-        {[]() -> int { throw parvolin::fatal_error{"told already", true}; }, 1, ""},
+        {[] {
+             std::printf("fine\n");
+             return 0;
+         },
+         0, "fine\n"},
+        {[] {
+             std::printf("Image: a.jpg\n");
+             parvolin::err("Cannot write output file");
+             return 0;
+         },
+         1, "Image: a.jpg\n\nERROR: Cannot write output file\n"},
+        {[]() -> int {
+             throw parvolin::fatal_error{"told already", true};
+         },
+         1, ""},
         {[]() -> int { throw std::bad_alloc(); }, 1, "\nERROR: Not enough memory\n"},
         {[]() -> int { throw std::invalid_argument("selection too wide"); }, 1, "\nERROR: selection too wide\n"},
         {[]() -> int { throw 7; }, 1, "\nERROR: Unexpected failure\n"},

@@ -76,8 +76,8 @@ TEST(Preview, BitmapContentsTellTheTwoScreensApart) {
 }
 
 TEST(Preview, TitlesInTheirCycle) {
-    const std::vector<std::string> titles = {"Even VRAM",   "Odd VRAM",        "Even bitmap",
-                                             "Odd bitmap",  "Bitmap contents", "Average VRAM"};
+    const std::vector<std::string> titles = {"Even VRAM",  "Odd VRAM",        "Even bitmap",
+                                             "Odd bitmap", "Bitmap contents", "Average VRAM"};
     int mode = 0;
     for (int press = 0; press < 8; ++press) {
         EXPECT_EQ(parvolin::preview_title(mode), titles[static_cast<std::size_t>(press % 6)]);
@@ -98,7 +98,8 @@ struct observer_log : parvolin::conversion_observer {
 std::vector<std::string> expected_events(const parvolin::settings& config) {
     std::vector<std::string> events = {"status Color matching..."};
     for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
-        events.push_back("lines " + std::to_string(row * config.attr_height) + " " + std::to_string(config.attr_height));
+        events.push_back("lines " + std::to_string(row * config.attr_height) + " " +
+                         std::to_string(config.attr_height));
     }
     events.insert(events.end(), {"print Mapped, ", "status F-S dithering...", "print dithered, "});
     if (config.fixed_count == 0) events.insert(events.end(), {"status VRAM reordering...", "print ordered, "});
@@ -109,10 +110,12 @@ std::vector<std::string> expected_events(const parvolin::settings& config) {
 // Blocks of palette colours and greys: quick to match, and enough contrast
 // that dithering and reordering have work to do.
 parvolin::source_picture blocks(const parvolin::settings& config) {
-    parvolin::source_picture picture(static_cast<std::uint32_t>(config.width), static_cast<std::uint32_t>(config.height));
+    parvolin::source_picture picture(static_cast<std::uint32_t>(config.width),
+                                     static_cast<std::uint32_t>(config.height));
     for (std::uint32_t y = 0; y < picture.height; ++y) {
         for (std::uint32_t x = 0; x < picture.width; ++x) {
-            picture.pixels[y * picture.width + x] = ((x / 16) % 2 * 200u << 16) + ((y / 16) % 2 * 200u << 8) + (x + y) % 256;
+            picture.pixels[y * picture.width + x] =
+                ((x / 16) % 2 * 200u << 16) + ((y / 16) % 2 * 200u << 8) + (x + y) % 256;
         }
     }
     return picture;
@@ -124,8 +127,7 @@ TEST(Converter, ScalesAndConvertsWithTheStepsTheirTextsAndTheShownPictureInOrder
         bool reordered;
     };
     const conversion_case cases[] = {
-        {{"-a4", "a.jpg"}, true},
-        {{"-v", "-c1,6,2,5", "a.jpg"}, false},  // fixed colours are never reordered
+        {{"-a4", "a.jpg"}, true}, {{"-v", "-c1,6,2,5", "a.jpg"}, false},  // fixed colours are never reordered
     };
     for (const conversion_case& row : cases) {
         SCOPED_TRACE(row.switches[0]);
@@ -135,10 +137,9 @@ TEST(Converter, ScalesAndConvertsWithTheStepsTheirTextsAndTheShownPictureInOrder
         observer_log log;
         conversion.scale(picture, {0, 0, config.width}, log);
         conversion.convert(log);
-        std::vector<std::string> expected = {"print Selection: 0.." + std::to_string(config.width - 1) + " x 0.." +
-                                             std::to_string(config.height - 1) + "\nScaling: 100% to " +
-                                             std::to_string(config.width) + " x " + std::to_string(config.height) +
-                                             "\n"};
+        std::vector<std::string> expected = {
+            "print Selection: 0.." + std::to_string(config.width - 1) + " x 0.." + std::to_string(config.height - 1) +
+            "\nScaling: 100% to " + std::to_string(config.width) + " x " + std::to_string(config.height) + "\n"};
         const std::vector<std::string> steps = expected_events(config);
         expected.insert(expected.end(), steps.begin(), steps.end());
         EXPECT_EQ(log.events, expected);

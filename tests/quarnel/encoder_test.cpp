@@ -21,15 +21,11 @@ TEST(Geometry, CentresTheFourThreeRegion) {
         bool too_narrow;
     };
     const row rows[] = {
-        {320, 240, {}, 320, 240, 0, 0, false},
-        {1920, 1080, {}, 1440, 1080, 240, 0, false},
-        {720, 576, 404, 538, 404, 91, 86, false},
-        {720, 576, 576, 768, 576, -24, 0, true},
-        {321, 240, {}, 320, 240, 0, 0, false},      // odd margin: the right one is wider
-        {323, 240, {}, 320, 240, 1, 0, false},
-        {200, 200, {}, 266, 200, -33, 0, true},
-        {64, 48, {}, 64, 48, 0, 0, false},
-        {100, 99, 48, 64, 48, 18, 25, false},
+        {320, 240, {}, 320, 240, 0, 0, false},    {1920, 1080, {}, 1440, 1080, 240, 0, false},
+        {720, 576, 404, 538, 404, 91, 86, false}, {720, 576, 576, 768, 576, -24, 0, true},
+        {321, 240, {}, 320, 240, 0, 0, false},  // odd margin: the right one is wider
+        {323, 240, {}, 320, 240, 1, 0, false},    {200, 200, {}, 266, 200, -33, 0, true},
+        {64, 48, {}, 64, 48, 0, 0, false},        {100, 99, 48, 64, 48, 18, 25, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.width << "x" << r.height);
@@ -169,7 +165,7 @@ TEST(Reduction, MatchesThePlainPixelByPixelStepping) {
         std::uint32_t w, h;
         std::optional<std::int32_t> y_size;
     };
-    const row rows[] = {{64, 48, {}},      {80, 60, {}},      {97, 73, {}},    {335, 251, {}}, {720, 576, 404},
+    const row rows[] = {{64, 48, {}},    {80, 60, {}},   {97, 73, {}},   {335, 251, {}},  {720, 576, 404},
                         {641, 480, 479}, {1000, 70, 49}, {85, 1000, 63}, {1920, 1080, {}}};
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
@@ -270,8 +266,7 @@ TEST(Luma, WeighsTheChannels) {
 
 // --- equalisation ---------------------------------------------------------------
 
-sample_grid normalised_grid(const std::function<sample_cell(int r, int c)>& average_of,
-                            quarnel::histograms& counts) {
+sample_grid normalised_grid(const std::function<sample_cell(int r, int c)>& average_of, quarnel::histograms& counts) {
     sample_grid grid;
     for (int r = 0; r < 48; ++r) {
         for (int c = 0; c < 64; ++c) grid.sample(r, c) = average_of(r, c);
@@ -293,7 +288,10 @@ TEST(Equalisation, FlatFramesBecomeFullScale) {
 TEST(Equalisation, HalfBlackHalfWhiteMapsBlackToTheMiddle) {
     quarnel::histograms counts;
     sample_grid grid = normalised_grid(
-        [](int r, int) { return r < 24 ? sample_cell{0, 0, 0, 0} : sample_cell{255, 255, 255, 0}; }, counts);
+        [](int r, int) {
+            return r < 24 ? sample_cell{0, 0, 0, 0} : sample_cell{255, 255, 255, 0};
+        },
+        counts);
     quarnel::equalise_luma(grid, counts);
     EXPECT_EQ(grid.sample(0, 0).luma, 127);
     EXPECT_EQ(grid.sample(47, 0).luma, 255);
@@ -301,8 +299,7 @@ TEST(Equalisation, HalfBlackHalfWhiteMapsBlackToTheMiddle) {
 
 TEST(Equalisation, ChannelsAloneLeaveTheLuminanceAsComputedBefore) {
     quarnel::histograms counts;
-    sample_grid grid = normalised_grid(
-        [](int r, int c) { return sample_cell{r * 5, c * 3, 40, 0}; }, counts);
+    sample_grid grid = normalised_grid([](int r, int c) { return sample_cell{r * 5, c * 3, 40, 0}; }, counts);
     const sample_cell before = grid.sample(20, 30);
     quarnel::equalise_channels(grid, counts);
     const sample_cell after = grid.sample(20, 30);
@@ -320,8 +317,8 @@ TEST(DominantColour, PicksTheStrongestChannelsWithRedGreenBlueTies) {
         int n, number, luma;
     };
     const row rows[] = {
-        {{0, 0, 0, 0}, 0, 0, 0},       {{0, 0, 0, 0}, 1, 2, 76},     {{0, 0, 0, 0}, 2, 6, 225},
-        {{0, 0, 0, 0}, 3, 7, 256},     {{10, 20, 30, 0}, 1, 1, 31},  {{10, 20, 30, 0}, 2, 5, 180},
+        {{0, 0, 0, 0}, 0, 0, 0},        {{0, 0, 0, 0}, 1, 2, 76},      {{0, 0, 0, 0}, 2, 6, 225},
+        {{0, 0, 0, 0}, 3, 7, 256},      {{10, 20, 30, 0}, 1, 1, 31},   {{10, 20, 30, 0}, 2, 5, 180},
         {{200, 100, 50, 0}, 2, 6, 225}, {{5, 200, 200, 0}, 1, 4, 149}, {{5, 200, 200, 0}, 2, 5, 180},
         {{90, 10, 90, 0}, 2, 3, 107},
     };
@@ -381,21 +378,43 @@ sample_cell colour(int r, int g, int b, int luma) { return {r, g, b, luma}; }
 
 TEST(Attributes, ChoosesPaperInkAndStretchesTheBlock) {
     const block_case cases[] = {
-        {"black", {colour(0, 0, 0, 0), colour(0, 0, 0, 0), colour(0, 0, 0, 0), colour(0, 0, 0, 0)}, 64, 0x42,
+        {"black",
+         {colour(0, 0, 0, 0), colour(0, 0, 0, 0), colour(0, 0, 0, 0), colour(0, 0, 0, 0)},
+         64,
+         0x42,
          {0, 0, 0, 0}},
-        {"white", {colour(255, 255, 255, 255), colour(255, 255, 255, 255), colour(255, 255, 255, 255),
-                   colour(255, 255, 255, 255)}, 64, 0x77, {246, 246, 246, 246}},
-        {"orange", {colour(200, 100, 50, 123), colour(200, 100, 50, 123), colour(200, 100, 50, 123),
-                    colour(200, 100, 50, 123)}, 64, 0x56, {80, 80, 80, 80}},
-        {"low contrast shrinks", {colour(200, 100, 50, 50), colour(200, 100, 50, 90), colour(200, 100, 50, 70),
-                                  colour(200, 100, 50, 60)}, 64, 0x42, {167, 255, 234, 201}},
-        {"ceiling 45 keeps", {colour(200, 100, 50, 50), colour(200, 100, 50, 90), colour(200, 100, 50, 70),
-                              colour(200, 100, 50, 60)}, 45, 0x46, {56, 102, 79, 68}},
-        {"flat red", {colour(195, 30, 10, 76), colour(195, 30, 10, 76), colour(195, 30, 10, 76),
-                      colour(195, 30, 10, 76)}, 64, 0x52, {76, 76, 76, 76}},
+        {"white",
+         {colour(255, 255, 255, 255), colour(255, 255, 255, 255), colour(255, 255, 255, 255),
+          colour(255, 255, 255, 255)},
+         64,
+         0x77,
+         {246, 246, 246, 246}},
+        {"orange",
+         {colour(200, 100, 50, 123), colour(200, 100, 50, 123), colour(200, 100, 50, 123), colour(200, 100, 50, 123)},
+         64,
+         0x56,
+         {80, 80, 80, 80}},
+        {"low contrast shrinks",
+         {colour(200, 100, 50, 50), colour(200, 100, 50, 90), colour(200, 100, 50, 70), colour(200, 100, 50, 60)},
+         64,
+         0x42,
+         {167, 255, 234, 201}},
+        {"ceiling 45 keeps",
+         {colour(200, 100, 50, 50), colour(200, 100, 50, 90), colour(200, 100, 50, 70), colour(200, 100, 50, 60)},
+         45,
+         0x46,
+         {56, 102, 79, 68}},
+        {"flat red",
+         {colour(195, 30, 10, 76), colour(195, 30, 10, 76), colour(195, 30, 10, 76), colour(195, 30, 10, 76)},
+         64,
+         0x52,
+         {76, 76, 76, 76}},
         // Equal luminances: the upper-left sample is both the dark and the bright one.
-        {"ties", {colour(0, 0, 200, 100), colour(200, 0, 0, 100), colour(0, 200, 0, 100),
-                  colour(200, 200, 0, 100)}, 64, 0x4B, {231, 231, 231, 231}},
+        {"ties",
+         {colour(0, 0, 200, 100), colour(200, 0, 0, 100), colour(0, 200, 0, 100), colour(200, 200, 0, 100)},
+         64,
+         0x4B,
+         {231, 231, 231, 231}},
     };
     for (const block_case& bc : cases) {
         SCOPED_TRACE(bc.name);
@@ -449,7 +468,8 @@ TEST(Bias, AlternatesAroundTheCurrentValue) {
         std::int32_t value;
         std::array<std::int32_t, 4> outputs;
     };
-    const row rows[] = {{100, {200, 0, 200, 0}}, {200, {255, 145, 255, 145}}, {128, {255, 1, 255, 1}}, {0, {0, 0, 0, 0}}};
+    const row rows[] = {
+        {100, {200, 0, 200, 0}}, {200, {255, 145, 255, 145}}, {128, {255, 1, 255, 1}}, {0, {0, 0, 0, 0}}};
     for (const row& r : rows) {
         quarnel::luma_table previous{};
         sample_grid grid;

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "common/png_writer.h"
+#include "tape/tape.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
-#include "tape/tape.h"
 #include "tests/support/tap_listing.h"
 
 namespace {
@@ -128,9 +128,9 @@ TEST(QuarnelProgram, FlatFramesGiveKnownAttributesAndSamples) {
     };
     const row rows[] = {
         {"black", {0, 0, 0}, 0x42, 0x00},
-        {"white", {255, 255, 255}, 0x77, 0xFF},           // stretched to 246
-        {"orange", {200, 100, 50}, 0x56, 0x55},           // stretched to 80
-        {"grey", {200, 200, 200}, 0x56, 0xDD},            // red paper, yellow ink, 212
+        {"white", {255, 255, 255}, 0x77, 0xFF},  // stretched to 246
+        {"orange", {200, 100, 50}, 0x56, 0x55},  // stretched to 80
+        {"grey", {200, 200, 200}, 0x56, 0xDD},   // red paper, yellow ink, 212
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -191,8 +191,7 @@ TEST(QuarnelProgram, SwitchWordsShowInTheProgressLineInPipelineOrder) {
     write_rgb_frame(dir, 1, 1920, 1080, texture);
     const auto run = run_quarnel(dir, {"1", "1", "equ", "frm", "-", "col", "avg"});
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "Image 1920x1080, 8-bit RGB, used 1440x1080, shrink 64, col, equ, avg, frm, (00000001.png).\n");
+    EXPECT_EQ(run.out, "Image 1920x1080, 8-bit RGB, used 1440x1080, shrink 64, col, equ, avg, frm, (00000001.png).\n");
 }
 
 TEST(QuarnelProgram, YSizeCutsACentredBand) {
@@ -249,15 +248,14 @@ std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h
             for (std::uint32_t x = 0; x < w; ++x) {
                 const unsigned v = level(x, y) % levels;
                 const std::size_t bit = std::size_t{x} * depth;
-                packed[y * common::png_row_bytes(l) + bit / 8] |=
-                    static_cast<std::uint8_t>(v << (8 - depth - bit % 8));
+                packed[y * common::png_row_bytes(l) + bit / 8] |= static_cast<std::uint8_t>(v << (8 - depth - bit % 8));
             }
         }
-        variants.push_back({"grey", l, packed, std::to_string(depth) + "-bit nonRGB",
-                            [=](std::uint32_t x, std::uint32_t y) {
-                                const auto v = static_cast<std::uint8_t>(level(x, y) % levels * (255 / (levels - 1)));
-                                return rgb{v, v, v};
-                            }});
+        variants.push_back(
+            {"grey", l, packed, std::to_string(depth) + "-bit nonRGB", [=](std::uint32_t x, std::uint32_t y) {
+                 const auto v = static_cast<std::uint8_t>(level(x, y) % levels * (255 / (levels - 1)));
+                 return rgb{v, v, v};
+             }});
     }
     {
         common::png_layout l = layout(PNG_COLOR_TYPE_GRAY, 16);
@@ -272,7 +270,8 @@ std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h
         common::png_layout l = layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8);
         std::vector<std::uint8_t> pixels;
         for (std::uint32_t y = 0; y < h; ++y)
-            for (std::uint32_t x = 0; x < w; ++x) pixels.insert(pixels.end(), {level(x, y), static_cast<std::uint8_t>(x)});
+            for (std::uint32_t x = 0; x < w; ++x)
+                pixels.insert(pixels.end(), {level(x, y), static_cast<std::uint8_t>(x)});
         variants.push_back({"grey with alpha", l, pixels, "8-bit nonRGB", [=](std::uint32_t x, std::uint32_t y) {
                                 return rgb{level(x, y), level(x, y), level(x, y)};
                             }});
@@ -293,11 +292,11 @@ std::vector<png_variant> variants_of_a_gradient(std::uint32_t w, std::uint32_t h
             }
         }
         const auto palette = l.palette;
-        variants.push_back({"palette", l, packed, std::to_string(depth) + "-bit RGB",
-                            [=](std::uint32_t x, std::uint32_t y) {
-                                const auto& c = palette[level(x, y) % entries];
-                                return rgb{c[0], c[1], c[2]};
-                            }});
+        variants.push_back(
+            {"palette", l, packed, std::to_string(depth) + "-bit RGB", [=](std::uint32_t x, std::uint32_t y) {
+                 const auto& c = palette[level(x, y) % entries];
+                 return rgb{c[0], c[1], c[2]};
+             }});
     }
     {
         common::png_layout l = layout(PNG_COLOR_TYPE_RGB, 16);
@@ -576,12 +575,25 @@ TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
         std::string output;
     };
     const row rows[] = {
-        {"taller than 4:3", 200, 200, {"1", "1"},
+        {"taller than 4:3",
+         200,
+         200,
+         {"1", "1"},
          "Image 200x200, 8-bit RGB, used 266x200, shrink 64, ERROR: Cannot scale image, use y-realsize parameter\n"},
-        {"too low", 64, 40, {"1", "1"}, "Image 64x40, 8-bit RGB, ERROR: Used height 40 is below 48 lines, too small for 48 sample rows\n"},
-        {"y-size 0", 320, 240, {"1", "1", "-", "-", "-", "-", "-", "0"},
+        {"too low",
+         64,
+         40,
+         {"1", "1"},
+         "Image 64x40, 8-bit RGB, ERROR: Used height 40 is below 48 lines, too small for 48 sample rows\n"},
+        {"y-size 0",
+         320,
+         240,
+         {"1", "1", "-", "-", "-", "-", "-", "0"},
          "Image 320x240, 8-bit RGB, ERROR: Used height 0 is below 48 lines, too small for 48 sample rows\n"},
-        {"y-size above height", 320, 240, {"1", "1", "-", "-", "-", "-", "-", "241"},
+        {"y-size above height",
+         320,
+         240,
+         {"1", "1", "-", "-", "-", "-", "-", "241"},
          "Image 320x240, 8-bit RGB, ERROR: Y-size 241 exceeds the frame height 240\n"},
     };
     for (const row& r : rows) {
@@ -635,7 +647,7 @@ TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlo
     struct row {
         const char* blocked;  // a folder stands where the file belongs
         const char* other;
-        bool other_created;   // "stream.bin" is opened first
+        bool other_created;  // "stream.bin" is opened first
     };
     const row rows[] = {{"stream.bin", "stream.tap", false}, {"stream.tap", "stream.bin", true}};
     for (const row& r : rows) {
@@ -667,8 +679,8 @@ TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlo
 void write_photo_frames(const scratch_dir& dir, int count) {
     const char* photos[] = {"chelsea.jpg", "coffee.jpg", "rocket.jpg"};
     for (int n = 1; n <= count; ++n) {
-        const parvolin_test::decoded photo =
-            parvolin_test::decode(std::string(SAMPLES) + "/" + photos[static_cast<std::size_t>(n - 1) % std::size(photos)]);
+        const parvolin_test::decoded photo = parvolin_test::decode(
+            std::string(SAMPLES) + "/" + photos[static_cast<std::size_t>(n - 1) % std::size(photos)]);
         const std::int64_t width = photo.picture.width, height = photo.picture.height;
         const std::int64_t w = width - 4 * n, h = height - 3 * n;
         const int left = 2 * n, top = n;
@@ -730,14 +742,12 @@ TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
         {"photos, no switch", photos, {"1", "12"}},
         {"photos, equ and col", photos, {"1", "12", "equ", "-", "-", "col"}},
         {"photos, avg and frm, a y-size", photos, {"1", "12", "-", "frm", "30", "-", "avg", "200"}},
-        {"a damaged frame, a later one missing",
-         slow_frame_then_failures([&](const scratch_dir& dir) {
+        {"a damaged frame, a later one missing", slow_frame_then_failures([&](const scratch_dir& dir) {
              truncate(dir, 3);
              std::filesystem::remove(dir / frame_name(4));
          }),
          range_with_all_switches(1, 5)},
-        {"a missing frame, a later one damaged",
-         slow_frame_then_failures([&](const scratch_dir& dir) {
+        {"a missing frame, a later one damaged", slow_frame_then_failures([&](const scratch_dir& dir) {
              std::filesystem::remove(dir / frame_name(3));
              truncate(dir, 5);
          }),
@@ -746,13 +756,13 @@ TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
          slow_frame_then_failures([](const scratch_dir& dir) { write_rgb_frame(dir, 4, 200, 200, texture); }),
          range_with_all_switches(1, 5)},
         {"a palette frame with a warning", slow_frame_then_failures([](const scratch_dir& dir) {
-             test_support::write_file(dir / frame_name(4),
-                                      test_support::read_file(std::string(QUARNEL_CORPUS) + "/palette-short-64x48.png"));
+             test_support::write_file(dir / frame_name(4), test_support::read_file(std::string(QUARNEL_CORPUS) +
+                                                                                   "/palette-short-64x48.png"));
          }),
          range_with_all_switches(1, 5)},
-        {"a full disk", slow_frame_then_failures([](const scratch_dir& dir) {
-             std::filesystem::create_symlink("/dev/full", dir / "stream.tap");
-         }),
+        {"a full disk",
+         slow_frame_then_failures(
+             [](const scratch_dir& dir) { std::filesystem::create_symlink("/dev/full", dir / "stream.tap"); }),
          {"1", "5"}},
     };
     for (const row& r : rows) {
@@ -932,8 +942,8 @@ TEST(QuarnelProgram, AnInterruptStopsTheRunBetweenFrames) {
             ASSERT_GE(done, 2u);
             ASSERT_LT(done, static_cast<std::size_t>(frame_count)) << "the run ended before the signal";
             EXPECT_EQ(last_line(run.out), std::string("ERROR: Interrupted (") + strsignal(signal_number) +
-                                              "); stream.bin and stream.tap end with " + frame_name(static_cast<int>(done)) +
-                                              "\n");
+                                              "); stream.bin and stream.tap end with " +
+                                              frame_name(static_cast<int>(done)) + "\n");
             EXPECT_TRUE(stream_bin(dir) == bytes_of(bin, 0, done * bin_record));
             EXPECT_TRUE(stream_tap(dir) == bytes_of(tap, 0, done * tap_record));
         }

@@ -36,10 +36,13 @@ TEST(ScrviewExport, ZxFormatsHoldTheScreensOfTheirCellHeight) {
     const auto run = run_scrview(dir, {"--export", "scr,img,ifl,mlt,art,png", "-o", "out", "pv.tap"});
     EXPECT_EQ(run.status, 1);
     const std::map<std::string, std::vector<std::uint8_t>> expected = {
-        {"pv-001-even.scr", pictures[0].even}, {"pv-001-odd.scr", pictures[0].odd},
+        {"pv-001-even.scr", pictures[0].even},
+        {"pv-001-odd.scr", pictures[0].odd},
         {"pv-001.img", joined(pictures[0].even, pictures[0].odd)},
-        {"pv-002-even.ifl", pictures[1].even}, {"pv-002-odd.ifl", pictures[1].odd},
-        {"pv-003-even.mlt", pictures[2].even}, {"pv-003-odd.mlt", pictures[2].odd},
+        {"pv-002-even.ifl", pictures[1].even},
+        {"pv-002-odd.ifl", pictures[1].odd},
+        {"pv-003-even.mlt", pictures[2].even},
+        {"pv-003-odd.mlt", pictures[2].odd},
     };
     for (const auto& [name, bytes] : expected) {
         SCOPED_TRACE(name);
@@ -53,12 +56,12 @@ TEST(ScrviewExport, ZxFormatsHoldTheScreensOfTheirCellHeight) {
     // Everything else is a PNG picture: three per picture.
     const std::set<std::string> written = files_in(dir / "out");
     EXPECT_EQ(written.size(), expected.size() + 12) << run.out;
-    for (const char* refusal : {
-             "pv.tap: picture 2: its cells of 2 lines do not fit scr, which takes cells of 8 lines; no scr file written",
-             "pv.tap: picture 4: its cells of 4 lines do not fit img, which takes cells of 8 lines",
-             "pv.tap: picture 1: its cells of 8 lines do not fit ifl, which takes cells of 2 lines",
-             "pv.tap: picture 4: its cells of 4 lines do not fit mlt, which takes cells of 1 line;",
-             "pv.tap: picture 3: a ZX Spectrum picture does not fit art, which holds C-64 screens"}) {
+    for (const char* refusal :
+         {"pv.tap: picture 2: its cells of 2 lines do not fit scr, which takes cells of 8 lines; no scr file written",
+          "pv.tap: picture 4: its cells of 4 lines do not fit img, which takes cells of 8 lines",
+          "pv.tap: picture 1: its cells of 8 lines do not fit ifl, which takes cells of 2 lines",
+          "pv.tap: picture 4: its cells of 4 lines do not fit mlt, which takes cells of 1 line;",
+          "pv.tap: picture 3: a ZX Spectrum picture does not fit art, which holds C-64 screens"}) {
         EXPECT_NE(run.err.find(refusal), std::string::npos) << refusal << "\n" << run.err;
     }
     EXPECT_NE(run.out.find("pv.tap: 4 ZX Spectrum picture(s), 2 SCR file(s), 1 IMG file(s), 2 IFL file(s), "
@@ -131,7 +134,8 @@ TEST(ScrviewExport, UnknownFormatsAreABadCommandLine) {
     for (const char* value : {"gif", "scr,", "", "scr,,png", "SCR"}) {
         const auto run = run_scrview(dir, {"--export", value, "x.tap"});
         EXPECT_EQ(run.status, 2) << value;
-        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, png, slideshow)"), std::string::npos) << value << ": " << run.err;
+        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, png, slideshow)"), std::string::npos)
+            << value << ": " << run.err;
     }
 }
 

@@ -30,8 +30,8 @@ std::vector<std::uint8_t> stream_records(int frames) {
 }
 
 std::size_t files_in(const std::filesystem::path& folder) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 TEST(ScrviewRobustness, AFolderAmongTheFilesIsOneErrorLine) {

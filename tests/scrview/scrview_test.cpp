@@ -49,9 +49,8 @@ void expect_screens_show_cells(const parvolin::settings& config, const parvolin:
 }
 
 TEST(ScrviewScreens, EveryPixelShowsWhatItsCellNames) {
-    const std::vector<std::vector<std::string>> modes = {
-        {},           {"-a1"},     {"-a2", "-m1", "-b40"}, {"-a4", "-b0"},
-        {"-v"},       {"-v", "-a1"}, {"-v", "-a2", "-m1"}};
+    const std::vector<std::vector<std::string>> modes = {{},     {"-a1"},       {"-a2", "-m1", "-b40"}, {"-a4", "-b0"},
+                                                         {"-v"}, {"-v", "-a1"}, {"-v", "-a2", "-m1"}};
     for (const auto& switches : modes) {
         const parvolin::settings config = configured(switches);
         SCOPED_TRACE(testing::Message() << "vic " << config.vic << " attr_height " << config.attr_height << " model "
@@ -85,17 +84,23 @@ TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
     const mode modes[] = {
         {{}, {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FF00}, {colour{255, 0, 0}, {0, 0, 255}, {255, 255, 255}, {0, 255, 0}}},
         // Dark attributes: matched against the bright colours, shown without the bright bit.
-        {{"-d"}, {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FF00}, {colour{168, 0, 0}, {0, 0, 168}, {168, 168, 168}, {0, 168, 0}}},
-        {{"-v"}, {0x68372B, 0x70A4B2, 0xFFFFFF, 0x588D43}, {colour{104, 55, 43}, {112, 164, 178}, {255, 255, 255}, {88, 141, 67}}},
+        {{"-d"},
+         {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FF00},
+         {colour{168, 0, 0}, {0, 0, 168}, {168, 168, 168}, {0, 168, 0}}},
+        {{"-v"},
+         {0x68372B, 0x70A4B2, 0xFFFFFF, 0x588D43},
+         {colour{104, 55, 43}, {112, 164, 178}, {255, 255, 255}, {88, 141, 67}}},
     };
     for (const mode& m : modes) {
         const parvolin::settings config = configured(m.switches);
         SCOPED_TRACE(testing::Message() << "vic " << config.vic << " bright bit " << config.bright_bit);
-        parvolin::source_picture source(static_cast<std::uint32_t>(config.width), static_cast<std::uint32_t>(config.height));
+        parvolin::source_picture source(static_cast<std::uint32_t>(config.width),
+                                        static_cast<std::uint32_t>(config.height));
         for (int y = 0; y < config.height; ++y) {
             for (int x = 0; x < config.width; ++x) {
                 const int quadrant = (y >= config.height / 2) * 2 + (x >= config.width / 2);
-                source.pixels[static_cast<std::size_t>(y * config.width + x)] = m.quadrants[static_cast<std::size_t>(quadrant)];
+                source.pixels[static_cast<std::size_t>(y * config.width + x)] =
+                    m.quadrants[static_cast<std::size_t>(quadrant)];
             }
         }
         parvolin::converter conversion(config);
@@ -107,10 +112,11 @@ TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
         scratch_dir dir;
         {
             common::unique_file file = common::open_file((dir / "out.bin").c_str(), "wb");
-            ASSERT_TRUE(common::write_bytes(file.get(), parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells)));
+            ASSERT_TRUE(common::write_bytes(
+                file.get(), parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells)));
         }
-        const auto run = run_scrview(dir, config.vic ? std::vector<std::string>{"-v", "out.bin"}
-                                                     : std::vector<std::string>{"out.bin"});
+        const auto run = run_scrview(
+            dir, config.vic ? std::vector<std::string>{"-v", "out.bin"} : std::vector<std::string>{"out.bin"});
         ASSERT_EQ(run.status, 0) << run.err;
         for (const char* which : {"even", "odd", "blend"}) {
             const auto shown = test_support::read_png_rgb(dir / (std::string("out-001-") + which + ".png"));
@@ -141,7 +147,8 @@ stream_fixture known_frame() {
     }
     for (int i = 0; i < 768; ++i) {
         const int paper = i % 8, ink = (i / 8) % 8;
-        f.attributes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(((i / 32) % 2 ? 0 : 64) | paper << 3 | ink);
+        f.attributes[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(((i / 32) % 2 ? 0 : 64) | paper << 3 | ink);
     }
     return f;
 }
@@ -178,7 +185,8 @@ TEST(ScrviewStreams, SamplesBecomeOrderedPatternsBetweenPaperAndInk) {
     test_support::write_file(dir / "tape.tap", tap);
     const auto run = run_scrview(dir, {"-o", "frames", "clip.bin", "tape.tap"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("clip.bin: 3 stream frame(s), 4 PNG file(s) written to frames"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("clip.bin: 3 stream frame(s), 4 PNG file(s) written to frames"), std::string::npos)
+        << run.out;
     expect_known_frame(test_support::read_png_rgb(dir / "frames/clip-00003.png"));
     expect_known_frame(test_support::read_png_rgb(dir / "frames/tape-00001.png"));
     const auto sheet = test_support::read_png_rgb(dir / "frames/clip-contact.png");
@@ -202,7 +210,7 @@ TEST(ScrviewPictures, ScaleEnlargesEveryPixel) {
     const stream_fixture f = known_frame();
     scratch_dir dir;
     test_support::write_file(dir / "one.bin", quarnel::stream_record(f.attributes, quarnel::make_name_block(1),
-                                                                      quarnel::pack_samples(f.grid)));
+                                                                     quarnel::pack_samples(f.grid)));
     ASSERT_EQ(run_scrview(dir, {"--scale=3", "one.bin"}).status, 0);
     const auto small = test_support::read_png_rgb(dir / "one-00001.png");
     ASSERT_EQ(small.width, 768);
@@ -230,28 +238,66 @@ TEST(ScrviewBadInput, EachFaultIsNamedAndTheSoundPicturesAreKept) {
     };
     const std::size_t second = good.size();
     const bad_case cases[] = {
-        {"data checksum", [&] { auto b = two_pictures(); b[second + 24 + 100] ^= 1; return b; }, "x.tap",
-         "block 6: data checksum 0x0A does not match (the data gives 0x0B)", true},
-        {"header checksum", [&] { auto b = two_pictures(); b[second + 20] ^= 1; return b; }, "x.tap",
-         "block 5: header checksum", true},
-        {"data flag", [&] { auto b = two_pictures(); b[second + 23] = 0x00; return b; }, "x.tap",
-         "block 6: expected a data block, found flag 0x00", true},
-        {"short data block", [&] {
+        {"data checksum",
+         [&] {
              auto b = two_pictures();
-             b[second + 21] = 0x02; b[second + 22] = 0x10;  // 4098 instead of 6914
+             b[second + 24 + 100] ^= 1;
+             return b;
+         },
+         "x.tap", "block 6: data checksum 0x0A does not match (the data gives 0x0B)", true},
+        {"header checksum",
+         [&] {
+             auto b = two_pictures();
+             b[second + 20] ^= 1;
+             return b;
+         },
+         "x.tap", "block 5: header checksum", true},
+        {"data flag",
+         [&] {
+             auto b = two_pictures();
+             b[second + 23] = 0x00;
+             return b;
+         },
+         "x.tap", "block 6: expected a data block, found flag 0x00", true},
+        {"short data block",
+         [&] {
+             auto b = two_pictures();
+             b[second + 21] = 0x02;
+             b[second + 22] = 0x10;  // 4098 instead of 6914
              b.resize(second + 24 + 4097);
-             return b; }, "x.tap", "block 6: holds 4096 bytes, its header announced 6912", true},
-        {"cut short", [&] { auto b = two_pictures(); b.resize(b.size() - 500); return b; }, "x.tap",
-         "block 8: length 6914 but only 6414 bytes are left (the file is cut short)", true},
-        {"not CODE", [&] { auto b = two_pictures(); b[second + 3] = 0; b[second + 20] ^= 3; return b; }, "x.tap",
-         "block 5: not a CODE file (type 0)", true},
-        {"even screen missing", [&] { auto b = two_pictures(); b.resize(second + 6937); return b; }, "x.tap",
-         "picture 2: the even screen is missing", true},
-        {"stream record cut", [] {
+             return b;
+         },
+         "x.tap", "block 6: holds 4096 bytes, its header announced 6912", true},
+        {"cut short",
+         [&] {
+             auto b = two_pictures();
+             b.resize(b.size() - 500);
+             return b;
+         },
+         "x.tap", "block 8: length 6914 but only 6414 bytes are left (the file is cut short)", true},
+        {"not CODE",
+         [&] {
+             auto b = two_pictures();
+             b[second + 3] = 0;
+             b[second + 20] ^= 3;
+             return b;
+         },
+         "x.tap", "block 5: not a CODE file (type 0)", true},
+        {"even screen missing",
+         [&] {
+             auto b = two_pictures();
+             b.resize(second + 6937);
+             return b;
+         },
+         "x.tap", "picture 2: the even screen is missing", true},
+        {"stream record cut",
+         [] {
              quarnel::attribute_table a{};
              auto b = quarnel::stream_record(a, quarnel::make_name_block(1), quarnel::sample_block{});
              b.resize(2560 + 100, 0);
-             return b; }, "s.bin", "frame 2: only 100 of 2560 bytes (the file is cut short)", false},
+             return b;
+         },
+         "s.bin", "frame 2: only 100 of 2560 bytes (the file is cut short)", false},
         {"c64 size", [] { return std::vector<std::uint8_t>(18000 + 5000, 0); }, "c.vic",
          "picture 2: only 5000 of 18000 bytes", true},
         {"unknown", [] { return std::vector<std::uint8_t>(1234, 7); }, "u.dat", "fit no known format", false},
@@ -267,8 +313,9 @@ TEST(ScrviewBadInput, EachFaultIsNamedAndTheSoundPicturesAreKept) {
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(run.signalled);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::filesystem::exists(dir / (std::filesystem::path(c.file_name).stem().string() + "-001-blend.png")),
-                  c.first_picture_rendered);
+        EXPECT_EQ(
+            std::filesystem::exists(dir / (std::filesystem::path(c.file_name).stem().string() + "-001-blend.png")),
+            c.first_picture_rendered);
     }
 }
 
@@ -281,9 +328,9 @@ TEST(ScrviewBadInput, ReadersSurviveArbitraryDamage) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = random() % bytes.size();
             switch (random() % 3) {
-                case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
-                case 1: bytes.resize(at); break;
-                default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random()));
+            case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
+            case 1: bytes.resize(at); break;
+            default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random()));
             }
             if (bytes.empty()) bytes.push_back(0);
         }

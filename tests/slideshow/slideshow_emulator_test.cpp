@@ -106,8 +106,8 @@ class SlideshowOnEmulator : public testing::Test {
 protected:
     void SetUp() override {
         using scrview_test::make_random_picture;
-        test_support::write_file(dir_ / "pictures.tap",
-                                 scrview_test::concatenated({make_random_picture({}, 16), make_random_picture({}, 17)}));
+        test_support::write_file(dir_ / "pictures.tap", scrview_test::concatenated({make_random_picture({}, 16),
+                                                                                    make_random_picture({}, 17)}));
         test_support::run_options options;
         options.cwd = dir_.path();
         const auto exported =
@@ -147,7 +147,8 @@ protected:
             std::fprintf(stderr, "start %d: no picture after LOAD \"\"\n", attempt);
         }
         FAIL() << "picture 1 never showed in " << start_attempts << " starts; the emulator's window last showed "
-               << keep_shot(last, "slideshow-" + name + "-start.png") << "\n" << emulator_->messages();
+               << keep_shot(last, "slideshow-" + name + "-start.png") << "\n"
+               << emulator_->messages();
     }
 
     look_counts look(const rendered_picture& picture) {

@@ -65,12 +65,15 @@ TEST(SlideshowExport, NoTapeWhenNoPictureFits) {
     };
     const std::string none = "no ZX Spectrum picture with cells of 8 lines; no slideshow written\n";
     const row rows[] = {
-        {"fine.tap", {make_random_picture({"-a2"}, 4), make_random_picture({"-a1"}, 5)}, {},
+        {"fine.tap",
+         {make_random_picture({"-a2"}, 4), make_random_picture({"-a1"}, 5)},
+         {},
          "scrview: fine.tap: picture 1: its cells of 2 lines are left out of the slideshow, which shows cells of 8 "
          "lines (finer cells need their colours changed line by line while the screen is drawn, in step with the "
          "beam)\nscrview: fine.tap: picture 2: its cells of 1 line are left out of the slideshow, which shows cells "
          "of 8 lines (finer cells need their colours changed line by line while the screen is drawn, in step with "
-         "the beam)\nscrview: fine.tap: " + none},
+         "the beam)\nscrview: fine.tap: " +
+             none},
         {"c64.vic", {make_random_picture({"-v"}, 6)}, {"--c64"}, "scrview: c64.vic: " + none},
     };
     for (const row& r : rows) {

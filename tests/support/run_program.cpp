@@ -115,8 +115,7 @@ std::string read_text(const std::filesystem::path& path) {
 template <typename Start>
 run_result run_child(const run_options& options, const Start& start) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-        pipe2(err_pipe, O_CLOEXEC) != 0) {
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     // Whatever this process still holds in its buffers must not come out
@@ -145,11 +144,9 @@ run_result run_child(const run_options& options, const Start& start) {
 
 }  // namespace
 
-run_result run_program(const std::string& program, const std::vector<std::string>& args,
-                       const run_options& options) {
-    return run_child(options, [&](int in_fd, int out_fd, int err_fd) {
-        exec_child(program, args, options, in_fd, out_fd, err_fd);
-    });
+run_result run_program(const std::string& program, const std::vector<std::string>& args, const run_options& options) {
+    return run_child(
+        options, [&](int in_fd, int out_fd, int err_fd) { exec_child(program, args, options, in_fd, out_fd, err_fd); });
 }
 
 run_result run_in_child(const std::function<int()>& body, const run_options& options) {
@@ -212,8 +209,7 @@ run_result running_program::finish(std::chrono::milliseconds timeout) {
     if (!ended_) {
         kill(pid_, SIGKILL);
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         reap(status);
     }
     return result_;

@@ -16,9 +16,9 @@
 namespace test_support {
 
 struct run_result {
-    int status = -1;         // exit status, or 128 + signal number
-    bool signalled = false;  // ended by a signal (a crash)
-    long peak_memory_kb = 0; // the largest resident set the program reached (not running_program)
+    int status = -1;          // exit status, or 128 + signal number
+    bool signalled = false;   // ended by a signal (a crash)
+    long peak_memory_kb = 0;  // the largest resident set the program reached (not running_program)
     std::string out;
     std::string err;
 };
@@ -44,8 +44,7 @@ run_result run_in_child(const std::function<int()>& body, const run_options& opt
 // program never waits for the test to read them.
 class running_program {
 public:
-    running_program(const std::string& program, const std::vector<std::string>& args,
-                    const run_options& options = {});
+    running_program(const std::string& program, const std::vector<std::string>& args, const run_options& options = {});
     // A program still running is killed.
     ~running_program();
     running_program(const running_program&) = delete;

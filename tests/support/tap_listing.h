@@ -9,12 +9,12 @@
 namespace test_support {
 
 struct tap_listing {
-    int status = -1;                     // tzxlist's exit status
-    std::string text;                    // its whole listing
-    int blocks = 0;                      // "--= Block #n =--" entries
-    int checksums_passed = 0;            // "(PASS)" lines
-    int checksums_failed = 0;            // "(FAIL)" lines
-    std::vector<std::string> code_files; // the "Bytes: ..." header lines, trimmed
+    int status = -1;                      // tzxlist's exit status
+    std::string text;                     // its whole listing
+    int blocks = 0;                       // "--= Block #n =--" entries
+    int checksums_passed = 0;             // "(PASS)" lines
+    int checksums_failed = 0;             // "(FAIL)" lines
+    std::vector<std::string> code_files;  // the "Bytes: ..." header lines, trimmed
 };
 
 tap_listing list_tap(const std::filesystem::path& tap_file);

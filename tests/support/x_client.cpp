@@ -139,9 +139,9 @@ void x_client::press_key(unsigned keycode) {
 
 void x_client::expose_corner(int width, int height) {
     const int screen = DefaultScreen(display_);
-    const Window cover =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, WhitePixel(display_, screen), WhitePixel(display_, screen));
+    const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                                             static_cast<unsigned>(height), 0, WhitePixel(display_, screen),
+                                             WhitePixel(display_, screen));
     XMapRaised(display_, cover);
     XSync(display_, False);
     XDestroyWindow(display_, cover);
@@ -207,8 +207,8 @@ title_recorder::title_recorder(const std::string& display_name)
     context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
     XFree(range);
     XSync(control_, False);
-    if (!context_ || !XRecordEnableContextAsync(data_, context_, recorder_access::intercept,
-                                                reinterpret_cast<XPointer>(this))) {
+    if (!context_ ||
+        !XRecordEnableContextAsync(data_, context_, recorder_access::intercept, reinterpret_cast<XPointer>(this))) {
         XCloseDisplay(data_);
         XCloseDisplay(control_);
         throw std::runtime_error("cannot start recording");

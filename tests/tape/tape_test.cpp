@@ -48,8 +48,8 @@ TEST(TapeHeader, LaysOutACodeHeaderBlockAndTheDataBlockStart) {
 
 TEST(TapeHeader, QuarnelHeaderBytesAreExact) {
     const tape::tape_header header = tape::make_code_header("Quarnel", 2304, 32768, 32768);
-    const tape::tape_header expected = {19, 0, 0, 3, 'Q', 'u', 'a', 'r', 'n', 'e', 'l', ' ', ' ', ' ',
-                                        0x00, 0x09, 0x00, 0x80, 0x00, 0x80, 0x7A, 0x02, 0x09, 0xFF};
+    const tape::tape_header expected = {19,  0,   0,    3,    'Q',  'u',  'a',  'r',  'n',  'e',  'l',  ' ',
+                                        ' ', ' ', 0x00, 0x09, 0x00, 0x80, 0x00, 0x80, 0x7A, 0x02, 0x09, 0xFF};
     EXPECT_EQ(header, expected);
 }
 
@@ -151,7 +151,8 @@ TEST(TapReader, ReadsBackWhatWasWritten) {
 
 TEST(TapReader, StopsAtTheFirstBlockThatDoesNotFit) {
     std::vector<std::uint8_t> tap;
-    tape::append_block_pair(tap, tape::make_code_header("Quarnel", 3, 32768, 32768), std::vector<std::uint8_t>{7, 8, 9});
+    tape::append_block_pair(tap, tape::make_code_header("Quarnel", 3, 32768, 32768),
+                            std::vector<std::uint8_t>{7, 8, 9});
     struct row {
         std::vector<std::uint8_t> tail;
         std::string error;

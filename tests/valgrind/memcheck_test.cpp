@@ -56,7 +56,8 @@ memcheck_result memcheck(const scratch_dir& dir, const std::string& program, con
     test_support::run_options options;
     options.cwd = dir.path();
     options.environment = environment;
-    memcheck_result result{test_support::run_program(VALGRIND_PROGRAM, under_memcheck(dir, program, args), options), {}};
+    memcheck_result result{test_support::run_program(VALGRIND_PROGRAM, under_memcheck(dir, program, args), options),
+                           {}};
     result.report = take_report(dir);
     return result;
 }
@@ -106,15 +107,18 @@ TEST_F(Memcheck, QuarnelEncodesPhotosAndStopsCleanly) {
         {"three frames, every switch", {"1", "3", "equ", "frm", "40", "col", "avg"}, {}, 0},
         {"a frame taller than 4:3", {"1", "4"}, {}, 1},
         {"a missing frame", {"1", "5"}, {}, 1},
-        {"a damaged frame", {"1", "3"},
+        {"a damaged frame",
+         {"1", "3"},
          [](const scratch_dir& dir) {
              auto bytes = test_support::read_file(dir / "00000002.png");
              bytes.resize(bytes.size() / 2);
              test_support::write_file(dir / "00000002.png", bytes);
          },
          1},
-        {"output files that cannot be created", {"1", "3"},
-         [](const scratch_dir& dir) { std::filesystem::create_directory(dir / "stream.tap"); }, 1},
+        {"output files that cannot be created",
+         {"1", "3"},
+         [](const scratch_dir& dir) { std::filesystem::create_directory(dir / "stream.tap"); },
+         1},
         {"too few arguments", {"1"}, {}, 1},
     };
     for (const row& r : rows) {
