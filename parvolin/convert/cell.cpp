@@ -14,10 +14,6 @@ bool bright_of(const settings& config, int bank) {
     return config.bright_bit != 0;
 }
 
-rgb average(const rgb& a, const rgb& b) {
-    return {(a.red + b.red) >> 1, (a.green + b.green) >> 1, (a.blue + b.blue) >> 1};
-}
-
 score square(std::int64_t difference) { return static_cast<score>(difference) * difference; }
 
 }  // namespace
@@ -30,10 +26,10 @@ void pick_colours(const palette& colours, colour_work& work, int even_paper, int
     work.work_colours[3] = colours[static_cast<std::size_t>(odd_ink + odd_bank)];
 }
 
-void mix_colours(colour_work& work) {
+void mix_colours(colour_work& work, colour_mix rule) {
     for (std::size_t j = 0; j < 2; ++j) {
         for (std::size_t i = 0; i < 2; ++i) {
-            work.mixes[2 * j + i] = average(work.work_colours[j], work.work_colours[2 + i]);
+            work.mixes[2 * j + i] = formats::mix(rule, work.work_colours[j], work.work_colours[2 + i]);
         }
     }
 }

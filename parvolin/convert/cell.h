@@ -57,9 +57,9 @@ inline int bank_of(const formats::zx_screen::attribute& attribute) {
 void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
                   int even_bank, int odd_bank);
 
-// Each mix is the floor of the average of its two screen colours, as the
-// eye averages the alternating screens.
-void mix_colours(colour_work& work);
+// Each mix is the average of its two screen colours, as the eye averages
+// the alternating screens: by `rule`, of their numbers or of their light.
+void mix_colours(colour_work& work, colour_mix rule);
 
 // The palette entries the cell's attribute bytes name, into work_colours.
 void load_cell_colours(const settings& config, const cell& source, colour_work& work);

@@ -34,13 +34,13 @@
 //    settles equal sums at the end.
 // 3. Twins. In a pass where both screens use the same bank, candidate
 //    (a, c | b, d) and its twin (b, d | a, c) have the same four mixes
-//    with mixes 1 and 2 swapped (the average of two colours does not care
-//    which screen shows which). At every visit both see the same value and
-//    the same four distances, and they choose the same colour unless mixes
-//    1 and 2 differ and tie for the nearest without mix 3: then one takes
-//    the colour of its mix 2 and the other the colour of its mix 1 (a
-//    split). Until a split, both carry the same error and the same running
-//    sum. Only the earlier of the two in search order is scored. If it
+//    with mixes 1 and 2 swapped (neither mean of two colours, of their
+//    numbers or of their light, cares which screen shows which). At every
+//    visit both see the same value and the same four distances, and they
+//    choose the same colour unless mixes 1 and 2 differ and tie for the
+//    nearest without mix 3: then one takes the colour of its mix 2 and the
+//    other the colour of its mix 1 (a split). Until a split, both carry
+//    the same error and the same running sum. Only the earlier of the two in search order is scored. If it
 //    reaches the end without a split, the twin has the same sum and comes
 //    later, so it cannot be the least pair; if it is given up without a
 //    split, the twin would have been given up at the same visit. Only a
@@ -194,7 +194,7 @@ std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) 
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
                         pick_colours(config.active_palette(), work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work);
+                        mix_colours(work, config.mix);
                         const int order = static_cast<int>(in_order.size());
                         const int twin = even_bank == odd_bank ? base + order_within_pass(top, b, a, d, c) : order;
                         in_order.push_back({{static_cast<std::int8_t>(a), static_cast<std::int8_t>(c),
@@ -456,7 +456,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
         tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];
     pick_colours(config_.active_palette(), work, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
                  chosen.even_bank, chosen.odd_bank);
-    mix_colours(work);
+    mix_colours(work, config_.mix);
     store_cell(config_, work, target, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
                chosen.even_bank, chosen.odd_bank);
 }
@@ -476,7 +476,7 @@ void colour_search::plain_match(const work_raster& raster, cell& target, colour_
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
                         pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work);
+                        mix_colours(work, config_.mix);
                         const std::optional<score> sum = score_candidate(config_, raster, work.mixes, path, best);
                         if (sum && *sum < best) {
                             best = *sum;

@@ -16,7 +16,7 @@ namespace {
 void store_fixed_colours(const settings& config, cell& target, colour_work& work) {
     const auto& fixed = config.fixed_colours;
     pick_colours(config.active_palette(), work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
-    mix_colours(work);
+    mix_colours(work, config.mix);
     store_cell(config, work, target, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
 }
 

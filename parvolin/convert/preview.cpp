@@ -44,7 +44,7 @@ void draw_preview(const settings& config, const cell_table& cells, colour_work& 
         for (int col = 0; col < used_cell_columns(config); ++col) {
             const cell& source = cells.at(y / config.attr_height, col);
             load_cell_colours(config, source, work);
-            mix_colours(work);
+            mix_colours(work, config.mix);
             const std::uint8_t even_bits = source.bitmap[0][line];
             const std::uint8_t odd_bits = source.bitmap[1][line];
             for (int i = 0; i < 8; ++i) {

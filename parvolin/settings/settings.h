@@ -9,6 +9,7 @@
 
 #include "common/number.h"
 #include "common/version.h"
+#include "formats/colour_mix.h"
 #include "formats/palette.h"
 #include "formats/zx_screen.h"
 #include "parvolin/settings/err.h"
@@ -20,6 +21,7 @@ inline constexpr const char* version_text = common::project_version;
 using formats::bright_bank;
 using formats::c64_variant;
 using formats::c64_variants;
+using formats::colour_mix;
 using formats::dark_bank;
 using formats::derive_dark_half;
 using formats::grey_of;
@@ -51,6 +53,9 @@ struct settings {
     int palette_max = 7;
     int bright_auto = 0;
     int bright_ratio = 66;
+    // How the cell model mixes the colours of the two screens: parvolin
+    // always averages the numbers; parvolin-batch --mix light aims at the light.
+    colour_mix mix = colour_mix::average;
     palette zx_palette{};
     palette c64_palette{};
     std::string palette_label;

@@ -11,17 +11,30 @@ using parvolin::rgb;
 using parvolin_test::configure;
 using parvolin_test::grey;
 
-TEST(Mixes, AverageEachEvenColourWithEachOddColourRoundingDown) {
-    parvolin::colour_work work;
-    work.work_colours = {rgb{0, 0, 0}, rgb{255, 255, 255}, rgb{10, 21, 100}, rgb{201, 0, 3}};
-    parvolin::mix_colours(work);
-    EXPECT_EQ(work.mixes[0], (rgb{5, 10, 50}));      // even paper, odd paper
-    EXPECT_EQ(work.mixes[1], (rgb{100, 0, 1}));      // even paper, odd ink
-    EXPECT_EQ(work.mixes[2], (rgb{132, 138, 177}));  // even ink, odd paper
-    EXPECT_EQ(work.mixes[3], (rgb{228, 127, 129}));  // even ink, odd ink
-    work.work_colours = {grey(0), grey(0), grey(255), grey(255)};
-    parvolin::mix_colours(work);
-    EXPECT_EQ(work.mixes[0], grey(127));
+// The mixes of one set of colours by each rule: the floor of the mean of
+// the numbers, and the mean of the light, rounded to the nearest level.
+TEST(Mixes, EachEvenColourWithEachOddColourByEitherRule) {
+    const struct {
+        parvolin::colour_mix rule;
+        std::array<rgb, 4> mixes;  // both papers, even paper odd ink, even ink odd paper, both inks
+        rgb black_with_white;
+    } rows[] = {
+        {parvolin::colour_mix::average,
+         {rgb{5, 10, 50}, rgb{100, 0, 1}, rgb{132, 138, 177}, rgb{228, 127, 129}},
+         grey(127)},
+        {parvolin::colour_mix::light,
+         {rgb{5, 12, 71}, rgb{147, 0, 2}, rgb{188, 188, 198}, rgb{230, 188, 188}},
+         grey(188)},
+    };
+    for (const auto& row : rows) {
+        parvolin::colour_work work;
+        work.work_colours = {rgb{0, 0, 0}, rgb{255, 255, 255}, rgb{10, 21, 100}, rgb{201, 0, 3}};
+        parvolin::mix_colours(work, row.rule);
+        EXPECT_EQ(work.mixes, row.mixes) << formats::name_of(row.rule);
+        work.work_colours = {grey(0), grey(0), grey(255), grey(255)};
+        parvolin::mix_colours(work, row.rule);
+        EXPECT_EQ(work.mixes[0], row.black_with_white);
+    }
 }
 
 TEST(Attributes, ZxBrightBitFollowsTheBankOnlyWithBrightPerCell) {
@@ -48,7 +61,7 @@ TEST(Attributes, StoreKeepsTheMixesAndEncodesEachScreen) {
     const auto zx = configure({"a.jpg"});
     parvolin::colour_work work;
     parvolin::pick_colours(zx.active_palette(), work, 0, 7, 2, 5, 0, 0);
-    parvolin::mix_colours(work);
+    parvolin::mix_colours(work, zx.mix);
     parvolin::cell target;
     parvolin::store_cell(zx, work, target, 0, 7, 2, 5, 0, 0);
     EXPECT_EQ(target.mixes, work.mixes);

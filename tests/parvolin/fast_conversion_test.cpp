@@ -1,7 +1,8 @@
 // The fast colour search and the fast dithering against their plain
 // transcription (reference_conversion): every search kernel this processor
-// runs, photographic and made-up cells, and every mode, including the
-// settings the fast search hands back to the plain one.
+// runs, photographic and made-up cells, and every mode with either mix of
+// the cell model, including the settings the fast search hands back to
+// the plain one.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 namespace {
 
+using parvolin::colour_mix;
 using parvolin::rgb;
 using parvolin::search_kernel;
 
@@ -32,6 +34,8 @@ struct mode {
     // C-64's 14400 candidates per cell make its cells dear.
     int block_rows;
     int block_columns;
+    // The cell model's mixes: parvolin's, or parvolin-batch's --mix light.
+    colour_mix mix = colour_mix::average;
 };
 
 const mode modes[] = {
@@ -69,6 +73,19 @@ const mode modes[] = {
     {{"-v", "-p-3", "-a1"}, 1, 2},
     {{"-v", "-l10", "-h240", "-a2"}, 1, 1},
     {{"-v", "-c1,2,3,4"}, 1, 2},
+    {{}, 2, 3, colour_mix::light},
+    {{"-a1"}, 3, 4, colour_mix::light},
+    {{"-a2", "-b66"}, 2, 2, colour_mix::light},
+    {{"-a4", "-m1"}, 2, 3, colour_mix::light},
+    {{"-g", "-b50", "-a2"}, 2, 3, colour_mix::light},
+    {{"-p0", "-a1"}, 2, 3, colour_mix::light},
+    {{"-p-5"}, 1, 2, colour_mix::light},
+    {{"-l30", "-h220"}, 2, 2, colour_mix::light},
+    {{"-l-40000", "-h40000"}, 1, 2, colour_mix::light},
+    {{"-b50", "-c1,2,3,4,1,0"}, 1, 2, colour_mix::light},
+    {{"-v"}, 1, 1, colour_mix::light},
+    {{"-v", "-a1"}, 2, 2, colour_mix::light},
+    {{"-v", "-m1", "-g", "-a2"}, 1, 2, colour_mix::light},
 };
 
 std::vector<search_kernel> kernels_here() {
@@ -93,7 +110,13 @@ std::string kernel_name(search_kernel kernel) {
 parvolin::settings configure(const mode& m) {
     std::vector<std::string> switches = m.switches;
     switches.push_back("a.jpg");
-    return parvolin_test::configure(switches);
+    parvolin::settings config = parvolin_test::configure(switches);
+    config.mix = m.mix;
+    return config;
+}
+
+std::string mode_text(const mode& m) {
+    return ::testing::PrintToString(m.switches) + (m.mix == colour_mix::light ? " --mix light" : "");
 }
 
 // Made-up cells that a photograph seldom has: noise, a handful of values
@@ -137,7 +160,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
     std::mt19937 random(2024);
     int photo = 0;
     for (const mode& m : modes) {
-        SCOPED_TRACE(::testing::PrintToString(m.switches));
+        SCOPED_TRACE(mode_text(m));
         const parvolin::settings config = configure(m);
         auto raster = std::make_unique<parvolin::work_raster>();
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *raster);
@@ -197,8 +220,9 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
     const std::vector<search_kernel> kernels = kernels_here();
     const int few[] = {0, 42, 85, 127, 170, 212, 255};
     std::mt19937 random(5);
-    for (const mode& m : {mode{{"-a1"}, 1, 1}, mode{{"-a1", "-g"}, 1, 1}, mode{{"-a2", "-b50"}, 1, 1}}) {
-        SCOPED_TRACE(::testing::PrintToString(m.switches));
+    for (const mode& m : {mode{{"-a1"}, 1, 1}, mode{{"-a1", "-g"}, 1, 1}, mode{{"-a2", "-b50"}, 1, 1},
+                          mode{{"-a1"}, 1, 1, colour_mix::light}, mode{{"-a2", "-b50"}, 1, 1, colour_mix::light}}) {
+        SCOPED_TRACE(mode_text(m));
         const parvolin::settings config = configure(m);
         parvolin_test::tables expected;
         parvolin_test::tables actual;
@@ -242,7 +266,7 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
     std::mt19937 random(77);
     int photo = 0;
     for (const mode& m : modes) {
-        SCOPED_TRACE(::testing::PrintToString(m.switches));
+        SCOPED_TRACE(mode_text(m));
         const parvolin::settings config = configure(m);
         parvolin_test::tables fast;
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *fast.raster);
@@ -253,7 +277,7 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
                 parvolin::pick_colours(config.active_palette(), fast.work, random_below(random, top + 1),
                                        random_below(random, top + 1), random_below(random, top + 1),
                                        random_below(random, top + 1), bank, bank);
-                parvolin::mix_colours(fast.work);
+                parvolin::mix_colours(fast.work, config.mix);
                 fast.cells->at(row, col).mixes = fast.work.mixes;
             }
         }

@@ -142,7 +142,7 @@ TEST(MatchCell, FixedColoursIgnoreThePicture) {
     const auto& colours = m.config.active_palette();
     parvolin::colour_work expected;
     expected.work_colours = {colours[1], colours[2], colours[11], colours[12]};
-    parvolin::mix_colours(expected);
+    parvolin::mix_colours(expected, m.config.mix);
     for (const auto& [row, col] : {std::pair{0, 0}, std::pair{23, 31}, std::pair{10, 3}}) {
         const parvolin::cell& result = m.match(row, col);
         EXPECT_EQ(result.attr[0], 1 * 8 + 2 + 64);
@@ -173,7 +173,7 @@ choice full_search(const parvolin::settings& config, const parvolin::work_raster
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
                         parvolin::pick_colours(config.active_palette(), work, a, c, b, d, even_bank, odd_bank);
-                        parvolin::mix_colours(work);
+                        parvolin::mix_colours(work, config.mix);
                         score sum = 0;
                         parvolin::running_error error;
                         for (const auto& visit : path) {

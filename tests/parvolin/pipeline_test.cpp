@@ -188,7 +188,7 @@ double mean_block_difference(const parvolin::settings& config, const converted_p
                 const auto& source = result.state.cells->at(y / config.attr_height, bx / 8);
                 parvolin::colour_work work;
                 parvolin::load_cell_colours(config, source, work);
-                parvolin::mix_colours(work);
+                parvolin::mix_colours(work, config.mix);
                 for (int x = bx; x < bx + 8; ++x) {
                     const auto line = static_cast<std::size_t>(y % config.attr_height);
                     const int bit = 7 - x % 8;

@@ -12,7 +12,7 @@ inline parvolin::rgb preview_pixel(const parvolin::settings& config, const parvo
     const parvolin::cell& source = cells.at(y / config.attr_height, x / 8);
     parvolin::colour_work decoded;
     parvolin::load_cell_colours(config, source, decoded);
-    parvolin::mix_colours(decoded);
+    parvolin::mix_colours(decoded, config.mix);
     const auto line = static_cast<std::size_t>(y % config.attr_height);
     const int e = (source.bitmap[0][line] >> (7 - x % 8)) & 1;
     const int o = (source.bitmap[1][line] >> (7 - x % 8)) & 1;

@@ -108,7 +108,7 @@ void match_cell(const parvolin::settings& config, const parvolin::work_raster& r
     if (config.fixed_count != 0) {
         const auto& f = config.fixed_colours;
         parvolin::pick_colours(colours, work, f[0], f[1], f[2], f[3], f[4], f[5]);
-        parvolin::mix_colours(work);
+        parvolin::mix_colours(work, config.mix);
         parvolin::store_cell(config, work, target, f[0], f[1], f[2], f[3], f[4], f[5]);
         return;
     }
@@ -122,7 +122,7 @@ void match_cell(const parvolin::settings& config, const parvolin::work_raster& r
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
                         parvolin::pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
-                        parvolin::mix_colours(work);
+                        parvolin::mix_colours(work, config.mix);
                         wide sum = 0;
                         if (score_candidate(config, raster, work.mixes, row, col, best, sum) && sum < best) {
                             best = sum;

@@ -33,7 +33,7 @@ struct reordered {
     rgb blend(const parvolin::cell& source, int line, int bit) {
         parvolin::colour_work work;
         parvolin::load_cell_colours(config, source, work);
-        parvolin::mix_colours(work);
+        parvolin::mix_colours(work, config.mix);
         const auto l = static_cast<std::size_t>(line);
         const int even = (source.bitmap[0][l] >> bit) & 1;
         const int odd = (source.bitmap[1][l] >> bit) & 1;

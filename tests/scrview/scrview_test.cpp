@@ -40,7 +40,7 @@ void expect_screens_show_cells(const parvolin::settings& config, const parvolin:
             const int e = (c.bitmap[0][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
             const int o = (c.bitmap[1][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
             parvolin::load_cell_colours(config, c, work);
-            parvolin::mix_colours(work);
+            parvolin::mix_colours(work, config.mix);
             ASSERT_EQ(even.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(e)])) << x << "," << y;
             ASSERT_EQ(odd.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(2 + o)])) << x << "," << y;
             ASSERT_EQ(blended.at(x, y), as_colour(work.mixes[static_cast<std::size_t>(2 * e + o)])) << x << "," << y;
