@@ -23,10 +23,10 @@ rgb picture::at(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-picture blend(const picture& even, const picture& odd) {
+picture blend(const picture& even, const picture& odd, formats::colour_mix rule) {
     picture mixed(even.width, even.height);
     for (std::size_t i = 0; i < mixed.pixels.size(); ++i) {
-        mixed.pixels[i] = static_cast<std::uint8_t>((even.pixels[i] + odd.pixels[i]) >> 1);
+        mixed.pixels[i] = static_cast<std::uint8_t>(formats::mix_component(rule, even.pixels[i], odd.pixels[i]));
     }
     return mixed;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/colour_mix.h"
 #include "formats/palette.h"
 
 namespace render {
@@ -31,9 +32,10 @@ private:
     }
 };
 
-// What the eye sees when two screens alternate: every component the
-// average of the two, rounded down.
-picture blend(const picture& even, const picture& odd);
+// What the eye sees when two screens alternate: every component the mean
+// of the two lights, or with colour_mix::average the mean of the numbers
+// rounded down, as parvolin's own preview modes show it.
+picture blend(const picture& even, const picture& odd, formats::colour_mix rule = formats::colour_mix::light);
 
 // The picture as the bytes of an 8-bit RGB PNG file, or false with the
 // reason in `error`.

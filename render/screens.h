@@ -24,14 +24,15 @@ picture render_zx_screen(std::span<const std::uint8_t> screen, int attr_height, 
 picture render_c64_screen(std::span<const std::uint8_t> screen, int attr_height, const formats::palette& colours);
 
 // The three pictures of a converted picture: its two screens and what the
-// eye sees when they alternate.
+// eye sees when they alternate, blended by `blend_rule` (see blend()).
 struct screen_pictures {
     picture even;
     picture odd;
     picture blended;
 };
 screen_pictures render_screen_pair(machine target, std::span<const std::uint8_t> even,
-                                   std::span<const std::uint8_t> odd, int attr_height, const formats::palette& colours);
+                                   std::span<const std::uint8_t> odd, int attr_height, const formats::palette& colours,
+                                   formats::colour_mix blend_rule = formats::colour_mix::light);
 
 // One stream frame at the size of the ZX screen: every 4-bit sample is a
 // 4 x 4 square with as many ink pixels as its level, in an ordered pattern,

@@ -117,7 +117,7 @@ void write_png_pictures(const input_file& input, const export_settings& settings
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const screen_pair& pair = pictures[i];
         const render::screen_pictures shown =
-            render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
+            render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours, settings.blend);
         write_png_file(sink, file_name(input, i, "-even.png"), shown.even, settings.scale);
         write_png_file(sink, file_name(input, i, "-odd.png"), shown.odd, settings.scale);
         write_png_file(sink, file_name(input, i, "-blend.png"), shown.blended, settings.scale);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/colour_mix.h"
 #include "scrview/readers.h"
 
 namespace scrview {
@@ -20,6 +21,9 @@ struct export_settings {
     int scale = 1;
     int model = 0;
     int bright_ratio = 66;
+    // How the blend pictures mix the two screens: in light, as the eye
+    // sees them, or the mean of the numbers, as parvolin's previews show.
+    formats::colour_mix blend = formats::colour_mix::light;
 };
 
 // One input file as it was read.

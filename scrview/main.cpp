@@ -27,6 +27,7 @@ namespace {
 
 constexpr int usage_status = 2;
 constexpr int export_option = 0x100;
+constexpr int blend_option = 0x101;
 
 struct options {
     std::filesystem::path output = ".";
@@ -52,6 +53,9 @@ const char* const usage_text =
     "                          img (both ZX screens, 8-line cells), ifl (ZX screen, 2-line cells),\n"
     "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells), png,\n"
     "                          slideshow (a ZX tape that shows the pictures by itself, 8-line cells)\n"
+    "      --blend RULE        how the blend pictures mix the two screens: light (default), the mean of their\n"
+    "                          light, as the eye sees them; average, the mean of the numbers, as parvolin's\n"
+    "                          preview shows them\n"
     "  -h, --help              show this help and exit\n"
     "\n"
     "A TAP file gives STEM-001-even.png, STEM-001-odd.png and STEM-001-blend.png per picture, and\n"
@@ -93,12 +97,15 @@ std::vector<const scrview::export_format*> export_list(const std::string& text) 
 }
 
 options parse_options(int argc, char** argv, std::vector<std::string>& files) {
+    // clang-format off
     static const option long_options[] = {
         {"output", required_argument, nullptr, 'o'}, {"scale", required_argument, nullptr, 's'},
         {"model", required_argument, nullptr, 'm'},  {"bright-ratio", required_argument, nullptr, 'b'},
         {"c64", no_argument, nullptr, 'v'},          {"attr-height", required_argument, nullptr, 'a'},
         {"type", required_argument, nullptr, 't'},   {"export", required_argument, nullptr, export_option},
+        {"blend", required_argument, nullptr, blend_option},
         {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
+    // clang-format on
     options chosen;
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, ":o:s:m:b:va:t:h", long_options, nullptr)) != -1;) {
@@ -124,6 +131,12 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
             break;
         }
         case export_option: chosen.exports = export_list(optarg); break;
+        case blend_option: {
+            const std::optional<formats::colour_mix> rule = formats::colour_mix_named(optarg);
+            if (!rule) usage_error(std::string("bad blend '") + optarg + "' (light or average)");
+            chosen.drawing.blend = *rule;
+            break;
+        }
         case 'h': std::fputs(usage_text, stdout); std::exit(0);
         case ':': usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
         default: usage_error(std::string("unknown option '") + argv[optind - 1] + "'");

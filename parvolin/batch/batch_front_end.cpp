@@ -13,13 +13,13 @@ namespace {
 
 // What the eye sees on the machine: the two screens alternating, in the
 // machine's own colours.
-render::picture blended_screens(const settings& config, const cell_table& cells) {
+render::picture blended_screens(const settings& config, const cell_table& cells, colour_mix blend) {
     const std::vector<std::uint8_t> even = screen_bytes(config, cells, 0);
     const std::vector<std::uint8_t> odd = screen_bytes(config, cells, 1);
     const formats::palette colours =
         config.vic ? formats::c64_palette(config.model) : formats::zx_palette(config.model, config.bright_ratio);
     const render::machine target = config.vic ? render::machine::c64 : render::machine::zx_spectrum;
-    return render::render_screen_pair(target, even, odd, config.attr_height, colours).blended;
+    return render::render_screen_pair(target, even, odd, config.attr_height, colours, blend).blended;
 }
 
 std::string capitalised(std::string text) {
@@ -58,7 +58,7 @@ void batch_front_end::saved(const std::string& name, const converter& conversion
     if (!previews_) return;
     std::vector<std::uint8_t> png;
     std::string error;
-    if (!render::encode_png(blended_screens(config_, conversion.cells()), png, error)) {
+    if (!render::encode_png(blended_screens(config_, conversion.cells(), options_.blend), png, error)) {
         err("Cannot make the preview of " + name + ": " + error);
     }
     const std::string file = picture_.stem + ".png";

@@ -7,12 +7,13 @@
 namespace parvolin {
 
 const std::string batch_usage =
-    std::string(switch_synopsis) + " [--region X,Y,W] [--preview DIR] file1.jpg [file2.jpg ...]";
+    std::string(switch_synopsis) +
+    " [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] file1.jpg [file2.jpg ...]";
 
 namespace {
 
 constexpr const char* help_text =
-    "Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] FILE...\n"
+    "Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] FILE...\n"
     "Convert JPEG photos into pairs of ZX Spectrum or C-64 screens shown alternately, without a display.\n"
     "\n"
     "The switches are parvolin's:\n"
@@ -31,6 +32,11 @@ constexpr const char* help_text =
     "                  pixels wide (the height follows from the screen's shape); by default each picture\n"
     "                  gets its largest centred region of the screen's shape\n"
     "  --preview DIR   also write DIR/NAME.png for every picture: what the eye sees on the machine\n"
+    "  --mix RULE      the colours the conversion aims at where the two screens differ: average (default),\n"
+    "                  the mean of the numbers, giving parvolin's bytes; light, the mean of their light,\n"
+    "                  which is what the eye sees\n"
+    "  --blend RULE    how the previews mix the two screens: light (default), as the eye sees them;\n"
+    "                  average, the mean of the numbers, as parvolin's own preview shows them\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -56,6 +62,12 @@ std::optional<option_value> value_of(std::string_view name, int argc, char** arg
     return std::nullopt;
 }
 
+colour_mix rule_of(const option_value& option, const char* refusal) {
+    const std::optional<colour_mix> rule = option.value ? formats::colour_mix_named(*option.value) : std::nullopt;
+    if (!rule) err(refusal);
+    return *rule;
+}
+
 [[noreturn]] void show_and_exit(std::FILE* out, const std::string& text) {
     std::fputs(text.c_str(), out);
     std::fflush(out);
@@ -73,6 +85,14 @@ long_option_reader read_batch_options(batch_options& options, std::FILE* out) {
             options.region = region->value ? parse_region(*region->value) : std::nullopt;
             if (!options.region) err("Bad region in --region switch");
             return region->taken;
+        }
+        if (const std::optional<option_value> mix = value_of("--mix", argc, argv, index)) {
+            options.mix = rule_of(*mix, "Bad mix in --mix switch");
+            return mix->taken;
+        }
+        if (const std::optional<option_value> blend = value_of("--blend", argc, argv, index)) {
+            options.blend = rule_of(*blend, "Bad blend in --blend switch");
+            return blend->taken;
         }
         if (const std::optional<option_value> folder = value_of("--preview", argc, argv, index)) {
             if (!folder->value || folder->value->empty()) err("No folder in --preview switch");

@@ -20,16 +20,21 @@ struct batch_options {
     std::optional<selection> region;
     // --preview DIR
     std::optional<std::string> preview_folder;
+    // --mix RULE: the cell model's mixes the conversion aims at; by
+    // default parvolin's, so that the bytes are parvolin's.
+    colour_mix mix = colour_mix::average;
+    // --blend RULE: how the previews mix the two screens.
+    colour_mix blend = colour_mix::light;
 };
 
 // The synopsis after "USAGE: program " when no picture is named.
 extern const std::string batch_usage;
 
-// Reads --region, --preview, --help and --version for parse_switches; both
-// "--region X,Y,W" and "--region=X,Y,W" are taken. --help and --version
+// Reads --region, --preview, --mix, --blend, --help and --version for
+// parse_switches; both "--region X,Y,W" and "--region=X,Y,W" are taken. --help and --version
 // print on `out` and end the process with status 0, as GNU programs do; a
-// region that is not three numbers, or a missing folder, is refused at
-// once, like a bad -a.
+// region that is not three numbers, a missing folder or an unknown rule is
+// refused at once, like a bad -a.
 long_option_reader read_batch_options(batch_options& options, std::FILE* out);
 
 // The checks that need every switch read: the region's width against the

@@ -32,8 +32,9 @@ bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_o
 
 int run(int argc, char** argv) {
     parvolin::batch_options options;
-    const parvolin::command_line line = parvolin::read_command_line(
+    parvolin::command_line line = parvolin::read_command_line(
         argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);
+    line.config.mix = options.mix;
     const parvolin::settings& config = line.config;
     parvolin::check_batch_options(config, options);
     parvolin::batch_front_end front_end(config, options, stdout);

@@ -30,9 +30,12 @@ const std::string samples = PARVOLIN_SAMPLES;
 
 const std::string usage =
     "[-aATTRHEIGHT] [-lMINSAT] [-hMAXSAT] [-mMODEL] [-cP1,I1,P2,I2[,B1,B2]] [-pPENALTY] [-oOUTFILE] "
-    "[-bBRIGHTRATIO] [-grey] [-dark] [-vic] [--region X,Y,W] [--preview DIR] file1.jpg [file2.jpg ...]";
+    "[-bBRIGHTRATIO] [-grey] [-dark] [-vic] [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] file1.jpg "
+    "[file2.jpg ...]";
 const std::string bad_region = "Bad region in --region switch";
 const std::string narrow_region = "Region narrower than the target in --region switch";
+const std::string bad_mix = "Bad mix in --mix switch";
+const std::string bad_blend = "Bad blend in --blend switch";
 
 // No display anywhere: DISPLAY unset.
 test_support::run_result run_batch(const test_support::scratch_dir& dir, const std::vector<std::string>& args,
@@ -86,6 +89,13 @@ TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
                      {{"--region", "0,0,255"}, "", parvolin_test::not_enough},  // the pictures are counted first
                      {{"--preview"}, "", "No folder in --preview switch"},
                      {{"--preview=", "a.jpg"}, "", "No folder in --preview switch"},
+                     {{"--mix", "light", "--blend=average", "a.jpg"}, "", ""},
+                     {{"--mix=average", "--blend", "light", "a.jpg"}, "", ""},
+                     {{"--mix", "Light", "a.jpg"}, "", bad_mix},
+                     {{"--mix=", "a.jpg"}, "", bad_mix},
+                     {{"--mix"}, "", bad_mix},
+                     {{"--blend", "mean", "a.jpg"}, "", bad_blend},
+                     {{"--blend"}, "", bad_blend},
                  });
     for (const parvolin_test::command_case& row : cases) {
         SCOPED_TRACE("parvolin-batch" + joined(row.args));
@@ -120,9 +130,14 @@ TEST(BatchCommandLine, HelpAndVersionAsGnuProgramsGiveThem) {
     test_support::scratch_dir dir;
     const auto help = run_batch(dir, {"--help", "-a3"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] FILE...\n", 0), 0u)
+    EXPECT_EQ(
+        help.out.rfind("Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] "
+                       "FILE...\n",
+                       0),
+        0u)
         << help.out;
-    for (const char* option : {"-aATTRHEIGHT", "-vic", "--region X,Y,W", "--preview DIR", "--help", "--version"}) {
+    for (const char* option : {"-aATTRHEIGHT", "-vic", "--region X,Y,W", "--preview DIR", "--mix RULE", "--blend RULE",
+                               "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const auto version = run_batch(dir, {"-v", "--version", "a.jpg"});
@@ -385,6 +400,49 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(limited.out.substr(limited.out.size() - tail.size()), tail);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "shots")) << "no half preview, no temporary file";
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
+}
+
+}  // namespace
+
+namespace {
+
+// --mix light converts for the light the eye sees: the conversion library's
+// bytes with light mixes, which differ from parvolin's; --mix average gives
+// parvolin's. --blend average draws the preview as scrview's --blend average.
+TEST(BatchMix, LightMixesConvertAsTheLibraryWithLightMixes) {
+    for (const bool c64 : {false, true}) {
+        SCOPED_TRACE(c64 ? "C-64" : "ZX Spectrum");
+        test_support::scratch_dir dir;
+        write_pattern(dir / "photo.jpg", 320, 240);
+        const std::vector<std::string> machine =
+            c64 ? std::vector<std::string>{"-v", "-a4"} : std::vector<std::string>{};
+        std::vector<std::string> for_config = machine;
+        for_config.push_back("a.jpg");
+        parvolin::settings config = configure(for_config);
+        const selection region = parvolin::fitted_region(config, 320, 240);
+        const std::vector<std::uint8_t> average = library_bytes(config, dir / "photo.jpg", region);
+        config.mix = parvolin::colour_mix::light;
+        const std::vector<std::uint8_t> light = library_bytes(config, dir / "photo.jpg", region);
+        EXPECT_NE(light, average);
+
+        std::vector<std::string> args = machine;
+        args.insert(args.end(),
+                    {"-olight.bin", "--mix", "light", "--blend", "average", "--preview", "shots", "photo.jpg"});
+        const auto run = run_batch(dir, args);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(test_support::read_file(dir / "light.bin"), light);
+        std::vector<std::string> scrview_args = {"--blend", "average", "-o", "rendered", "light.bin"};
+        if (c64) scrview_args.insert(scrview_args.begin(), {"-v", "-a4"});
+        const auto rendered = test_support::run_program(SCRVIEW_PROGRAM, scrview_args, {dir.path(), {}, "", 0});
+        ASSERT_EQ(rendered.status, 0) << rendered.out << rendered.err;
+        EXPECT_EQ(test_support::read_file(dir / "shots/photo.png"),
+                  test_support::read_file(dir / "rendered/light-001-blend.png"));
+
+        args = machine;
+        args.insert(args.end(), {"-oaverage.bin", "--mix=average", "photo.jpg"});
+        EXPECT_EQ(run_batch(dir, args).status, 0);
+        EXPECT_EQ(test_support::read_file(dir / "average.bin"), average);
+    }
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ using namespace scrview_test;
 // --- screens, against the cells they were written from ----------------------------
 
 // Every pixel of the even, odd and blended picture must show the colour the
-// cell's attribute bytes name for its bits, and the mix of the two.
+// cell's attribute bytes name for its bits, and their mix by `blend`.
 void expect_screens_show_cells(const parvolin::settings& config, const parvolin::cell_table& cells,
-                               const scratch_dir& dir, const std::string& stem) {
+                               const std::filesystem::path& dir, const std::string& stem, parvolin::colour_mix blend) {
     const auto even = test_support::read_png_rgb(dir / (stem + "-001-even.png"));
     const auto odd = test_support::read_png_rgb(dir / (stem + "-001-odd.png"));
     const auto blended = test_support::read_png_rgb(dir / (stem + "-001-blend.png"));
@@ -40,7 +40,7 @@ void expect_screens_show_cells(const parvolin::settings& config, const parvolin:
             const int e = (c.bitmap[0][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
             const int o = (c.bitmap[1][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
             parvolin::load_cell_colours(config, c, work);
-            parvolin::mix_colours(work, config.mix);
+            parvolin::mix_colours(work, blend);
             ASSERT_EQ(even.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(e)])) << x << "," << y;
             ASSERT_EQ(odd.at(x, y), as_colour(work.work_colours[static_cast<std::size_t>(2 + o)])) << x << "," << y;
             ASSERT_EQ(blended.at(x, y), as_colour(work.mixes[static_cast<std::size_t>(2 * e + o)])) << x << "," << y;
@@ -69,7 +69,21 @@ TEST(ScrviewScreens, EveryPixelShowsWhatItsCellNames) {
         args.push_back(name);
         const auto run = run_scrview(dir, args);
         ASSERT_EQ(run.status, 0) << run.err;
-        expect_screens_show_cells(config, *cells, dir, "shot");
+        expect_screens_show_cells(config, *cells, dir.path(), "shot", parvolin::colour_mix::light);
+        // The blend of the mean numbers, as parvolin's preview shows it.
+        args.insert(args.begin(), {"--blend", "average", "-o", "average"});
+        const auto average = run_scrview(dir, args);
+        ASSERT_EQ(average.status, 0) << average.err;
+        expect_screens_show_cells(config, *cells, dir / "average", "shot", parvolin::colour_mix::average);
+    }
+}
+
+TEST(ScrviewScreens, AnUnknownBlendIsABadCommandLine) {
+    scratch_dir dir;
+    for (const char* value : {"", "Light", "mean"}) {
+        const auto run = run_scrview(dir, {"--blend", value, "x.tap"});
+        EXPECT_EQ(run.status, 2) << value;
+        EXPECT_NE(run.err.find("(light or average)"), std::string::npos) << value << ": " << run.err;
     }
 }
 
