@@ -31,10 +31,10 @@ struct batch_options {
 extern const std::string batch_usage;
 
 // Reads --region, --preview, --mix, --blend, --help and --version for
-// parse_switches; both "--region X,Y,W" and "--region=X,Y,W" are taken. --help and --version
-// print on `out` and end the process with status 0, as GNU programs do; a
-// region that is not three numbers, a missing folder or an unknown rule is
-// refused at once, like a bad -a.
+// parse_switches; both "--region X,Y,W" and "--region=X,Y,W" are taken.
+// --help and --version print on `out` and end the process with status 0,
+// as GNU programs do; a region that is not three numbers, a missing folder
+// or an unknown rule is refused at once, like a bad -a.
 long_option_reader read_batch_options(batch_options& options, std::FILE* out);
 
 // The checks that need every switch read: the region's width against the
