@@ -15,7 +15,7 @@ const char* name_of(colour_mix rule) { return rule == colour_mix::light ? "light
 std::uint8_t light_average(std::uint8_t a, std::uint8_t b) {
     const std::uint64_t sum = light_table::light[a] + light_table::light[b];
     // The thresholds rise with the level: the level is how many of them the sum reaches.
-    const auto reached = std::upper_bound(light_table::threshold.begin(), light_table::threshold.end(), sum);
+    const auto* const reached = std::upper_bound(light_table::threshold.begin(), light_table::threshold.end(), sum);
     return static_cast<std::uint8_t>(reached - light_table::threshold.begin());
 }
 

@@ -177,10 +177,8 @@ bool ciede2000_checks() {
         {{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373},
         {{90.8027, -2.0831, 1.4410}, {91.1528, -1.6435, 0.0447}, 1.4441},
     };
-    for (const auto& pair : pairs) {
-        if (std::fabs(ciede2000(pair.one, pair.two) - pair.difference) > 1e-4) return false;
-    }
-    return true;
+    return std::ranges::all_of(
+        pairs, [](const auto& pair) { return std::fabs(ciede2000(pair.one, pair.two) - pair.difference) <= 1e-4; });
 }
 
 // The scaled photo as the conversion works on it: the converter's own
