@@ -37,7 +37,7 @@ std::optional<std::vector<std::uint8_t>> palette_indices(const render::picture& 
     indices.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const auto entry = std::find(colours.begin(), colours.end(), image.at(x, y));
+            const auto* const entry = std::find(colours.begin(), colours.end(), image.at(x, y));
             if (entry == colours.end()) return std::nullopt;
             indices.push_back(static_cast<std::uint8_t>(entry - colours.begin()));
         }
