@@ -97,6 +97,32 @@ TEST(C64TwoScreenFiles, ReadBackAsWritten) {
     EXPECT_FALSE(formats::hires_lace::decode(formats::hires_interlace::encode(even, odd)));
 }
 
+// What the VIC-II shows in hires bitmap mode from a 16 KiB bank: the
+// bitmap at +0x2000 when bit 3 of $D018 is set, the video matrix at 1 KiB
+// times bits 4-7. The screen is the file loaded into memory, seen that way.
+std::vector<std::uint8_t> vic_sees(const std::vector<std::uint8_t>& file, int bank, int d018) {
+    std::vector<std::uint8_t> memory(0x10000, 0);
+    const std::size_t load = static_cast<std::size_t>(file[0] | file[1] << 8);
+    std::copy(file.begin() + 2, file.end(), memory.begin() + static_cast<std::ptrdiff_t>(load));
+    const std::size_t base = static_cast<std::size_t>(bank) * 0x4000;
+    const std::size_t bitmap = base + ((d018 & 0x08) != 0 ? 0x2000 : 0);
+    const std::size_t matrix = base + static_cast<std::size_t>(d018 >> 4) * 0x400;
+    std::vector<std::uint8_t> screen(9000);
+    for (std::size_t i = 0; i < 8000; ++i) screen[i] = memory[bitmap + i];
+    for (std::size_t i = 0; i < 1000; ++i) screen[8000 + i] = memory[matrix + i];
+    return screen;
+}
+
+TEST(C64TwoScreenFiles, TheVicShowsEachScreenFromItsBank) {
+    const std::vector<std::uint8_t> even = random_screen(8), odd = random_screen(9);
+    const std::vector<std::uint8_t> lace = formats::hires_lace::encode(even, odd);
+    EXPECT_EQ(vic_sees(lace, 1, 0x80), even);
+    EXPECT_EQ(vic_sees(lace, 2, 0x08), odd);
+    // Screen B of the interlace file is in place in bank 1; bitmap A lies in
+    // bank 0, away from its matrix, and is moved by the viewer.
+    EXPECT_EQ(vic_sees(formats::hires_interlace::encode(even, odd), 1, 0x18), odd);
+}
+
 TEST(C64TwoScreenFiles, OnlyScreensOfEightLineCells) {
     const std::vector<std::uint8_t> screen = random_screen(5);
     const std::vector<std::uint8_t> finer(10000);  // 4-line cells: 2000 colour bytes
