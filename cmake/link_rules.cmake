@@ -43,7 +43,7 @@ link_rule(quarnel_core formats PNG::PNG Threads::Threads)
 link_rule(quarnel quarnel_core)
 
 link_rule(scrview_slideshow tape)
-link_rule(scrview_core render scrview_slideshow)
+link_rule(scrview_core render scrview_slideshow GIF::GIF)
 link_rule(scrview scrview_core)
 
 # The folders whose targets may link anything.

@@ -50,13 +50,17 @@ const char* const usage_text =
     "      --export FORMAT[,FORMAT...]\n"
     "                          write the pictures as FORMAT (default png): scr (ZX screen, 8-line cells),\n"
     "                          img (both ZX screens, 8-line cells), ifl (ZX screen, 2-line cells),\n"
-    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells), png,\n"
-    "                          slideshow (a ZX tape that shows the pictures by itself, 8-line cells)\n"
+    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells),\n"
+    "                          hle and hlf (both C-64 screens, 8-line cells, as Hires-Lace and Hires-Interlace\n"
+    "                          for C-64 interlace viewers), png, gif (animated, for browsers and viewers: each\n"
+    "                          picture's two screens in turn, a stream's frames), slideshow (a ZX tape that\n"
+    "                          shows the pictures by itself, 8-line cells)\n"
     "  -h, --help              show this help and exit\n"
     "\n"
     "A TAP file gives STEM-001-even.png, STEM-001-odd.png and STEM-001-blend.png per picture, and\n"
     "STEM-00001.png per stream frame; stream files also give STEM-contact.png. The other formats give\n"
-    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, and so on; the slideshow STEM-slideshow.tap.\n"
+    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, STEM-001.hle, STEM-001.gif (STEM.gif of a stream),\n"
+    "and so on; the slideshow STEM-slideshow.tap.\n"
     "Exit status: 0 when every file was read and rendered, 1 when anything was wrong, 2 for a bad command line.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {

@@ -131,10 +131,10 @@ TEST(ScrviewExport, StreamFramesHaveOnlyPictures) {
 
 TEST(ScrviewExport, UnknownFormatsAreABadCommandLine) {
     scratch_dir dir;
-    for (const char* value : {"gif", "scr,", "", "scr,,png", "SCR"}) {
+    for (const char* value : {"jpeg", "scr,", "", "scr,,png", "SCR", "GIF"}) {
         const auto run = run_scrview(dir, {"--export", value, "x.tap"});
         EXPECT_EQ(run.status, 2) << value;
-        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, png, slideshow)"), std::string::npos)
+        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, hle, hlf, png, gif, slideshow)"), std::string::npos)
             << value << ": " << run.err;
     }
 }
