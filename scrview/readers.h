@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/screen_pair.h"
+
 namespace scrview {
 
 enum class file_kind {
@@ -17,11 +19,7 @@ enum class file_kind {
     c64_raw,     // raw C-64 screens, the odd one of each picture first
 };
 
-struct screen_pair {
-    std::span<const std::uint8_t> even;
-    std::span<const std::uint8_t> odd;
-    int attr_height = 8;
-};
+using formats::screen_pair;
 
 struct stream_frame {
     std::span<const std::uint8_t> samples;     // formats::stream_record::sample_size bytes
