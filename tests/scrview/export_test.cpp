@@ -202,7 +202,8 @@ TEST(ScrviewExport, PlayerOfAStreamFromEitherFile) {
     // quarnel's tape follows the loader and the player unchanged.
     const auto quarnel_tape = frames.tap();
     ASSERT_GT(tape.size(), quarnel_tape.size());
-    EXPECT_TRUE(std::equal(quarnel_tape.begin(), quarnel_tape.end(), tape.end() - static_cast<long>(quarnel_tape.size())));
+    EXPECT_TRUE(
+        std::equal(quarnel_tape.begin(), quarnel_tape.end(), tape.end() - static_cast<long>(quarnel_tape.size())));
 
     const auto pace_in = [](const std::vector<std::uint8_t>& bytes) {
         const tape::tap_contents read = tape::read_tap(bytes);
