@@ -33,7 +33,7 @@
 ; The tape builder patches these and fills the tables.
         public player_start, frame_count, pace, tables, code_end, frame_bytes
         ; Where the emulator tests stop to look and to time.
-        public draw_frame, frame_drawn, flip_out, back_to_basic
+        public draw_frame, frame_drawn, flip_out, back_to_basic, error_to_basic
 
 frame_bytes     equ 2304        ; a frame's data block: samples, then attributes
 sample_bytes    equ 1536        ; 48 rows of 32 bytes, each row from the right

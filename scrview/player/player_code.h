@@ -23,10 +23,12 @@ extern const std::uint16_t tables;
 extern const std::uint16_t frame_bytes;
 
 // Where the player starts and ends drawing a frame (the return), the port
-// write that flips the screens on a 128K, and its return to BASIC.
+// write that flips the screens on a 128K, its return to BASIC after the
+// last frame, and its return to BASIC's error report.
 extern const std::uint16_t draw_frame;
 extern const std::uint16_t frame_drawn;
 extern const std::uint16_t flip_out;
 extern const std::uint16_t back_to_basic;
+extern const std::uint16_t error_to_basic;
 
 }  // namespace scrview::player

@@ -107,6 +107,7 @@ on_error:
         ld hl,(basic_err_sp)
         ld (err_sp),hl
         ld sp,hl
+error_to_basic:
         ret
 
 ; Back to BASIC after the last picture or frame (jumped to, with the stack

@@ -52,8 +52,11 @@ constexpr int key_gap_frames = 10;
 constexpr int give_up_frame = 3000;
 
 // What the debugger prints at each stop: a tag, then the frame counter
-// and the T-state within the frame.
-enum stop_tag { draw_start = 1, draw_end = 2, flip = 3 };
+// and the T-state within the frame; at the return to BASIC's error report
+// the report's code and the last value written to port 0x7FFD instead.
+enum stop_tag { draw_start = 1, draw_end = 2, flip = 3, error_report = 4 };
+constexpr int err_nr = 23610;
+constexpr int error_status = 5;
 
 struct stop {
     int tag = 0;
@@ -91,6 +94,9 @@ std::string debugger_script() {
     report(scrview::player::frame_drawn, draw_end);
     report(scrview::player::flip_out, flip);
     add("breakpoint " + hex(scrview::player::back_to_basic), {"exit 0"});
+    add("breakpoint " + hex(scrview::player::error_to_basic),
+        {"print " + std::to_string(error_report), "print [" + std::to_string(err_nr) + "]", "print ula:mem7ffd",
+         "exit " + std::to_string(error_status)});
     add("breakpoint time 0 if spectrum:frames == " + std::to_string(give_up_frame), {"exit 3"});
     return script;
 }
@@ -162,12 +168,12 @@ protected:
     }
 
     // Plays the tape from LOAD "" to the return to BASIC.
-    recording play(spectrum_model model) {
+    recording play(spectrum_model model, const std::string& tape = "stream-player.tap", int status = 0) {
         recording played;
         const std::string name = model == spectrum_model::spectrum_128 ? "128" : "48";
         scratch_dir home;
         const auto movie = home.path() / "movie.fmf";
-        std::vector<std::string> args = test_support::fuse_arguments(model, dir_->path() / "stream-player.tap");
+        std::vector<std::string> args = test_support::fuse_arguments(model, dir_->path() / tape);
         // The frames are counted in emulated time: the run may go as fast
         // as the host allows.
         args.insert(args.end(), {"--no-confirm-actions", "--speed", "1000", "--movie-start", movie.string(),
@@ -178,7 +184,8 @@ protected:
                                "XDG_CONFIG_HOME=" + home.path().string()};
         test_support::running_program fuse(FUSE_PROGRAM, args, options);
         const test_support::run_result ended = fuse.finish(run_timeout);
-        EXPECT_EQ(ended.status, 0) << name << ": the player never went back to BASIC (status 3: gave up at frame "
+        EXPECT_EQ(ended.status, status) << name << ": status 0 the return to BASIC, " << error_status
+                                        << " to its error report, 3 gave up at frame "
                                    << give_up_frame << ")\n"
                                    << ended.out << ended.err;
         played.stops = stops_in(ended.out);
@@ -322,6 +329,29 @@ TEST_F(PlayerOnEmulator, A48DrawsEveryFrameInOrderWithinThreeFrames) {
     EXPECT_LE(longest, 3 * frame_tstates_48);
     std::printf("48K: the longest drawing of a frame took %ld T-states (%.2f frames), the shortest %ld\n", longest,
                 static_cast<double>(longest) / frame_tstates_48, *std::min_element(drawings.begin(), drawings.end()));
+}
+
+// A frame that does not load ends the player with the ROM's report, the
+// frame before it on view in the normal screen, where BASIC prints, and
+// bank 0 paged in again. The first frame went into the shadow screen, so
+// the second one's damaged block makes the player copy it across.
+TEST_F(PlayerOnEmulator, A128TapeErrorLeavesTheLastFrameForBasic) {
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::uint8_t> tape = test_support::read_file(dir_->path() / "stream-player.tap");
+    constexpr std::size_t pair_size = 2329;
+    const std::size_t second_frame = tape.size() - (stream_frames - 1) * pair_size;
+    tape[second_frame + pair_size - 1] ^= 0xFF;  // its data block's checksum
+    test_support::write_file(dir_->path() / "damaged-player.tap", tape);
+
+    const recording played = play(spectrum_model::spectrum_128, "damaged-player.tap", error_status);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(played.stops.empty());
+    const stop& report = played.stops.back();
+    ASSERT_EQ(report.tag, error_report);
+    EXPECT_EQ(report.frame, 0x1A) << "R Tape loading error";
+    EXPECT_EQ(report.tstates, 0x10) << "port 0x7FFD: the normal screen, bank 0, the 48 BASIC ROM";
+    ASSERT_FALSE(played.frames.empty());
+    EXPECT_EQ(which(played.frames.back()), 0) << "the first frame on view";
 }
 
 }  // namespace
