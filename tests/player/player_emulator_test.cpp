@@ -185,9 +185,8 @@ protected:
         test_support::running_program fuse(FUSE_PROGRAM, args, options);
         const test_support::run_result ended = fuse.finish(run_timeout);
         EXPECT_EQ(ended.status, status) << name << ": status 0 the return to BASIC, " << error_status
-                                        << " to its error report, 3 gave up at frame "
-                                   << give_up_frame << ")\n"
-                                   << ended.out << ended.err;
+                                        << " to its error report, 3 gave up at frame " << give_up_frame << ")\n"
+                                        << ended.out << ended.err;
         played.stops = stops_in(ended.out);
 
         const auto converted = test_support::run_program(FMFCONV_PROGRAM, {"-S", movie.string(), "frame.scr"}, options);
