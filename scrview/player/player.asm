@@ -27,7 +27,7 @@
 ; after the previous frame's; with the emulators' instant loading that is
 ; a steady pace, while a real tape sets its own (a frame's blocks take
 ; some 20 s at the ROM's speed, with interrupts off, so FRAMES stands
-; still meanwhile). Drawing takes some 2.5 frames' time (see draw_frame):
+; still meanwhile). Drawing takes some 2.6 frames' time (see draw_frame):
 ; a pace below 3 gives the drawing's pace.
 
 ; The tape builder patches these and fills the tables.
@@ -230,8 +230,10 @@ show_normal_screen:
 ; Per sample byte: 7 (LD C,(HL)) + 4 (INC L) + 4 x (7 + 7) (look up,
 ; store) + 3 x 8 (INC B, INC D) + 4 (DEC E) = 95 T-states; 1536 of them
 ; and 48 row starts come to about 153,000, the attributes' LDIR to 16,128
-; more, plus the ULA's delays to the stores into the screen. Under three
-; frames (209,664 T-states on a 48K) either way.
+; more, plus the ULA's delays to the stores into the screen and the frame
+; interrupts on the way. Measured in the emulator from draw_frame to
+; frame_drawn: 179,143 T-states at most on a 48K (2.56 of its frames; three
+; are 209,664), 178,662 on a 128K (2.52 frames of 70,908).
 draw_frame:
         ld a,h
         ld (screen_base),a
