@@ -43,7 +43,8 @@ link_rule(quarnel_core formats PNG::PNG Threads::Threads)
 link_rule(quarnel quarnel_core)
 
 link_rule(scrview_slideshow formats)
-link_rule(scrview_core render scrview_slideshow GIF::GIF)
+link_rule(scrview_player scrview_slideshow render)
+link_rule(scrview_core render scrview_slideshow scrview_player GIF::GIF)
 link_rule(scrview scrview_core)
 
 # The folders whose targets may link anything.

@@ -12,6 +12,7 @@
 #include "formats/palette.h"
 #include "formats/zx_picture_files.h"
 #include "render/screens.h"
+#include "render/stream_screen.h"
 #include "scrview/gif_writer.h"
 #include "scrview/picture.h"
 #include "scrview/slideshow/slideshow.h"
@@ -38,12 +39,20 @@ void report_progress(export_sink& sink, std::size_t done, std::size_t total) {
     if (total > progress_step && (done % progress_step == 0 || done == total)) sink.progress(done, total);
 }
 
+// "STEM-00001.png" and the like: stream frames are numbered apart from pictures.
+std::string frame_file_name(const input_file& input, std::size_t frame, const char* extension) {
+    char number[32];
+    std::snprintf(number, sizeof number, "-%05zu.", frame + 1);
+    return input.stem + number + extension;
+}
+
 std::string lines(int attr_height) { return attr_height == 1 ? "1 line" : std::to_string(attr_height) + " lines"; }
 
 // The pictures of the form's machine whose cells the form takes; every other
-// picture, and any stream frames, are refused with the form named.
+// picture, and any stream frames unless the form takes them, are refused
+// with the form named.
 std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& sink, const char* form,
-                                          render::machine target, int attr_height) {
+                                          render::machine target, int attr_height, bool frames_fit = false) {
     const reading& contents = input.contents;
     const bool c64 = target == render::machine::c64;
     const auto& wanted = c64 ? contents.c64_pictures : contents.zx_pictures;
@@ -53,7 +62,7 @@ std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& 
         sink.refuse(picture_name(i), std::string("a ") + (c64 ? "ZX Spectrum" : "C-64") + " picture does not fit " +
                                          form + ", which holds " + holds + "; no " + form + " file written for it");
     }
-    if (!contents.frames.empty()) {
+    if (!contents.frames.empty() && !frames_fit) {
         sink.refuse("", "stream frames do not fit " + std::string(form) + ", which holds pictures; no " + form +
                             " file written for them");
     }
@@ -74,12 +83,18 @@ const std::vector<screen_pair>& pictures_of(const input_file& input, render::mac
     return target == render::machine::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
 }
 
-// Forms of one file per screen: the even and the odd screen's bytes as they are.
-template <const char* form, render::machine target, int attr_height>
+// Forms of one file per screen: the even and the odd screen's bytes as they
+// are. A stream frame drawn on the standard screen is one file of its own.
+template <const char* form, render::machine target, int attr_height, bool frames_fit = false>
 void write_each_screen(const input_file& input, const export_settings&, export_sink& sink) {
     const std::string even_suffix = std::string("-even.") + form;
     const std::string odd_suffix = std::string("-odd.") + form;
-    for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height)) {
+    const auto& frames = input.contents.frames;
+    for (std::size_t i = 0; frames_fit && i < frames.size(); ++i) {
+        sink.write(frame_file_name(input, i, form),
+                   render::stream_frame_screen(frames[i].samples, frames[i].attributes));
+    }
+    for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height, frames_fit)) {
         const screen_pair& pair = pictures_of(input, target)[i];
         sink.write(file_name(input, i, even_suffix.c_str()), pair.even);
         sink.write(file_name(input, i, odd_suffix.c_str()), pair.odd);
@@ -155,9 +170,7 @@ void write_png_frames(const input_file& input, const export_settings& settings, 
     std::vector<picture> sheet;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "-%05zu.png", i + 1);
-        write_png_file(sink, input.stem + suffix, image, settings.scale);
+        write_png_file(sink, frame_file_name(input, i, "png"), image, settings.scale);
         // Evenly spaced frames, the first and the last among them.
         const std::size_t next = sheet_size == 1 ? 0 : sheet.size() * (frames.size() - 1) / (sheet_size - 1);
         if (sheet.size() < sheet_size && i == next) sheet.push_back(image);
@@ -277,11 +290,24 @@ void write_slideshow(const input_file& input, const export_settings&, export_sin
     }
 }
 
+// One tape per stream file that plays all its frames.
+void write_player(const input_file& input, const export_settings& settings, export_sink& sink) {
+    const player_tape tape = make_player(input.contents.frames, settings.pace);
+    if (tape.too_many) {
+        sink.refuse(
+            "", "more than " + std::to_string(player_most_frames) + " stream frames for one player; no player written");
+    } else if (tape.bytes.empty()) {
+        sink.refuse("", "no stream frames; no player written");
+    } else {
+        sink.write(input.stem + "-player.tap", tape.bytes);
+    }
+}
+
 }  // namespace
 
 const std::vector<export_format>& export_formats() {
     static const std::vector<export_format> formats = {
-        {"scr", "SCR", write_each_screen<scr, render::machine::zx_spectrum, zx_files::scr_attr_height>},
+        {"scr", "SCR", write_each_screen<scr, render::machine::zx_spectrum, zx_files::scr_attr_height, true>},
         {"img", "IMG", write_img},
         {"ifl", "IFL", write_each_screen<ifl, render::machine::zx_spectrum, zx_files::ifl_attr_height>},
         {"mlt", "MLT", write_each_screen<mlt, render::machine::zx_spectrum, zx_files::mlt_attr_height>},
@@ -291,6 +317,7 @@ const std::vector<export_format>& export_formats() {
         {"png", "PNG", write_png},
         {"gif", "GIF", write_gif},
         {"slideshow", "slideshow", write_slideshow},
+        {"player", "player", write_player},
     };
     return formats;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scrview/player/player.h"
 #include "scrview/readers.h"
 
 namespace scrview {
@@ -20,6 +21,7 @@ struct export_settings {
     int scale = 1;
     int model = 0;
     int bright_ratio = 66;
+    int pace = player_default_pace;  // the stream player: frame interrupts per frame
 };
 
 // One input file as it was read.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/screen_pair.h"
+#include "formats/stream_record.h"
 
 namespace scrview {
 
@@ -21,10 +22,9 @@ enum class file_kind {
 
 using formats::screen_pair;
 
-struct stream_frame {
-    std::span<const std::uint8_t> samples;     // formats::stream_record::sample_size bytes
-    std::span<const std::uint8_t> attributes;  // formats::stream_record::attribute_size bytes
-};
+// A frame's samples and attributes; the name block of a raw record is left
+// out, as a tape block has none.
+using stream_frame = formats::stream_record::frame;
 
 struct problem {
     std::string where;  // "block 7", "picture 2", "frame 12", or empty for the whole file
