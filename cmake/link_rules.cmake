@@ -42,8 +42,9 @@ link_rule(parvolin-batch parvolin_batch)
 link_rule(quarnel_core formats PNG::PNG Threads::Threads)
 link_rule(quarnel quarnel_core)
 
-link_rule(scrview_slideshow tape)
-link_rule(scrview_core render scrview_slideshow)
+link_rule(scrview_slideshow formats)
+link_rule(scrview_player scrview_slideshow render)
+link_rule(scrview_core render scrview_slideshow scrview_player GIF::GIF)
 link_rule(scrview scrview_core)
 
 # The folders whose targets may link anything.
@@ -160,5 +161,153 @@ function(check_link_rules)
   endforeach()
   if(faults)
     message(FATAL_ERROR "Link rules broken (cmake/link_rules.cmake says which library may use which):${faults}")
+  endif()
+endfunction()
+
+# Includes follow the same rules: every library exports the whole tree as
+# its include path, so a header of a library it may not link compiles all
+# the same, and a declaration used from there links by luck or not at all.
+#
+# `check_include_rules()`, called once every target is defined, stops the
+# configure when a file of a target with a rule includes (`#include
+# "dir/name.h"`) a header of a library that the rule does not allow, or
+# any header of tests/, bench/ or fuzz/. A header belongs to the library
+# that compiles the .cpp file of its name, or else to the one library
+# whose sources are in its folder; headers the build generates are found
+# by their folder too.
+
+# The kinds of target that own headers: code libraries, not programs.
+set(include_rule_owner_types STATIC_LIBRARY SHARED_LIBRARY OBJECT_LIBRARY INTERFACE_LIBRARY)
+
+# The tree-relative path of `file`, or "" when it lies outside the tree.
+function(tree_relative file base result)
+  cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE absolute)
+  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${absolute}" NORMALIZE inside)
+  if(inside)
+    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    set(${result} "${relative}" PARENT_SCOPE)
+  else()
+    set(${result} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The targets with a rule, each with its tree-relative sources recorded in
+# global properties, and the libraries among them by the folders of their
+# sources; a header's owner by its .cpp file too.
+function(record_rule_targets targets result)
+  set(ruled "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_property(has_rule GLOBAL PROPERTY LINK_RULE_${target} SET)
+    if(type STREQUAL "UTILITY" OR NOT has_rule)
+      continue()
+    endif()
+    list(APPEND ruled ${target})
+    get_target_property(base ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(files "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      tree_relative("${source}" "${base}" file)
+      if(file STREQUAL "")
+        continue()
+      endif()
+      list(APPEND files ${file})
+      if(type IN_LIST include_rule_owner_types)
+        if(file MATCHES "^(.*)\\.(cpp|h)$")
+          set_property(GLOBAL PROPERTY INCLUDE_RULE_OWNER_${CMAKE_MATCH_1}.h ${target})
+        endif()
+        cmake_path(GET file PARENT_PATH folder)
+        get_property(libraries GLOBAL PROPERTY INCLUDE_RULE_LIBRARIES_IN_${folder})
+        if(NOT target IN_LIST libraries)
+          set_property(GLOBAL APPEND PROPERTY INCLUDE_RULE_LIBRARIES_IN_${folder} ${target})
+          set_property(GLOBAL APPEND PROPERTY INCLUDE_RULE_FOLDERS ${folder})
+        endif()
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY INCLUDE_RULE_FILES_${target} "${files}")
+  endforeach()
+  set(${result} "${ruled}" PARENT_SCOPE)
+endfunction()
+
+# The library a tree-relative header belongs to; "" for none, and the
+# folder's names, joined by " and ", when the folder has several libraries
+# and none compiles the header's .cpp file.
+function(header_owner header result)
+  get_property(owner GLOBAL PROPERTY INCLUDE_RULE_OWNER_${header})
+  if(NOT owner)
+    cmake_path(GET header PARENT_PATH folder)
+    get_property(owner GLOBAL PROPERTY INCLUDE_RULE_LIBRARIES_IN_${folder})
+    list(JOIN owner " and " owner)
+  endif()
+  set(${result} "${owner}" PARENT_SCOPE)
+endfunction()
+
+# The headers in the folders of the libraries' sources, each added to the
+# files of the library it belongs to.
+function(record_headers)
+  get_property(folders GLOBAL PROPERTY INCLUDE_RULE_FOLDERS)
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    file(GLOB headers RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+    foreach(header IN LISTS headers)
+      header_owner(${header} owner)
+      if(owner AND TARGET ${owner})
+        get_property(files GLOBAL PROPERTY INCLUDE_RULE_FILES_${owner})
+        if(NOT header IN_LIST files)
+          set_property(GLOBAL APPEND PROPERTY INCLUDE_RULE_FILES_${owner} ${header})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The tree-relative name of what `line` includes from `file`: a path from
+# the top of the tree, or else one beside the file.
+function(included_header file line result)
+  string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" name "${line}")
+  cmake_path(GET file PARENT_PATH folder)
+  if(NOT EXISTS "${CMAKE_SOURCE_DIR}/${name}" AND EXISTS "${CMAKE_SOURCE_DIR}/${folder}/${name}")
+    cmake_path(APPEND folder "${name}" OUTPUT_VARIABLE name)
+  endif()
+  cmake_path(NORMAL_PATH name)
+  set(${result} "${name}" PARENT_SCOPE)
+endfunction()
+
+function(check_include_rules)
+  targets_below(${CMAKE_SOURCE_DIR} targets)
+  record_rule_targets("${targets}" ruled)
+  record_headers()
+  set(faults "")
+  foreach(target IN LISTS ruled)
+    allowed_links(${target} allowed)
+    get_property(files GLOBAL PROPERTY INCLUDE_RULE_FILES_${target})
+    foreach(file IN LISTS files)
+      if(NOT EXISTS "${CMAKE_SOURCE_DIR}/${file}")
+        continue()
+      endif()
+      file(STRINGS "${CMAKE_SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+      foreach(line IN LISTS lines)
+        included_header("${file}" "${line}" header)
+        string(REGEX REPLACE "/.*" "" top_folder "${header}")
+        header_owner("${header}" owner)
+        if(top_folder IN_LIST link_rule_free_folders)
+          string(APPEND faults "\n  ${file} (${target}) includes ${header}, from ${top_folder}/, which no program "
+                               "may use")
+        elseif(owner MATCHES " and ")
+          string(APPEND faults "\n  ${file} (${target}) includes ${header}, which ${owner} could each hold: "
+                               "give the header a .cpp file in one of them")
+        elseif(owner AND NOT owner STREQUAL target AND NOT owner IN_LIST allowed)
+          list(JOIN allowed " " allowed_text)
+          string(APPEND faults "\n  ${file} (${target}) includes ${header}, of ${owner}, which ${target} may not "
+                               "use (${target} may use: ${allowed_text})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "Include rules broken (cmake/link_rules.cmake says which library may use which):${faults}")
   endif()
 endfunction()

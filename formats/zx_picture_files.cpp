@@ -16,10 +16,10 @@ std::vector<std::uint8_t> encode_img(std::span<const std::uint8_t> even, std::sp
     return file;
 }
 
-std::optional<screen_pair> decode_img(std::span<const std::uint8_t> file) {
+std::optional<formats::screen_pair> decode_img(std::span<const std::uint8_t> file) {
     if (file.size() != img_size) return std::nullopt;
     const std::size_t screen = zx_screen::screen_size(img_attr_height);
-    return screen_pair{file.first(screen), file.subspan(screen)};
+    return formats::screen_pair{file.first(screen), file.subspan(screen), img_attr_height};
 }
 
 }  // namespace formats::zx_picture_files

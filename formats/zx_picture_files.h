@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/screen_pair.h"
 #include "formats/zx_screen.h"
 
 namespace formats::zx_picture_files {
@@ -27,12 +28,7 @@ inline constexpr std::size_t img_size = 2 * zx_screen::screen_size(img_attr_heig
 // std::invalid_argument unless both are standard screens.
 std::vector<std::uint8_t> encode_img(std::span<const std::uint8_t> even, std::span<const std::uint8_t> odd);
 
-struct screen_pair {
-    std::span<const std::uint8_t> even;
-    std::span<const std::uint8_t> odd;
-};
-
 // The screens of an .img file; nothing when its size is not img_size.
-std::optional<screen_pair> decode_img(std::span<const std::uint8_t> file);
+std::optional<formats::screen_pair> decode_img(std::span<const std::uint8_t> file);
 
 }  // namespace formats::zx_picture_files

@@ -144,10 +144,21 @@ private:
     bool dithered_taken_ = false;
 };
 
+// The lines of the screen the harness converts: one row of the tallest
+// cells, eight of the shortest, and error diffused down seven lines. Every
+// step works line by line or cell row by cell row, so these run all of its
+// code; a whole screen took seconds per input under the sanitizers, and
+// minutes where saturation limits far outside 0..255 leave the search
+// nothing to prune, which left the fuzzer a handful of runs to explore.
+constexpr int converted_lines = 8;
+
 // The program's conversion, its steps held against the plain reference:
 // with saturation limits and penalties anywhere in the int range the fast
-// search and dithering must still give exactly the same cells.
-void convert(const parvolin::settings& config) {
+// search and dithering must still give exactly the same cells. The screens
+// are written at their full size, the lines below the converted ones empty.
+void convert(const parvolin::settings& full_screen) {
+    parvolin::settings config = full_screen;
+    config.height = converted_lines;
     parvolin::converter conversion(config);
     step_snapshots steps(conversion);
     conversion.scale(test_picture(), {0, 0, config.width}, steps);
@@ -158,7 +169,7 @@ void convert(const parvolin::settings& config) {
     parvolin_reference::dither_picture(config, *steps.scaled, *reference);
     check_dithering(config, *steps.dithered, *reference);
     check(steps.dithered_raster->elements == steps.scaled->elements, "dithering leaves the plain raster");
-    check_screens(config, conversion.cells());
+    check_screens(full_screen, conversion.cells());
 }
 
 }  // namespace

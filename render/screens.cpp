@@ -3,18 +3,13 @@
 #include "formats/c64_screen.h"
 #include "formats/stream_record.h"
 #include "formats/zx_screen.h"
+#include "render/stream_screen.h"
 
 namespace render {
 namespace {
 
 namespace zx = formats::zx_screen;
 namespace c64 = formats::c64_screen;
-namespace stream = formats::stream_record;
-
-// Ordered-dither thresholds: level L inks the pixels whose threshold is
-// below L, so every level from 0 to 15 gives its own pattern.
-constexpr int dither_threshold[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-constexpr int sample_pixels = zx::width / stream::sample_columns;
 
 bool bit_set(std::uint8_t byte, int x) { return (byte >> (7 - x % 8)) & 1; }
 
@@ -68,19 +63,9 @@ screen_pictures render_screen_pair(machine target, std::span<const std::uint8_t>
 
 picture render_stream_frame(std::span<const std::uint8_t> samples, std::span<const std::uint8_t> attributes,
                             const formats::palette& colours) {
-    picture image(zx::width, zx::height);
-    for (int y = 0; y < zx::height; ++y) {
-        const int row = y / sample_pixels;
-        for (int x = 0; x < zx::width; ++x) {
-            const int column = x / sample_pixels;
-            const int level = stream::sample_level(samples, row, column);
-            const std::uint8_t attribute =
-                attributes[static_cast<std::size_t>((row / 2) * stream::block_columns + column / 2)];
-            const bool ink = dither_threshold[y % 4][x % 4] < level;
-            image.set(x, y, zx_colour(colours, attribute, ink));
-        }
-    }
-    return image;
+    // Drawn from the screen the machine would hold, so that the picture and
+    // the screen file can never disagree.
+    return render_zx_screen(stream_frame_screen(samples, attributes), 8, colours);
 }
 
 }  // namespace render

@@ -7,9 +7,13 @@
 #include <cstdio>
 
 #include "formats/art_studio.h"
+#include "formats/hires_interlace.h"
+#include "formats/hires_lace.h"
 #include "formats/palette.h"
 #include "formats/zx_picture_files.h"
 #include "render/screens.h"
+#include "render/stream_screen.h"
+#include "scrview/gif_writer.h"
 #include "scrview/picture.h"
 #include "scrview/slideshow/slideshow.h"
 
@@ -30,12 +34,25 @@ std::string file_name(const input_file& input, std::size_t picture, const char* 
     return input.stem + number + suffix;
 }
 
+// Long runs of frames say how far they are, every progress_step frames.
+void report_progress(export_sink& sink, std::size_t done, std::size_t total) {
+    if (total > progress_step && (done % progress_step == 0 || done == total)) sink.progress(done, total);
+}
+
+// "STEM-00001.png" and the like: stream frames are numbered apart from pictures.
+std::string frame_file_name(const input_file& input, std::size_t frame, const char* extension) {
+    char number[32];
+    std::snprintf(number, sizeof number, "-%05zu.", frame + 1);
+    return input.stem + number + extension;
+}
+
 std::string lines(int attr_height) { return attr_height == 1 ? "1 line" : std::to_string(attr_height) + " lines"; }
 
 // The pictures of the form's machine whose cells the form takes; every other
-// picture, and any stream frames, are refused with the form named.
+// picture, and any stream frames unless the form takes them, are refused
+// with the form named.
 std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& sink, const char* form,
-                                          render::machine target, int attr_height) {
+                                          render::machine target, int attr_height, bool frames_fit = false) {
     const reading& contents = input.contents;
     const bool c64 = target == render::machine::c64;
     const auto& wanted = c64 ? contents.c64_pictures : contents.zx_pictures;
@@ -45,7 +62,7 @@ std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& 
         sink.refuse(picture_name(i), std::string("a ") + (c64 ? "ZX Spectrum" : "C-64") + " picture does not fit " +
                                          form + ", which holds " + holds + "; no " + form + " file written for it");
     }
-    if (!contents.frames.empty()) {
+    if (!contents.frames.empty() && !frames_fit) {
         sink.refuse("", "stream frames do not fit " + std::string(form) + ", which holds pictures; no " + form +
                             " file written for them");
     }
@@ -66,12 +83,18 @@ const std::vector<screen_pair>& pictures_of(const input_file& input, render::mac
     return target == render::machine::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
 }
 
-// Forms of one file per screen: the even and the odd screen's bytes as they are.
-template <const char* form, render::machine target, int attr_height>
+// Forms of one file per screen: the even and the odd screen's bytes as they
+// are. A stream frame drawn on the standard screen is one file of its own.
+template <const char* form, render::machine target, int attr_height, bool frames_fit = false>
 void write_each_screen(const input_file& input, const export_settings&, export_sink& sink) {
     const std::string even_suffix = std::string("-even.") + form;
     const std::string odd_suffix = std::string("-odd.") + form;
-    for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height)) {
+    const auto& frames = input.contents.frames;
+    for (std::size_t i = 0; frames_fit && i < frames.size(); ++i) {
+        sink.write(frame_file_name(input, i, form),
+                   render::stream_frame_screen(frames[i].samples, frames[i].attributes));
+    }
+    for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height, frames_fit)) {
         const screen_pair& pair = pictures_of(input, target)[i];
         sink.write(file_name(input, i, even_suffix.c_str()), pair.even);
         sink.write(file_name(input, i, odd_suffix.c_str()), pair.odd);
@@ -98,6 +121,21 @@ void write_art(const input_file& input, const export_settings&, export_sink& sin
         sink.write(file_name(input, i, "-odd.art"), art::encode(pair.odd));
     }
 }
+
+// Both screens of a C-64 picture as one file the machine shows them from.
+template <const char* form,
+          std::vector<std::uint8_t> (*encode)(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>
+void write_two_screen_c64(const input_file& input, const export_settings&, export_sink& sink) {
+    const std::string suffix = std::string(".") + form;
+    for (std::size_t i :
+         fitting_pictures(input, sink, form, render::machine::c64, formats::c64_memory_image::attr_height)) {
+        const screen_pair& pair = input.contents.c64_pictures[i];
+        sink.write(file_name(input, i, suffix.c_str()), encode(pair.even, pair.odd));
+    }
+}
+
+constexpr char hle[] = "hle";
+constexpr char hlf[] = "hlf";
 
 void write_png_file(export_sink& sink, const std::string& name, const picture& image, int scale) {
     std::vector<std::uint8_t> bytes;
@@ -132,17 +170,97 @@ void write_png_frames(const input_file& input, const export_settings& settings, 
     std::vector<picture> sheet;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "-%05zu.png", i + 1);
-        write_png_file(sink, input.stem + suffix, image, settings.scale);
+        write_png_file(sink, frame_file_name(input, i, "png"), image, settings.scale);
         // Evenly spaced frames, the first and the last among them.
         const std::size_t next = sheet_size == 1 ? 0 : sheet.size() * (frames.size() - 1) / (sheet_size - 1);
         if (sheet.size() < sheet_size && i == next) sheet.push_back(image);
-        if (frames.size() > progress_step && ((i + 1) % progress_step == 0 || i + 1 == frames.size())) {
-            sink.progress(i + 1, frames.size());
-        }
+        report_progress(sink, i + 1, frames.size());
     }
     write_png_file(sink, input.stem + "-contact.png", contact_sheet(sheet), settings.scale);
+}
+
+// The machines show 50 frames a second: each screen of a pair stays for one
+// frame, 2/100 s, the shortest delay browsers honour as it stands. Stream
+// frames are shown at 12.5 a second.
+constexpr int screen_delay = 2;
+constexpr int stream_frame_delay = 8;
+// A GIF is built in memory before it is written: a longer stream is refused.
+constexpr std::size_t gif_size_limit = std::size_t{512} << 20;
+
+class gif_export {
+public:
+    gif_export(export_sink& sink, std::string name, const formats::palette& colours, int scale, const picture& first)
+        : sink_(sink),
+          name_(std::move(name)),
+          colours_(colours),
+          scale_(scale),
+          gif_(first.width * scale, first.height * scale, colours, gif_size_limit) {}
+
+    bool add(const picture& image, int delay) {
+        if (failed_) return false;
+        std::optional<std::vector<std::uint8_t>> indices = palette_indices(enlarge(image, scale_), colours_);
+        if (!indices) return fail("a colour outside the machine's palette");
+        return gif_.add_frame(std::move(*indices), delay) || fail(gif_.error());
+    }
+
+    void finish() {
+        if (failed_) return;
+        if (!gif_.finish()) {
+            fail(gif_.error());
+            return;
+        }
+        sink_.write(name_, gif_.bytes());
+    }
+
+private:
+    bool fail(const std::string& reason) {
+        sink_.refuse("", name_ + ": " + reason + "; no GIF written");
+        failed_ = true;
+        return false;
+    }
+
+    export_sink& sink_;
+    std::string name_;
+    const formats::palette& colours_;
+    int scale_;
+    gif_writer gif_;
+    bool failed_ = false;
+};
+
+void write_gif_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
+    const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
+    const formats::palette colours =
+        c64 ? formats::c64_palette(settings.model) : formats::zx_palette(settings.model, settings.bright_ratio);
+    const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const screen_pair& pair = pictures[i];
+        const render::screen_pictures shown =
+            render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
+        gif_export gif(sink, file_name(input, i, ".gif"), colours, settings.scale, shown.even);
+        if (gif.add(shown.even, screen_delay) && gif.add(shown.odd, screen_delay)) gif.finish();
+    }
+}
+
+void write_gif_frames(const input_file& input, const export_settings& settings, export_sink& sink) {
+    const auto& frames = input.contents.frames;
+    if (frames.empty()) return;
+    const formats::palette colours = formats::zx_palette(settings.model, settings.bright_ratio);
+    std::optional<gif_export> gif;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
+        if (!gif) gif.emplace(sink, input.stem + ".gif", colours, settings.scale, image);
+        if (!gif->add(image, stream_frame_delay)) return;
+        report_progress(sink, i + 1, frames.size());
+    }
+    gif->finish();
+}
+
+// An animation per picture, its even and odd screen in turn, and one of all
+// the stream frames.
+void write_gif(const input_file& input, const export_settings& settings, export_sink& sink) {
+    write_gif_pictures(input, settings, sink, false);
+    write_gif_pictures(input, settings, sink, true);
+    write_gif_frames(input, settings, sink);
 }
 
 void write_png(const input_file& input, const export_settings& settings, export_sink& sink) {
@@ -172,17 +290,34 @@ void write_slideshow(const input_file& input, const export_settings&, export_sin
     }
 }
 
+// One tape per stream file that plays all its frames.
+void write_player(const input_file& input, const export_settings& settings, export_sink& sink) {
+    const player_tape tape = make_player(input.contents.frames, settings.pace);
+    if (tape.too_many) {
+        sink.refuse(
+            "", "more than " + std::to_string(player_most_frames) + " stream frames for one player; no player written");
+    } else if (tape.bytes.empty()) {
+        sink.refuse("", "no stream frames; no player written");
+    } else {
+        sink.write(input.stem + "-player.tap", tape.bytes);
+    }
+}
+
 }  // namespace
 
 const std::vector<export_format>& export_formats() {
     static const std::vector<export_format> formats = {
-        {"scr", "SCR", write_each_screen<scr, render::machine::zx_spectrum, zx_files::scr_attr_height>},
+        {"scr", "SCR", write_each_screen<scr, render::machine::zx_spectrum, zx_files::scr_attr_height, true>},
         {"img", "IMG", write_img},
         {"ifl", "IFL", write_each_screen<ifl, render::machine::zx_spectrum, zx_files::ifl_attr_height>},
         {"mlt", "MLT", write_each_screen<mlt, render::machine::zx_spectrum, zx_files::mlt_attr_height>},
         {"art", "Art Studio", write_art},
+        {"hle", "Hires-Lace", write_two_screen_c64<hle, formats::hires_lace::encode>},
+        {"hlf", "Hires-Interlace", write_two_screen_c64<hlf, formats::hires_interlace::encode>},
         {"png", "PNG", write_png},
+        {"gif", "GIF", write_gif},
         {"slideshow", "slideshow", write_slideshow},
+        {"player", "player", write_player},
     };
     return formats;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/colour_mix.h"
+#include "scrview/player/player.h"
 #include "scrview/readers.h"
 
 namespace scrview {
@@ -21,6 +22,7 @@ struct export_settings {
     int scale = 1;
     int model = 0;
     int bright_ratio = 66;
+    int pace = player_default_pace;  // the stream player: frame interrupts per frame
     // How the blend pictures mix the two screens: in light, as the eye
     // sees them, or the mean of the numbers, as parvolin's previews show.
     formats::colour_mix blend = formats::colour_mix::light;

@@ -27,7 +27,8 @@ namespace {
 
 constexpr int usage_status = 2;
 constexpr int export_option = 0x100;
-constexpr int blend_option = 0x101;
+constexpr int pace_option = 0x101;
+constexpr int blend_option = 0x102;
 
 struct options {
     std::filesystem::path output = ".";
@@ -51,8 +52,13 @@ const char* const usage_text =
     "      --export FORMAT[,FORMAT...]\n"
     "                          write the pictures as FORMAT (default png): scr (ZX screen, 8-line cells),\n"
     "                          img (both ZX screens, 8-line cells), ifl (ZX screen, 2-line cells),\n"
-    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells), png,\n"
-    "                          slideshow (a ZX tape that shows the pictures by itself, 8-line cells)\n"
+    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells),\n"
+    "                          hle and hlf (both C-64 screens, 8-line cells, as Hires-Lace and Hires-Interlace\n"
+    "                          for C-64 interlace viewers), png, gif (animated, for browsers and viewers: each\n"
+    "                          picture's two screens in turn, a stream's frames), slideshow (a ZX tape that\n"
+    "                          shows the pictures by itself, 8-line cells), player (a ZX tape that plays a\n"
+    "                          stream's frames by itself)\n"
+    "      --pace N            the player shows a new frame every N frame interrupts (1 to 255, default 4)\n"
     "      --blend RULE        how the blend pictures mix the two screens: light (default), the mean of their\n"
     "                          light, as the eye sees them; average, the mean of the numbers, as parvolin's\n"
     "                          preview shows them\n"
@@ -60,7 +66,8 @@ const char* const usage_text =
     "\n"
     "A TAP file gives STEM-001-even.png, STEM-001-odd.png and STEM-001-blend.png per picture, and\n"
     "STEM-00001.png per stream frame; stream files also give STEM-contact.png. The other formats give\n"
-    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, and so on; the slideshow STEM-slideshow.tap.\n"
+    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, STEM-001.hle, STEM-001.gif (STEM.gif of a stream),\n"
+    "and so on (STEM-00001.scr per stream frame); the slideshow STEM-slideshow.tap, the player STEM-player.tap.\n"
     "Exit status: 0 when every file was read and rendered, 1 when anything was wrong, 2 for a bad command line.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
@@ -97,15 +104,18 @@ std::vector<const scrview::export_format*> export_list(const std::string& text) 
 }
 
 options parse_options(int argc, char** argv, std::vector<std::string>& files) {
-    // clang-format off
-    static const option long_options[] = {
-        {"output", required_argument, nullptr, 'o'}, {"scale", required_argument, nullptr, 's'},
-        {"model", required_argument, nullptr, 'm'},  {"bright-ratio", required_argument, nullptr, 'b'},
-        {"c64", no_argument, nullptr, 'v'},          {"attr-height", required_argument, nullptr, 'a'},
-        {"type", required_argument, nullptr, 't'},   {"export", required_argument, nullptr, export_option},
-        {"blend", required_argument, nullptr, blend_option},
-        {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
-    // clang-format on
+    static const option long_options[] = {{"output", required_argument, nullptr, 'o'},
+                                          {"scale", required_argument, nullptr, 's'},
+                                          {"model", required_argument, nullptr, 'm'},
+                                          {"bright-ratio", required_argument, nullptr, 'b'},
+                                          {"c64", no_argument, nullptr, 'v'},
+                                          {"attr-height", required_argument, nullptr, 'a'},
+                                          {"type", required_argument, nullptr, 't'},
+                                          {"export", required_argument, nullptr, export_option},
+                                          {"help", no_argument, nullptr, 'h'},
+                                          {"pace", required_argument, nullptr, pace_option},
+                                          {"blend", required_argument, nullptr, blend_option},
+                                          {nullptr, 0, nullptr, 0}};
     options chosen;
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, ":o:s:m:b:va:t:h", long_options, nullptr)) != -1;) {
@@ -131,6 +141,7 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
             break;
         }
         case export_option: chosen.exports = export_list(optarg); break;
+        case pace_option: chosen.drawing.pace = number_option("pace", optarg, 1, scrview::player_most_pace); break;
         case blend_option: {
             const std::optional<formats::colour_mix> rule = formats::colour_mix_named(optarg);
             if (!rule) usage_error(std::string("bad blend '") + optarg + "' (light or average)");

@@ -22,7 +22,7 @@ reading read_stream_bin(std::span<const std::uint8_t> file) {
             result.problems.push_back({frame_name(f), "its name block holds no frame file name"});
             continue;
         }
-        result.frames.push_back({frame->samples, frame->attributes});
+        result.frames.push_back({.attributes = frame->attributes, .samples = frame->samples, .name_block = {}});
     }
     if (const std::size_t rest = file.size() % stream::record_size; rest != 0) {
         result.problems.push_back({frame_name(whole), "only " + std::to_string(rest) + " of " +

@@ -114,7 +114,8 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
                 const auto data = blocks[i + 1].contents;
                 if (screen) screens[screen_count] = {data, *attr_height};
                 if (const auto parts = stream::decode_tap_data(data); frame && parts) {
-                    result.frames.push_back({parts->samples, parts->attributes});
+                    result.frames.push_back(
+                        {.attributes = parts->attributes, .samples = parts->samples, .name_block = {}});
                 }
             }
             if (screen) ++screen_count;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/screen_pair.h"
+#include "formats/stream_record.h"
+
 namespace scrview {
 
 enum class file_kind {
@@ -17,16 +20,11 @@ enum class file_kind {
     c64_raw,     // raw C-64 screens, the odd one of each picture first
 };
 
-struct screen_pair {
-    std::span<const std::uint8_t> even;
-    std::span<const std::uint8_t> odd;
-    int attr_height = 8;
-};
+using formats::screen_pair;
 
-struct stream_frame {
-    std::span<const std::uint8_t> samples;     // formats::stream_record::sample_size bytes
-    std::span<const std::uint8_t> attributes;  // formats::stream_record::attribute_size bytes
-};
+// A frame's samples and attributes; the name block of a raw record is left
+// out, as a tape block has none.
+using stream_frame = formats::stream_record::frame;
 
 struct problem {
     std::string where;  // "block 7", "picture 2", "frame 12", or empty for the whole file

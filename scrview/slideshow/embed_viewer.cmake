@@ -1,5 +1,6 @@
-# Turns the assembled viewer and its public symbols into a C++ source:
-#   cmake -DBINARY=viewer.bin -DSYMBOLS=viewer.sym -DOUTPUT=viewer_code.cpp -P embed_viewer.cmake
+# Turns assembled Z80 code and its public symbols into a C++ source:
+#   cmake -DBINARY=viewer.bin -DSYMBOLS=viewer.sym -DOUTPUT=viewer_code.cpp
+#         -DNAMESPACE=scrview::viewer -DHEADER=scrview/slideshow/viewer_code.h -P embed_viewer.cmake
 # The symbol file holds lines such as "picture_count	EQU 08003H".
 
 file(READ "${BINARY}" code HEX)
@@ -8,9 +9,10 @@ if(digits EQUAL 0)
   message(FATAL_ERROR "${BINARY} is empty")
 endif()
 
-set(text "// Generated from viewer.asm by the build: do not edit.\n")
-string(APPEND text "#include \"scrview/slideshow/viewer_code.h\"\n\n")
-string(APPEND text "namespace scrview::viewer {\nnamespace {\n\nconstexpr std::uint8_t assembled[] = {\n")
+get_filename_component(source "${BINARY}" NAME_WE)
+set(text "// Generated from ${source}.asm by the build: do not edit.\n")
+string(APPEND text "#include \"${HEADER}\"\n\n")
+string(APPEND text "namespace ${NAMESPACE} {\nnamespace {\n\nconstexpr std::uint8_t assembled[] = {\n")
 # Sixteen bytes to a line.
 foreach(start RANGE 0 ${digits} 32)
   if(start LESS digits)
@@ -30,7 +32,7 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "${SYMBOLS}: cannot read the line '${line}'")
   endif()
 endforeach()
-string(APPEND text "\n}  // namespace scrview::viewer\n")
+string(APPEND text "\n}  // namespace ${NAMESPACE}\n")
 
 file(WRITE "${OUTPUT}.new" "${text}")
 file(RENAME "${OUTPUT}.new" "${OUTPUT}")

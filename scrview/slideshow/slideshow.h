@@ -9,9 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "scrview/readers.h"
+#include "formats/screen_pair.h"
 
 namespace scrview {
+
+using formats::screen_pair;
 
 // Only whole character cells: with smaller cells the attributes would have
 // to change under the beam, line by line, which takes a cycle-exact engine.

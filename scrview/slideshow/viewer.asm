@@ -12,16 +12,7 @@
 ;                  only while the odd screen loads; on a 48K plain RAM that
 ;                  takes the odd screen off the tape and is never shown
 ;
-; On the 128K, +2, +2A and +3 port 0x7FFD pages the memory:
-;   bits 0-2  the RAM bank seen at 0xC000
-;   bit 3     the screen the ULA shows: 0 bank 5, 1 bank 7 (the shadow screen)
-;   bit 4     the ROM: 1 is 48 BASIC, whose tape loader and frame interrupt
-;             routine this code relies on (on the +2A/+3 with bit 2 of port
-;             0x1FFD, which 48 BASIC already has set)
-;   bit 5     locks the paging until the next reset (48 BASIC chosen from
-;             the 128's menu sets it); never set here
-; A 48K has no such port: it answers to even ports only, so writes to 0x7FFD
-; go nowhere and the odd screen is simply never seen.
+; The paging port, the ROM's loader and the error trap: rom_and_paging.asm.
 ;
 ; Timing: the ROM's frame interrupt (IM 1, every 20 ms) ends each HALT at
 ; the top of the frame. The screen bit flips right after it, while the beam
@@ -33,27 +24,9 @@
 ; even screen, each as a headerless data block of 6912 bytes (6144 bitmap
 ; bytes in display-file order, then 768 attributes).
 
-ld_bytes        equ 0x0556      ; ROM: load a block. IX = where, DE = length,
-                                ; A = flag byte expected, carry set to load
-                                ; (clear verifies). Returns carry set when the
-                                ; block arrived whole with a good checksum.
-                                ; Runs with interrupts off; its exit sets the
-                                ; border from BORDCR, enables interrupts and
-                                ; turns a held SPACE into the BREAK report.
-error_restart   equ 0x08        ; ROM: RST 8 reports the error whose code
-                                ; follows it and goes back to BASIC
-tape_error      equ 0x1A        ; report "R Tape loading error"
-
-paging_port     equ 0x7FFD
-keyboard_port   equ 0xFE        ; read with high byte 0: every half row at once;
-                                ; written: bits 0-2 the border colour
-rom_48          equ 0x10        ; 0x7FFD bit 4: the 48 BASIC ROM
-shadow_screen   equ 0x08        ; 0x7FFD bit 3: show bank 7
-odd_bank        equ 7           ; 0x7FFD bits 0-2: bank 7 at 0xC000
-data_flag       equ 0xFF        ; flag byte of a data block (0 is a header)
-
-even_screen     equ 0x4000
-odd_screen      equ 0xC000
+odd_bank        equ shadow_bank     ; 0x7FFD bits 0-2: the odd screen's bank
+even_screen     equ normal_screen
+odd_screen      equ paged_ram
 screen_bytes    equ 6912
 
         public viewer_start, picture_count, screen_bytes
@@ -72,6 +45,7 @@ start:
         out (keyboard_port),a   ; black border until the first block loads;
                                 ; the loader's BORDER 0 keeps it black after
         call find_paging
+        call catch_errors
         ld hl,(picture_count)
         ld (pictures_left),hl
 
@@ -120,25 +94,6 @@ no_key:
         ld (next_wanted),a
         jr show
 
-; Sets paging_found when writes to 0x7FFD really change the RAM at 0xC000:
-; a byte written with bank 0 paged in must survive a write to bank 7. Both
-; bytes lie in memory this viewer owns (above RAMTOP, and the shadow screen).
-find_paging:
-        ld hl,odd_screen
-        ld bc,paging_port
-        ld a,rom_48
-        out (c),a
-        ld (hl),0
-        ld a,rom_48 | odd_bank
-        out (c),a
-        ld (hl),1
-        ld a,rom_48
-        out (c),a
-        ld a,(hl)
-        xor 1                   ; 1 when bank 0 kept its own byte
-        ld (paging_found),a
-        ret
-
 ; Loads the next picture: the odd screen into bank 7 (or, on a 48K, into
 ; plain RAM), then the even screen into the normal screen, which stays on
 ; view while both load.
@@ -155,33 +110,18 @@ load_picture:
         ld (screen_shown),a
         ret
 
-; Loads one screen's data block to IX through the ROM, so that real tapes
-; and the emulators' fast loading both work. A block that does not load
-; ends the show with the ROM's own report, the normal screen and bank 0
-; paged in again for BASIC.
 load_screen:
         ld de,screen_bytes
-        ld a,data_flag
-        scf
-        call ld_bytes
-        ret c
+        jp load_block
+
+; A block that does not load, or BREAK, ends the show with the ROM's own
+; report, the normal screen on view and bank 0 paged in again for BASIC.
+leave_for_basic:
         ld a,rom_48
-        call set_paging
-        rst error_restart
-        defb tape_error
+        jp set_paging
 
-; Writes A to the paging port, on machines that have one.
-set_paging:
-        ld b,a
-        ld a,(paging_found)
-        or a
-        ret z
-        ld a,b
-        ld bc,paging_port
-        out (c),a
-        ret
+        include "rom_and_paging.asm"
 
-paging_found:   defb 0
 screen_shown:   defb 0          ; the last value written to 0x7FFD
 key_released:   defb 0          ; no key down since the picture came
 next_wanted:    defb 0          ; a key went down after that

@@ -8,6 +8,10 @@
 #include <map>
 #include <set>
 
+#include "formats/stream_record.h"
+#include "render/stream_screen.h"
+#include "scrview/player/player_code.h"
+#include "tape/tap_reader.h"
 #include "tests/scrview/scrview_support.h"
 
 namespace {
@@ -117,24 +121,121 @@ TEST(ScrviewExport, FormatsThatFitEveryPictureSucceed) {
     EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"a.tap", "a-001.img", "a-001-even.scr", "a-001-odd.scr"}));
 }
 
-TEST(ScrviewExport, StreamFramesHaveOnlyPictures) {
+namespace stream = formats::stream_record;
+
+// Stream frames of random samples and attributes (bright, no flash, as
+// quarnel writes them).
+struct random_stream {
+    std::vector<std::vector<std::uint8_t>> samples;
+    std::vector<std::vector<std::uint8_t>> attributes;
+
+    random_stream(std::size_t frames, unsigned seed) {
+        std::mt19937 random(seed);
+        for (std::size_t f = 0; f < frames; ++f) {
+            samples.emplace_back(stream::sample_size);
+            for (auto& b : samples.back()) b = static_cast<std::uint8_t>(random());
+            attributes.emplace_back(stream::attribute_size);
+            for (auto& b : attributes.back()) b = static_cast<std::uint8_t>((random() & 0x3F) | 0x40);
+        }
+    }
+    stream::frame frame(std::size_t f, std::span<const std::uint8_t> name_block = {}) const {
+        return {attributes[f], samples[f], name_block};
+    }
+    std::vector<std::uint8_t> tap() const {
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t f = 0; f < samples.size(); ++f) {
+            const auto pair = stream::encode_tap_pair(frame(f));
+            bytes.insert(bytes.end(), pair.begin(), pair.end());
+        }
+        return bytes;
+    }
+    std::vector<std::uint8_t> bin() const {
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t f = 0; f < samples.size(); ++f) {
+            std::vector<std::uint8_t> name(stream::name_block_size, 0);
+            const std::string text = "0000000" + std::to_string(f + 1) + ".png";
+            std::copy(text.begin(), text.end(), name.begin());
+            const auto record = stream::encode_record(frame(f, name));
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        return bytes;
+    }
+};
+
+// Stream frames fit the standard screen, one file each; the other picture
+// files refuse them.
+TEST(ScrviewExport, StreamFramesFitOnlyScr) {
+    const random_stream frames(2, 10);
     scratch_dir dir;
-    std::vector<std::uint8_t> record(2560, 0);
-    const std::string name = "00000001.png";
-    std::copy(name.begin(), name.end(), record.begin() + 768);
-    test_support::write_file(dir / "s.bin", record);
-    const auto run = run_scrview(dir, {"--export", "png,scr", "s.bin"});
+    test_support::write_file(dir / "s.bin", frames.bin());
+    const auto run = run_scrview(dir, {"--export", "png,scr,img", "s.bin"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("s.bin: stream frames do not fit scr"), std::string::npos) << run.err;
-    EXPECT_TRUE(std::filesystem::exists(dir / "s-00001.png"));
+    EXPECT_NE(run.err.find("s.bin: stream frames do not fit img"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("do not fit scr"), std::string::npos) << run.err;
+    for (std::size_t f = 0; f < 2; ++f) {
+        const std::string stem = "s-0000" + std::to_string(f + 1);
+        EXPECT_TRUE(std::filesystem::exists(dir / (stem + ".png")));
+        const auto scr = test_support::read_file(dir / (stem + ".scr"));
+        ASSERT_EQ(scr.size(), 6912u);
+        EXPECT_EQ(scr, render::stream_frame_screen(frames.samples[f], frames.attributes[f]));
+        EXPECT_TRUE(std::equal(frames.attributes[f].begin(), frames.attributes[f].end(), scr.begin() + 6144))
+            << "the attributes as stored";
+    }
+    EXPECT_NE(run.out.find("s.bin: 2 stream frame(s), 3 PNG file(s), 2 SCR file(s), 0 IMG file(s)"), std::string::npos)
+        << run.out;
+}
+
+// The player tape from either stream file is the same; the pace goes into
+// the player.
+TEST(ScrviewExport, PlayerOfAStreamFromEitherFile) {
+    const random_stream frames(3, 11);
+    scratch_dir dir;
+    test_support::write_file(dir / "stream.bin", frames.bin());
+    test_support::write_file(dir / "stream.tap", frames.tap());
+    ASSERT_EQ(run_scrview(dir, {"--export", "player", "-o", "bin", "stream.bin"}).status, 0);
+    const auto run = run_scrview(dir, {"--export", "player", "stream.tap"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("stream.tap: 3 stream frame(s), 1 player file(s) written to ."), std::string::npos)
+        << run.out;
+    const auto tape = test_support::read_file(dir / "stream-player.tap");
+    EXPECT_EQ(test_support::read_file(dir / "bin" / "stream-player.tap"), tape);
+    // quarnel's tape follows the loader and the player unchanged.
+    const auto quarnel_tape = frames.tap();
+    ASSERT_GT(tape.size(), quarnel_tape.size());
+    EXPECT_TRUE(
+        std::equal(quarnel_tape.begin(), quarnel_tape.end(), tape.end() - static_cast<long>(quarnel_tape.size())));
+
+    const auto pace_in = [](const std::vector<std::uint8_t>& bytes) {
+        const tape::tap_contents read = tape::read_tap(bytes);
+        const std::size_t at = scrview::player::pace - scrview::player::player_start;
+        return read.blocks.size() > 3 && read.blocks[3].contents.size() > at ? int{read.blocks[3].contents[at]} : -1;
+    };
+    EXPECT_EQ(pace_in(tape), 4);
+    ASSERT_EQ(run_scrview(dir, {"--export", "player", "--pace", "9", "-o", "slow", "stream.tap"}).status, 0);
+    EXPECT_EQ(pace_in(test_support::read_file(dir / "slow" / "stream-player.tap")), 9);
+}
+
+TEST(ScrviewExport, NoPlayerWithoutStreamFrames) {
+    scratch_dir dir;
+    test_support::write_file(dir / "pv.tap", make_random_picture({}, 12).file);
+    const auto run = run_scrview(dir, {"--export", "player", "pv.tap"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("pv.tap: no stream frames; no player written"), std::string::npos) << run.err;
+    EXPECT_EQ(files_in(dir.path()), std::set<std::string>{"pv.tap"});
+    for (const char* pace : {"0", "256", "x", "4.5"}) {
+        const auto refused = run_scrview(dir, {"--export", "player", "--pace", pace, "pv.tap"});
+        EXPECT_EQ(refused.status, 2) << pace;
+        EXPECT_NE(refused.err.find(std::string("bad pace '") + pace + "' (1 to 255)"), std::string::npos)
+            << refused.err;
+    }
 }
 
 TEST(ScrviewExport, UnknownFormatsAreABadCommandLine) {
     scratch_dir dir;
-    for (const char* value : {"gif", "scr,", "", "scr,,png", "SCR"}) {
+    for (const char* value : {"jpeg", "scr,", "", "scr,,png", "SCR", "GIF"}) {
         const auto run = run_scrview(dir, {"--export", value, "x.tap"});
         EXPECT_EQ(run.status, 2) << value;
-        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, png, slideshow)"), std::string::npos)
+        EXPECT_NE(run.err.find("(scr, img, ifl, mlt, art, hle, hlf, png, gif, slideshow, player)"), std::string::npos)
             << value << ": " << run.err;
     }
 }
@@ -142,15 +243,14 @@ TEST(ScrviewExport, UnknownFormatsAreABadCommandLine) {
 // ImageMagick reads the standard screen on its own: every pixel of its
 // picture must show the colour scrview draws there, up to the palette,
 // that is one of its colours always stands for the same one of ours.
-TEST(ScrviewExport, ImageMagickSeesTheScreenScrviewDraws) {
-    scratch_dir dir;
-    test_support::write_file(dir / "pv.tap", make_random_picture({"-b50"}, 9).file);
-    ASSERT_EQ(run_scrview(dir, {"--export", "scr,png", "pv.tap"}).status, 0);
-    const auto converted = run_shell(dir, "convert pv-001-odd.scr PNG24:magick.png");
+// `colours` is how many the picture has.
+void expect_imagemagick_sees(const scratch_dir& dir, const std::string& scr, const std::string& png,
+                             std::size_t& colours) {
+    const auto converted = run_shell(dir, "convert " + scr + " PNG24:magick.png");
     ASSERT_EQ(converted.status, 0) << "ImageMagick's convert must be installed (scripts/install-deps): "
                                    << converted.err;
     const auto theirs = test_support::read_png_rgb(dir / "magick.png");
-    const auto ours = test_support::read_png_rgb(dir / "pv-001-odd.png");
+    const auto ours = test_support::read_png_rgb(dir / png);
     ASSERT_EQ(theirs.width, 256);
     ASSERT_EQ(theirs.height, 192);
     struct colour_less {
@@ -163,12 +263,34 @@ TEST(ScrviewExport, ImageMagickSeesTheScreenScrviewDraws) {
         for (int x = 0; x < 256; ++x) {
             const colour t = theirs.at(x, y), o = ours.at(x, y);
             const colour& seen = ours_for_theirs.emplace(t, o).first->second;
-            ASSERT_EQ(seen, o) << "pixel " << x << "," << y;
-            ASSERT_EQ(theirs_for_ours.emplace(o, t).first->second, t) << "pixel " << x << "," << y;
+            ASSERT_EQ(seen, o) << scr << ", pixel " << x << "," << y;
+            ASSERT_EQ(theirs_for_ours.emplace(o, t).first->second, t) << scr << ", pixel " << x << "," << y;
         }
     }
+    colours = ours_for_theirs.size();
+}
+
+TEST(ScrviewExport, ImageMagickSeesTheScreenScrviewDraws) {
+    scratch_dir dir;
+    test_support::write_file(dir / "pv.tap", make_random_picture({"-b50"}, 9).file);
+    ASSERT_EQ(run_scrview(dir, {"--export", "scr,png", "pv.tap"}).status, 0);
+    std::size_t colours = 0;
+    expect_imagemagick_sees(dir, "pv-001-odd.scr", "pv-001-odd.png", colours);
     // Random cells use all sixteen palette entries; black is in both halves.
-    EXPECT_EQ(ours_for_theirs.size(), 15u);
+    EXPECT_EQ(colours, 15u);
+}
+
+// A stream frame's screen file is its picture.
+TEST(ScrviewExport, ImageMagickSeesTheStreamFrameScrviewDraws) {
+    scratch_dir dir;
+    test_support::write_file(dir / "stream.tap", random_stream(2, 13).tap());
+    ASSERT_EQ(run_scrview(dir, {"--export", "scr,png", "stream.tap"}).status, 0);
+    for (const char* frame : {"stream-00001", "stream-00002"}) {
+        std::size_t colours = 0;
+        expect_imagemagick_sees(dir, std::string(frame) + ".scr", std::string(frame) + ".png", colours);
+        // Bright colours only, black among them.
+        EXPECT_EQ(colours, 8u) << frame;
+    }
 }
 
 }  // namespace

@@ -21,23 +21,6 @@ constexpr milliseconds same_key_gap{1000};
 constexpr milliseconds idle_span{1000};
 constexpr milliseconds idle_poll{250};
 
-std::vector<std::string> arguments(spectrum_model model, const std::filesystem::path& tape) {
-    const std::string roms = SPECTRUM_ROMS;
-    std::vector<std::string> args;
-    if (model == spectrum_model::spectrum_128) {
-        // The stub in place of the 128's editor ROM pages in OpenSE BASIC
-        // at once, with the paging left unlocked.
-        args = {"--machine", "128", "--rom-128-0", roms + "/opense-stub.rom", "--rom-128-1", roms + "/opense.rom"};
-    } else {
-        args = {"--machine", "48", "--rom-48", roms + "/opense.rom"};
-    }
-    // Tape traps and fast loading take the blocks through the ROM's own
-    // loader at once; no auto-loading, so that LOAD "" is typed as a user
-    // would.
-    args.insert(args.end(), {"--no-sound", "--traps", "--fastload", "--no-auto-load", "--tape", tape.string()});
-    return args;
-}
-
 void pause_for(milliseconds span) { std::this_thread::sleep_for(span); }
 
 // Whether two looks at the window agree in its middle, where the emulated
@@ -55,6 +38,23 @@ bool same_display(const window_image& a, const window_image& b) {
 
 }  // namespace
 
+std::vector<std::string> fuse_arguments(spectrum_model model, const std::filesystem::path& tape) {
+    const std::string roms = SPECTRUM_ROMS;
+    std::vector<std::string> args;
+    if (model == spectrum_model::spectrum_128) {
+        // The stub in place of the 128's editor ROM pages in OpenSE BASIC
+        // at once, with the paging left unlocked.
+        args = {"--machine", "128", "--rom-128-0", roms + "/opense-stub.rom", "--rom-128-1", roms + "/opense.rom"};
+    } else {
+        args = {"--machine", "48", "--rom-48", roms + "/opense.rom"};
+    }
+    // Tape traps and fast loading take the blocks through the ROM's own
+    // loader at once; no auto-loading, so that LOAD "" is typed as a user
+    // would.
+    args.insert(args.end(), {"--no-sound", "--traps", "--fastload", "--no-auto-load", "--tape", tape.string()});
+    return args;
+}
+
 fuse_emulator::fuse_emulator(const std::string& display_name, spectrum_model model, const std::filesystem::path& tape)
     : client_(display_name) {
     run_options options;
@@ -62,7 +62,7 @@ fuse_emulator::fuse_emulator(const std::string& display_name, spectrum_model mod
     // A home of its own: no settings file of the user's, none left behind.
     options.environment = {"DISPLAY=" + display_name, "HOME=" + home_.path().string(),
                            "XDG_CONFIG_HOME=" + home_.path().string()};
-    program_ = std::make_unique<running_program>(FUSE_PROGRAM, arguments(model, tape), options);
+    program_ = std::make_unique<running_program>(FUSE_PROGRAM, fuse_arguments(model, tape), options);
     window_ = client_.wait_for_window("Fuse");
     if (!window_) throw std::runtime_error("the emulator opened no window: " + messages());
     // With no window manager the keys go to the window under the pointer.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -19,6 +20,10 @@
 namespace test_support {
 
 enum class spectrum_model { spectrum_128, spectrum_48 };
+
+// The emulator's command line for `model` with the OpenSE BASIC ROMs, tape
+// traps and fast loading, `tape` in the deck and no auto-loading.
+std::vector<std::string> fuse_arguments(spectrum_model model, const std::filesystem::path& tape);
 
 class fuse_emulator {
 public:

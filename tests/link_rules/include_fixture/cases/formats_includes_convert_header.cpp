@@ -1,0 +1,1 @@
+#include "parvolin/convert/raster.h"

@@ -1,0 +1,1 @@
+#include "parvolin/view/window.h"

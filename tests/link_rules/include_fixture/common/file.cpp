@@ -1,0 +1,2 @@
+#include "common/file.h"
+int file_size() { return 0; }

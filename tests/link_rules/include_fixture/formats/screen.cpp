@@ -1,0 +1,2 @@
+#include "formats/screen.h"
+int screen_size() { return file_size(); }

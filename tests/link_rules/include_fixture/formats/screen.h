@@ -1,0 +1,3 @@
+#pragma once
+#include "common/file.h"
+int screen_size();

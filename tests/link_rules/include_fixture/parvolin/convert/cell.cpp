@@ -1,0 +1,2 @@
+#include "parvolin/convert/cell.h"
+int cell() { return 0; }

@@ -1,0 +1,3 @@
+#pragma once
+#include "parvolin/convert/raster.h"
+int cell();

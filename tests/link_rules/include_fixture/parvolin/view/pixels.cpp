@@ -1,0 +1,2 @@
+#include "parvolin/view/pixels.h"
+int pixels() { return cell(); }

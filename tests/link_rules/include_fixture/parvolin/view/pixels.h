@@ -1,0 +1,3 @@
+#pragma once
+#include "parvolin/convert/cell.h"
+int pixels();

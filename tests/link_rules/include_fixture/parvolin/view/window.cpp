@@ -1,0 +1,2 @@
+#include "parvolin/view/window.h"
+int window() { return pixels(); }

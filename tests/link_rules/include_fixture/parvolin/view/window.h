@@ -1,0 +1,3 @@
+#pragma once
+#include "parvolin/view/pixels.h"
+int window();

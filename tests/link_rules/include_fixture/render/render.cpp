@@ -1,0 +1,2 @@
+#include "render.h"
+int render() { return screen_size(); }

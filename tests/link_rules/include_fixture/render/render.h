@@ -1,0 +1,3 @@
+#pragma once
+#include "formats/screen.h"
+int render();

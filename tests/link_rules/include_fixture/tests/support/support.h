@@ -1,0 +1,4 @@
+#pragma once
+// Test code may include anything.
+#include "parvolin/view/window.h"
+int support();
