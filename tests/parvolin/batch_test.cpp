@@ -402,47 +402,34 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
 }
 
-}  // namespace
-
-namespace {
-
 // --mix light converts for the light the eye sees: the conversion library's
 // bytes with light mixes, which differ from parvolin's; --mix average gives
 // parvolin's. --blend average draws the preview as scrview's --blend average.
+// The ZX Spectrum only: the C-64's light mixes are held to the plain search
+// by the fast-conversion tests, and its conversions are dear in the
+// sanitizer builds.
 TEST(BatchMix, LightMixesConvertAsTheLibraryWithLightMixes) {
-    for (const bool c64 : {false, true}) {
-        SCOPED_TRACE(c64 ? "C-64" : "ZX Spectrum");
-        test_support::scratch_dir dir;
-        write_pattern(dir / "photo.jpg", 320, 240);
-        const std::vector<std::string> machine =
-            c64 ? std::vector<std::string>{"-v", "-a4"} : std::vector<std::string>{};
-        std::vector<std::string> for_config = machine;
-        for_config.push_back("a.jpg");
-        parvolin::settings config = configure(for_config);
-        const selection region = parvolin::fitted_region(config, 320, 240);
-        const std::vector<std::uint8_t> average = library_bytes(config, dir / "photo.jpg", region);
-        config.mix = parvolin::colour_mix::light;
-        const std::vector<std::uint8_t> light = library_bytes(config, dir / "photo.jpg", region);
-        EXPECT_NE(light, average);
+    test_support::scratch_dir dir;
+    write_pattern(dir / "photo.jpg", 320, 240);
+    parvolin::settings config = configure({"a.jpg"});
+    const selection region = parvolin::fitted_region(config, 320, 240);
+    const std::vector<std::uint8_t> average = library_bytes(config, dir / "photo.jpg", region);
+    config.mix = parvolin::colour_mix::light;
+    const std::vector<std::uint8_t> light = library_bytes(config, dir / "photo.jpg", region);
+    EXPECT_NE(light, average);
 
-        std::vector<std::string> args = machine;
-        args.insert(args.end(),
-                    {"-olight.bin", "--mix", "light", "--blend", "average", "--preview", "shots", "photo.jpg"});
-        const auto run = run_batch(dir, args);
-        EXPECT_EQ(run.status, 0) << run.out;
-        EXPECT_EQ(test_support::read_file(dir / "light.bin"), light);
-        std::vector<std::string> scrview_args = {"--blend", "average", "-o", "rendered", "light.bin"};
-        if (c64) scrview_args.insert(scrview_args.begin(), {"-v", "-a4"});
-        const auto rendered = test_support::run_program(SCRVIEW_PROGRAM, scrview_args, {dir.path(), {}, "", 0});
-        ASSERT_EQ(rendered.status, 0) << rendered.out << rendered.err;
-        EXPECT_EQ(test_support::read_file(dir / "shots/photo.png"),
-                  test_support::read_file(dir / "rendered/light-001-blend.png"));
+    const auto run =
+        run_batch(dir, {"-olight.tap", "--mix", "light", "--blend", "average", "--preview", "shots", "photo.jpg"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(test_support::read_file(dir / "light.tap"), light);
+    const auto rendered = test_support::run_program(
+        SCRVIEW_PROGRAM, {"--blend", "average", "-o", "rendered", "light.tap"}, {dir.path(), {}, "", 0});
+    ASSERT_EQ(rendered.status, 0) << rendered.out << rendered.err;
+    EXPECT_EQ(test_support::read_file(dir / "shots/photo.png"),
+              test_support::read_file(dir / "rendered/light-001-blend.png"));
 
-        args = machine;
-        args.insert(args.end(), {"-oaverage.bin", "--mix=average", "photo.jpg"});
-        EXPECT_EQ(run_batch(dir, args).status, 0);
-        EXPECT_EQ(test_support::read_file(dir / "average.bin"), average);
-    }
+    EXPECT_EQ(run_batch(dir, {"-oaverage.tap", "--mix=average", "photo.jpg"}).status, 0);
+    EXPECT_EQ(test_support::read_file(dir / "average.tap"), average);
 }
 
 }  // namespace
