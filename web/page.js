@@ -305,6 +305,7 @@ function drawPixels(pixels) {
 function showResult() {
   if (!state.result) return;
   showFileCount();
+  showScreenFiles();
   const canvas = $('result');
   const zoom = Number($('zoom').value);
   canvas.width = state.result.width;
@@ -371,8 +372,48 @@ $('download-png').addEventListener('click', () => {
   canvas.height = state.result.height;
   canvas.getContext('2d').putImageData(
     new ImageData(new Uint8ClampedArray(state.result.blend), state.result.width, state.result.height), 0, 0);
-  const stem = state.result.name.replace(/\.[^.]*$/, '');
-  canvas.toBlob((blob) => download(`${stem}.png`, blob), 'image/png');
+  canvas.toBlob((blob) => download(`${stem()}.png`, blob), 'image/png');
+});
+
+// The screens as the files of the machines' editors and viewers take
+// them, where the picture's cells fit the file: .scr (8 lines), .ifl (2),
+// .mlt (1) and .img (both screens, 8 lines) for the ZX Spectrum, Art
+// Studio's .art (8 lines) for the C-64.
+function screenFiles() {
+  const result = state.result;
+  if (!result) return null;
+  const c64 = result.width === 320;
+  if (c64) return result.cellHeight === 8 ? { form: 'art', even: result.artEven, odd: result.artOdd } : null;
+  const form = { 8: 'scr', 2: 'ifl', 1: 'mlt' }[result.cellHeight];
+  return form ? { form, even: result.evenScreen, odd: result.oddScreen, img: result.img } : null;
+}
+
+function showScreenFiles() {
+  const files = screenFiles();
+  $('download-even').hidden = !files;
+  $('download-odd').hidden = !files;
+  $('download-img').hidden = !files || !files.img;
+  if (files) {
+    $('download-even').textContent = `Even screen (.${files.form})`;
+    $('download-odd').textContent = `Odd screen (.${files.form})`;
+  }
+  $('screen-files-message').textContent = files || !state.result ? ''
+    : `No screen file holds cells of ${state.result.cellHeight} line${state.result.cellHeight === 1 ? '' : 's'}`
+      + (state.result.width === 320 ? ' on the C-64 (.art takes 8)' : ' on the ZX Spectrum (.scr 8, .ifl 2, .mlt 1)');
+}
+
+function stem() {
+  return state.result.name.replace(/\.[^.]*$/, '');
+}
+
+for (const screen of ['even', 'odd']) {
+  $(`download-${screen}`).addEventListener('click', () => {
+    const files = screenFiles();
+    download(`${stem()}-${screen}.${files.form}`, new Blob([files[screen]], { type: 'application/octet-stream' }));
+  });
+}
+$('download-img').addEventListener('click', () => {
+  download(`${stem()}.img`, new Blob([screenFiles().img], { type: 'application/octet-stream' }));
 });
 
 // For tests and other tools that drive the page.

@@ -20,7 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/art_studio.h"
 #include "formats/palette.h"
+#include "formats/zx_picture_files.h"
 #include "parvolin/batch/batch_options.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/preview.h"
@@ -95,6 +97,9 @@ enum output_kind : int {
     output_blend,
     output_even_screen,  // the even and odd screen in the machine's memory layout
     output_odd_screen,
+    output_img,       // both ZX screens as one .img file, cells of 8 lines only
+    output_art_even,  // each C-64 screen as an Art Studio file, cells of 8 lines only
+    output_art_odd,
     output_count
 };
 
@@ -149,6 +154,15 @@ void keep_screens(const parvolin::settings& config, const parvolin::cell_table& 
     state.outputs[output_even] = rgba_of(pictures.even);
     state.outputs[output_odd] = rgba_of(pictures.odd);
     state.outputs[output_blend] = rgba_of(pictures.blended);
+    const std::vector<std::uint8_t>& even = state.outputs[output_even_screen];
+    const std::vector<std::uint8_t>& odd = state.outputs[output_odd_screen];
+    if (!config.vic && config.attr_height == formats::zx_picture_files::img_attr_height) {
+        state.outputs[output_img] = formats::zx_picture_files::encode_img(even, odd);
+    }
+    if (config.vic && config.attr_height == formats::art_studio::attr_height) {
+        state.outputs[output_art_even] = formats::art_studio::encode(even);
+        state.outputs[output_art_odd] = formats::art_studio::encode(odd);
+    }
 }
 
 void convert_region(const parvolin::settings& config, const parvolin::source_picture& picture,

@@ -5,7 +5,7 @@
 
 const output = {
   message: 0, file: 1, report: 2, dithered: 3, previewFirst: 4,
-  even: 10, odd: 11, blend: 12, evenScreen: 13, oddScreen: 14,
+  even: 10, odd: 11, blend: 12, evenScreen: 13, oddScreen: 14, img: 15, artEven: 16, artOdd: 17,
 };
 
 let core = null;
@@ -144,6 +144,9 @@ function convert({ id, args, region }) {
     blend: bytes(output.blend),
     evenScreen: bytes(output.evenScreen),
     oddScreen: bytes(output.oddScreen),
+    img: bytes(output.img),
+    artEven: bytes(output.artEven),
+    artOdd: bytes(output.artOdd),
   };
 }
 

@@ -201,16 +201,16 @@ describe('conversion', () => {
   // Every sample photo in its fitted region, added in order: the file is
   // parvolin-batch's for the same photos and switches.
   const cases = [
-    { name: 'ZX, default switches', switches: {}, args: [], photos: 4 },
+    { name: 'ZX, default switches', switches: {}, args: [], photos: 4, screenFiles: ['scr', 'img'] },
     { name: 'ZX, cells of 2 lines, per-cell bright 50, dark', switches: { cellHeight: '2', bright: '50', dark: true },
-      args: ['-a2', '-b50', '-d'], photos: 1 },
+      args: ['-a2', '-b50', '-d'], photos: 1, screenFiles: ['ifl'] },
     { name: 'ZX, grey, palette 1, fixed colours', switches: { grey: true, palette: '1', colours: '0,7,1,6' },
       args: ['-g', '-m1', '-c0,7,1,6'], photos: 1 },
-    { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2 },
+    { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2, screenFiles: ['art'] },
     { name: 'C-64, cells of 4 lines, grey, penalty 50', switches: { machine: 'c64', cellHeight: '4', grey: true,
       penalty: '50' }, args: ['-v', '-a4', '-g', '-p50'], photos: 1 },
   ];
-  for (const { name, switches, args, photos: count } of cases) {
+  for (const { name, switches, args, photos: count, screenFiles = [] } of cases) {
     test(`${name}: the downloaded file is parvolin-batch's`, async () => {
       await page.reload();
       await setSwitches(switches);
@@ -226,6 +226,20 @@ describe('conversion', () => {
       const bytes = await downloaded('download-file', output);
       const folder = batch([...args, ...chosen], path.join(scratch, `batch-${args.join('')}`));
       assert.ok(bytes.equals(fs.readFileSync(path.join(folder, output))), `${output} differs from parvolin-batch's`);
+      // The last picture's screen files are scrview's exports of it.
+      const exported = path.join(folder, 'exports');
+      const scrviewArgs = ['--export', screenFiles.join(','), '-o', exported, path.join(folder, output)];
+      if (screenFiles.length > 0) execFileSync(env('SCRVIEW_PROGRAM'), vic ? ['--c64', ...scrviewArgs] : scrviewArgs);
+      const stem = path.basename(chosen[count - 1], '.jpg');
+      const number = String(count).padStart(3, '0');
+      for (const form of screenFiles) {
+        const names = form === 'img' ? [['img', `${stem}.img`, `parvolin-${number}.img`]]
+          : ['even', 'odd'].map((screen) => [screen, `${stem}-${screen}.${form}`, `parvolin-${number}-${screen}.${form}`]);
+        for (const [button, download, scrviewName] of names) {
+          const file = await downloaded(`download-${button}`, download);
+          assert.ok(file.equals(fs.readFileSync(path.join(exported, scrviewName))), `${download} differs from scrview's`);
+        }
+      }
     });
   }
 });
