@@ -323,6 +323,25 @@ describe('selection and views', () => {
       }, view);
       assert.deepEqual(drawn, expected, view);
     }
+    // Flicker: the even and the odd screen in turn, a display frame each.
+    await page.select('#view', 'flicker');
+    const frames = await page.evaluate(async () => {
+      const canvas = document.getElementById('result');
+      const context = canvas.getContext('2d');
+      const { even, odd } = window.parvolinPage.state.result;
+      const same = (pixels) => {
+        const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        return drawn.every((value, i) => value === pixels[i]);
+      };
+      const seen = [];
+      for (let frame = 0; frame < 4; frame += 1) {
+        await new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); });
+        seen.push(same(even) ? 'even' : same(odd) ? 'odd' : 'other');
+      }
+      return seen;
+    });
+    assert.ok(frames.every((frame, i) => frame !== 'other' && (i === 0 || frame !== frames[i - 1])),
+      `flicker frames: ${frames.join(', ')}`);
     await page.select('#zoom', '3');
     const size = await page.$eval('#result', (c) => [c.getBoundingClientRect().width, c.width]);
     assert.deepEqual(size, [768, 256]);
