@@ -262,6 +262,8 @@ describe('selection and views', () => {
     await page.mouse.move(frame.x + 40 + 25, frame.y + 40 + 31, { steps: 5 });
     await page.mouse.up();
     await converted();
+    // Every one of the 24 cell rows was reported as it was matched.
+    assert.deepEqual(await page.$eval('#progress', (bar) => [bar.value, bar.max]), [24, 24]);
     const { x, y, w } = await region();
     // As parvolin's right button: across to 569 - 206, or down to
     // (426 - 156) x 256 / 192 = 360, whichever is larger.
