@@ -352,6 +352,7 @@ function showFileCount() {
   $('download-file').textContent = `Download ${name}`;
   $('download-file').disabled = pictures.length === 0;
   $('file-count').textContent = `${pictures.length} picture${pictures.length === 1 ? '' : 's'} in ${name}`;
+  $('download-slideshow').disabled = (state.files.get('parvolin.tap') || []).length === 0;
 }
 
 // As parvolin-batch appends them: each added picture's odd and even
@@ -359,12 +360,29 @@ function showFileCount() {
 $('add').addEventListener('click', () => {
   const name = outputName();
   if (!state.files.has(name)) state.files.set(name, []);
-  state.files.get(name).push(state.result.file);
+  const { file, cellHeight, evenScreen, oddScreen } = state.result;
+  state.files.get(name).push({ file, cellHeight, evenScreen, oddScreen });
   showFileCount();
 });
 $('download-file').addEventListener('click', () => {
   const name = outputName();
-  download(name, new Blob(state.files.get(name) || [], { type: 'application/octet-stream' }));
+  const pictures = (state.files.get(name) || []).map((picture) => picture.file);
+  download(name, new Blob(pictures, { type: 'application/octet-stream' }));
+});
+
+// The slideshow tape of the pictures in parvolin.tap, as scrview makes it
+// from that file.
+$('download-slideshow').addEventListener('click', async () => {
+  const pictures = state.files.get('parvolin.tap') || [];
+  const answer = await ask({ type: 'slideshow', pictures });
+  if (answer.shown === 0) {
+    $('slideshow-message').textContent = 'no ZX Spectrum picture with cells of 8 lines; no slideshow written';
+    return;
+  }
+  const left = pictures.length - answer.shown;
+  $('slideshow-message').textContent = left === 0 ? ''
+    : `${left} picture${left === 1 ? '' : 's'} with other cells than 8 lines left out of the slideshow`;
+  download('parvolin-slideshow.tap', new Blob([answer.bytes], { type: 'application/octet-stream' }));
 });
 $('download-png').addEventListener('click', () => {
   const canvas = document.createElement('canvas');

@@ -31,6 +31,7 @@
 #include "parvolin/settings/err.h"
 #include "parvolin/settings/settings.h"
 #include "render/screens.h"
+#include "scrview/slideshow/slideshow.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ enum output_kind : int {
     output_img,       // both ZX screens as one .img file, cells of 8 lines only
     output_art_even,  // each C-64 screen as an Art Studio file, cells of 8 lines only
     output_art_odd,
+    output_slideshow,  // web_slideshow's tape
     output_count
 };
 
@@ -278,6 +280,28 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int x, int y, int w) {
         return 1;
     }
     return 0;
+}
+
+// The slideshow tape of `count` pictures laid one after the other in
+// `pictures`: for each its cell height as one byte, then its even and its
+// odd screen in the ZX Spectrum's layout. Pictures whose cells the viewer
+// cannot show are left out, as scrview leaves them out. Returns how many
+// pictures the tape shows; the tape is output_slideshow.
+EMSCRIPTEN_KEEPALIVE int web_slideshow(const std::uint8_t* pictures, int size, int count) {
+    std::vector<formats::screen_pair> pairs;
+    std::size_t at = 0;
+    const auto length = static_cast<std::size_t>(size);
+    for (int i = 0; i < count && at < length; ++i) {
+        const int attr_height = pictures[at++];
+        if (attr_height != 1 && attr_height != 2 && attr_height != 4 && attr_height != 8) return 0;
+        const std::size_t screen = formats::zx_screen::screen_size(attr_height);
+        if (length - at < 2 * screen) return 0;
+        pairs.push_back({{pictures + at, screen}, {pictures + at + screen, screen}, attr_height});
+        at += 2 * screen;
+    }
+    const scrview::slideshow_tape tape = scrview::make_slideshow(pairs);
+    current().outputs[output_slideshow] = tape.bytes;
+    return static_cast<int>(tape.pictures);
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_output(int kind) {

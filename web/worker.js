@@ -6,6 +6,7 @@
 const output = {
   message: 0, file: 1, report: 2, dithered: 3, previewFirst: 4,
   even: 10, odd: 11, blend: 12, evenScreen: 13, oddScreen: 14, img: 15, artEven: 16, artOdd: 17,
+  slideshow: 18,
 };
 
 let core = null;
@@ -150,7 +151,25 @@ function convert({ id, args, region }) {
   };
 }
 
+// The slideshow tape of the pictures given: each its cell height, then
+// its even and its odd screen, laid out for the core one after the other.
+function slideshow({ pictures }) {
+  const size = pictures.reduce((sum, p) => sum + 1 + p.evenScreen.length + p.oddScreen.length, 0);
+  const at = core._malloc(Math.max(size, 1));
+  let offset = at;
+  for (const picture of pictures) {
+    core.HEAPU8[offset] = picture.cellHeight;
+    core.HEAPU8.set(picture.evenScreen, offset + 1);
+    core.HEAPU8.set(picture.oddScreen, offset + 1 + picture.evenScreen.length);
+    offset += 1 + picture.evenScreen.length + picture.oddScreen.length;
+  }
+  const shown = core._web_slideshow(at, size, pictures.length);
+  core._free(at);
+  return { type: 'slideshow', shown, bytes: bytes(output.slideshow) };
+}
+
 const handlers = {
+  slideshow,
   decode,
   check: ({ args }) => ({ type: 'checked', ...readCommandLine(args) }),
   fit({ id, args }) {

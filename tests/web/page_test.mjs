@@ -226,6 +226,18 @@ describe('conversion', () => {
       const bytes = await downloaded('download-file', output);
       const folder = batch([...args, ...chosen], path.join(scratch, `batch-${args.join('')}`));
       assert.ok(bytes.equals(fs.readFileSync(path.join(folder, output))), `${output} differs from parvolin-batch's`);
+      if (!vic && args.some((a) => a.startsWith('-a'))) {
+        await page.click('#download-slideshow');
+        await page.waitForFunction(() => document.getElementById('slideshow-message').textContent !== '');
+        assert.equal(await page.$eval('#slideshow-message', (o) => o.textContent),
+          'no ZX Spectrum picture with cells of 8 lines; no slideshow written');
+      } else if (!vic) {
+        // The slideshow tape of the same pictures, as scrview makes it.
+        const tape = await downloaded('download-slideshow', 'parvolin-slideshow.tap');
+        const shows = path.join(folder, 'slideshow');
+        execFileSync(env('SCRVIEW_PROGRAM'), ['--export', 'slideshow', '-o', shows, path.join(folder, output)]);
+        assert.ok(tape.equals(fs.readFileSync(path.join(shows, 'parvolin-slideshow.tap'))), 'slideshow differs');
+      }
       // The last picture's screen files are scrview's exports of it.
       const exported = path.join(folder, 'exports');
       const scrviewArgs = ['--export', screenFiles.join(','), '-o', exported, path.join(folder, output)];
