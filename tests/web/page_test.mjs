@@ -186,6 +186,20 @@ describe('decoding', () => {
     }
   });
 
+  test('a photo dropped on the drop zone opens as one chosen does', async () => {
+    const before = await page.evaluate(() => window.parvolinPage.state.photos.length);
+    const bytes = Array.from(fs.readFileSync(photos[1]));
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(content)], 'dropped.jpg', { type: 'image/jpeg' }));
+      document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, bytes);
+    await page.waitForFunction((count) => window.parvolinPage.state.photos.length > count, {}, before);
+    await settled();
+    assert.equal(await page.evaluate(() => window.parvolinPage.state.current.name), 'dropped.jpg');
+    assert.deepEqual(await page.evaluate(() => window.parvolinPage.state.current.region), { x: 25, y: 0, w: 400 });
+  });
+
   test('what is no JPEG, or CMYK, says so, and the photos opened stay', async () => {
     const before = await page.evaluate(() => window.parvolinPage.state.photos.length);
     await openPhotos([made.text]);
