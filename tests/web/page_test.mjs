@@ -67,9 +67,11 @@ async function setText(id, value) {
 }
 
 async function setSwitches({ machine = 'zx', cellHeight = '8', palette = '0', bright = '', grey = false,
-  dark = false, colours = '', penalty = '' } = {}) {
+  dark = false, colours = '', penalty = '', minSat = '0', maxSat = '255' } = {}) {
   await page.select('#machine', machine);
   await setText('cell-height', cellHeight);
+  await setText('min-sat', minSat);
+  await setText('max-sat', maxSat);
   await setText('palette', palette);
   await setText('bright-ratio', bright);
   await setText('penalty', penalty);
@@ -216,8 +218,9 @@ describe('conversion', () => {
   // parvolin-batch's for the same photos and switches.
   const cases = [
     { name: 'ZX, default switches', switches: {}, args: [], photos: 4, screenFiles: ['scr', 'img'] },
-    { name: 'ZX, cells of 2 lines, per-cell bright 50, dark', switches: { cellHeight: '2', bright: '50', dark: true },
-      args: ['-a2', '-b50', '-d'], photos: 1, screenFiles: ['ifl'] },
+    { name: 'ZX, cells of 2 lines, per-cell bright 50, dark, colours 16..240',
+      switches: { cellHeight: '2', bright: '50', dark: true, minSat: '16', maxSat: '240' },
+      args: ['-a2', '-b50', '-d', '-l16', '-h240'], photos: 1, screenFiles: ['ifl'] },
     { name: 'ZX, grey, palette 1, fixed colours', switches: { grey: true, palette: '1', colours: '0,7,1,6' },
       args: ['-g', '-m1', '-c0,7,1,6'], photos: 1 },
     { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2, screenFiles: ['art'] },
@@ -326,6 +329,12 @@ describe('selection and views', () => {
       const r = window.parvolinPage.state.result;
       return { even: Array.from(r.even), odd: Array.from(r.odd), blend: Array.from(r.blend) };
     });
+    // parvolin's "Even VRAM", "Odd VRAM" and "Average VRAM" previews are
+    // what scrview draws of the screens, and of their blend.
+    const previews = await page.evaluate(() => window.parvolinPage.state.result.previews.map((p) => Array.from(p)));
+    assert.deepEqual(previews[0], result.even);
+    assert.deepEqual(previews[1], result.odd);
+    assert.deepEqual(previews[5], result.blend);
     for (const screen of ['even', 'odd', 'blend']) {
       const png = fs.readdirSync(out).find((name) => name.endsWith(`-${screen}.png`));
       assert.ok(png, `scrview wrote no ${screen} PNG`);
