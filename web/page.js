@@ -235,6 +235,11 @@ const autoConvertMilliseconds = 500;
 async function changed() {
   const line = await ask({ type: 'check', args: switchArguments() });
   if (!showSwitchMessages(line)) return;
+  // A photo opened while the switches were refused has no region yet.
+  if (state.current && !state.current.region) {
+    await fit();
+    return;
+  }
   if (line.width !== state.target.width) {
     state.target = { width: line.width, height: line.height };
     if (state.current) {

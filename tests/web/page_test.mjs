@@ -405,5 +405,13 @@ describe('switch messages', () => {
     assert.equal(await page.$eval('#palette-message', (o) => o.textContent), 'Undefined C-64 palette variation');
     await setSwitches({});
     assert.equal(await page.$eval('#palette-message', (o) => o.textContent), '');
+    // A photo opened while a switch is refused gets its region once the
+    // switch is right.
+    await setSwitches({ cellHeight: '3' });
+    await openPhotos([photos[1]]);
+    assert.equal(await page.evaluate(() => window.parvolinPage.state.current.region), null);
+    await setText('cell-height', '8');
+    await converted();
+    assert.deepEqual(await region(), { x: 25, y: 0, w: 400 });
   });
 });
