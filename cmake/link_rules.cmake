@@ -47,6 +47,11 @@ link_rule(scrview_player scrview_slideshow render)
 link_rule(scrview_core render scrview_slideshow scrview_player GIF::GIF)
 link_rule(scrview scrview_core)
 
+# The web page's WebAssembly (preset web only): the core's sources compiled
+# again, with no package at all.
+link_rule(parvolin_web_core)
+link_rule(parvolin_web parvolin_web_core)
+
 # The folders whose targets may link anything.
 set(link_rule_free_folders tests bench fuzz)
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/png_writer.h"
-
 namespace render {
 namespace {
 
@@ -29,13 +27,6 @@ picture blend(const picture& even, const picture& odd, formats::colour_mix rule)
         mixed.pixels[i] = static_cast<std::uint8_t>(formats::mix_component(rule, even.pixels[i], odd.pixels[i]));
     }
     return mixed;
-}
-
-bool encode_png(const picture& image, std::vector<std::uint8_t>& out, std::string& error) {
-    common::png_layout layout;
-    layout.width = static_cast<std::uint32_t>(image.width);
-    layout.height = static_cast<std::uint32_t>(image.height);
-    return common::encode_png(layout, image.pixels, out, error);
 }
 
 }  // namespace render

@@ -1,0 +1,16 @@
+// The PNG encoding of pictures lives apart from the pictures themselves, so
+// that a build without libpng (the web page's) can still draw them.
+
+#include "common/png_writer.h"
+#include "render/picture.h"
+
+namespace render {
+
+bool encode_png(const picture& image, std::vector<std::uint8_t>& out, std::string& error) {
+    common::png_layout layout;
+    layout.width = static_cast<std::uint32_t>(image.width);
+    layout.height = static_cast<std::uint32_t>(image.height);
+    return common::encode_png(layout, image.pixels, out, error);
+}
+
+}  // namespace render

@@ -1,0 +1,318 @@
+// The web page's way into parvolin's conversion: the worker hands in a
+// command line and the decoded photo, and takes back the bytes the
+// programs would append to their output file, with the pictures the page
+// shows. Nothing here reads or writes a file; the switches are read by the
+// programs' own read_command_line, so that the page says what they say.
+//
+// Exported as plain C functions for the worker (web/worker.js); every
+// result stays in this module's memory until the next call replaces it.
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/art_studio.h"
+#include "formats/palette.h"
+#include "formats/zx_picture_files.h"
+#include "parvolin/batch/batch_options.h"
+#include "parvolin/convert/conversion.h"
+#include "parvolin/convert/preview.h"
+#include "parvolin/convert/work_raster.h"
+#include "parvolin/output/screen_file.h"
+#include "parvolin/settings/err.h"
+#include "parvolin/settings/settings.h"
+#include "render/screens.h"
+#include "scrview/slideshow/slideshow.h"
+
+namespace {
+
+// Told to the worker as the rows are matched, bottom row first.
+EM_JS(void, report_rows_matched, (int rows_done, int rows), {
+    if (Module.onRowsMatched) Module.onRowsMatched(rows_done, rows);
+});
+
+// What the programs print, kept as text for the page.
+class captured_text {
+public:
+    captured_text() : stream_(open_memstream(&buffer_, &size_)) {}
+    ~captured_text() {
+        if (stream_) std::fclose(stream_);
+        std::free(buffer_);
+    }
+    captured_text(const captured_text&) = delete;
+    captured_text& operator=(const captured_text&) = delete;
+
+    std::FILE* stream() const { return stream_; }
+    std::string text() {
+        if (!stream_) return {};
+        std::fflush(stream_);
+        return std::string(buffer_, size_);
+    }
+
+private:
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* stream_;
+};
+
+// The report lines of the conversion, and the progress of the matching.
+class web_observer : public parvolin::conversion_observer {
+public:
+    explicit web_observer(int cell_rows) : cell_rows_(cell_rows) {}
+
+    void print(std::string_view text) override { report.append(text); }
+    void status(std::string_view text) override {
+        matching_ = text == "Color matching...";
+        rows_done_ = 0;
+    }
+    void lines_changed(const parvolin::rgb_picture&, int, int) override {
+        if (matching_) report_rows_matched(++rows_done_, cell_rows_);
+    }
+
+    std::string report;
+
+private:
+    int cell_rows_;
+    int rows_done_ = 0;
+    bool matching_ = false;
+};
+
+// What one call leaves for the worker to copy out.
+enum output_kind : int {
+    output_message,  // text: the programs' lines, the error line last
+    output_file,     // the bytes the picture adds to parvolin.tap or parvolin.vic
+    output_report,   // "Selection: ..." to "ordered, "
+    output_dithered,
+    output_preview_first,                                               // the six previews, RGBA
+    output_even = output_preview_first + parvolin::preview_mode_count,  // screens as the machine shows them
+    output_odd,
+    output_blend,
+    output_even_screen,  // the even and odd screen in the machine's memory layout
+    output_odd_screen,
+    output_img,       // both ZX screens as one .img file, cells of 8 lines only
+    output_art_even,  // each C-64 screen as an Art Studio file, cells of 8 lines only
+    output_art_odd,
+    output_slideshow,  // web_slideshow's tape
+    output_count
+};
+
+struct session {
+    std::vector<std::string> arguments;
+    std::optional<parvolin::command_line> line;
+    // Kept while the command line stays, with the search's tables.
+    std::unique_ptr<parvolin::converter> conversion;
+    std::unique_ptr<parvolin::source_picture> picture;
+    std::vector<std::uint8_t> outputs[output_count];
+};
+
+session& current() {
+    static session state;
+    return state;
+}
+
+void set_text(output_kind kind, const std::string& text) { current().outputs[kind].assign(text.begin(), text.end()); }
+
+std::vector<std::uint8_t> rgba_of(const parvolin::rgb_picture& shown) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) * 4);
+    const auto component = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const parvolin::rgb& colour = shown.at(x, y);
+            bytes.insert(bytes.end(), {component(colour.red), component(colour.green), component(colour.blue), 255});
+        }
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> rgba_of(const render::picture& image) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(image.pixels.size() / 3 * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+        bytes.insert(bytes.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
+    }
+    return bytes;
+}
+
+// The screens as scrview and parvolin-batch's previews draw them.
+void keep_screens(const parvolin::settings& config, const parvolin::cell_table& cells) {
+    session& state = current();
+    state.outputs[output_even_screen] = parvolin::screen_bytes(config, cells, 0);
+    state.outputs[output_odd_screen] = parvolin::screen_bytes(config, cells, 1);
+    const formats::palette colours =
+        config.vic ? formats::c64_palette(config.model) : formats::zx_palette(config.model, config.bright_ratio);
+    const render::machine target = config.vic ? render::machine::c64 : render::machine::zx_spectrum;
+    const render::screen_pictures pictures = render::render_screen_pair(
+        target, state.outputs[output_even_screen], state.outputs[output_odd_screen], config.attr_height, colours);
+    state.outputs[output_even] = rgba_of(pictures.even);
+    state.outputs[output_odd] = rgba_of(pictures.odd);
+    state.outputs[output_blend] = rgba_of(pictures.blended);
+    const std::vector<std::uint8_t>& even = state.outputs[output_even_screen];
+    const std::vector<std::uint8_t>& odd = state.outputs[output_odd_screen];
+    if (!config.vic && config.attr_height == formats::zx_picture_files::img_attr_height) {
+        state.outputs[output_img] = formats::zx_picture_files::encode_img(even, odd);
+    }
+    if (config.vic && config.attr_height == formats::art_studio::attr_height) {
+        state.outputs[output_art_even] = formats::art_studio::encode(even);
+        state.outputs[output_art_odd] = formats::art_studio::encode(odd);
+    }
+}
+
+void convert_region(const parvolin::settings& config, const parvolin::source_picture& picture,
+                    const parvolin::selection& region) {
+    session& state = current();
+    if (!state.conversion) state.conversion = std::make_unique<parvolin::converter>(config);
+    parvolin::converter& conversion = *state.conversion;
+    web_observer observer(parvolin::used_cell_rows(config));
+    conversion.scale(picture, region, observer);
+    conversion.convert(observer);
+    state.outputs[output_dithered] = rgba_of(conversion.shown());
+    state.outputs[output_file] =
+        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), conversion.cells());
+    for (int mode = 0; mode < parvolin::preview_mode_count; ++mode) {
+        conversion.draw_preview(mode);
+        state.outputs[output_preview_first + mode] = rgba_of(conversion.shown());
+    }
+    keep_screens(config, conversion.cells());
+    set_text(output_report, observer.report);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Reads a command line, one argument a line, from the switches to the
+// picture's name, as the programs read theirs. 0 when it is accepted; 1
+// with the programs' error line in output_message. Either way the lines
+// they print on the way ("Unknown switch ... ignored") are there too.
+EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
+    session& state = current();
+    state.arguments.assign(1, "parvolin");
+    for (std::string_view rest = lines; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        state.arguments.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : state.arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size()) - 1;
+    state.conversion.reset();
+    state.line.reset();
+    captured_text printed;
+    int status = 0;
+    try {
+        state.line = parvolin::read_command_line(argc, argv.data(), printed.stream());
+    } catch (const parvolin::fatal_error& error) {
+        std::fprintf(printed.stream(), "\nERROR: %s\n", error.message.c_str());
+        status = 1;
+    }
+    set_text(output_message, printed.text());
+    return status;
+}
+
+// The target's size in pixels, once a command line has been accepted.
+EMSCRIPTEN_KEEPALIVE int web_target_width() { return current().line ? current().line->config.width : 0; }
+EMSCRIPTEN_KEEPALIVE int web_target_height() { return current().line ? current().line->config.height : 0; }
+EMSCRIPTEN_KEEPALIVE int web_cell_height() { return current().line ? current().line->config.attr_height : 0; }
+
+// Memory for a decoded photo, 0x00RRGGBB words row after row; null when
+// there is none for a photo this large.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* web_picture_words(std::uint32_t width, std::uint32_t height) {
+    session& state = current();
+    state.picture.reset();
+    try {
+        state.picture = std::make_unique<parvolin::source_picture>(width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const std::length_error&) {
+        return nullptr;
+    }
+    return state.picture->pixels.data();
+}
+
+// parvolin-batch's region of the photo when none is given: x, y and w
+// into `region`.
+EMSCRIPTEN_KEEPALIVE void web_fitted_region(std::uint32_t width, std::uint32_t height, int* region) {
+    const session& state = current();
+    if (!state.line) return;
+    const parvolin::selection fitted = parvolin::fitted_region(state.line->config, width, height);
+    region[0] = fitted.x;
+    region[1] = fitted.y;
+    region[2] = fitted.w;
+}
+
+// Converts the region of the photo in web_picture_words with the command
+// line read last. 0 when the screens are ready; 1 with the reason in
+// output_message (the region refused as parvolin-batch refuses it).
+EMSCRIPTEN_KEEPALIVE int web_convert(int x, int y, int w) {
+    session& state = current();
+    for (std::vector<std::uint8_t>& output : state.outputs) output.clear();
+    if (!state.line || !state.picture) {
+        set_text(output_message, "No picture to convert");
+        return 1;
+    }
+    const parvolin::settings& config = state.line->config;
+    const parvolin::selection region{x, y, w};
+    try {
+        parvolin::batch_options options;
+        options.region = region;
+        parvolin::check_batch_options(config, options);
+        if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= state.picture->width ||
+            static_cast<std::uint32_t>(y) >= state.picture->height) {
+            parvolin::err("Region corner outside the picture");
+        }
+        convert_region(config, *state.picture, region);
+    } catch (const parvolin::fatal_error& error) {
+        set_text(output_message, "ERROR: " + error.message);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        set_text(output_message, "ERROR: Not enough memory");
+        return 1;
+    }
+    return 0;
+}
+
+// The slideshow tape of `count` pictures laid one after the other in
+// `pictures`: for each its cell height as one byte, then its even and its
+// odd screen in the ZX Spectrum's layout. Pictures whose cells the viewer
+// cannot show are left out, as scrview leaves them out. Returns how many
+// pictures the tape shows; the tape is output_slideshow.
+EMSCRIPTEN_KEEPALIVE int web_slideshow(const std::uint8_t* pictures, int size, int count) {
+    std::vector<formats::screen_pair> pairs;
+    std::size_t at = 0;
+    const auto length = static_cast<std::size_t>(size);
+    for (int i = 0; i < count && at < length; ++i) {
+        const int attr_height = pictures[at++];
+        if (attr_height != 1 && attr_height != 2 && attr_height != 4 && attr_height != 8) return 0;
+        const std::size_t screen = formats::zx_screen::screen_size(attr_height);
+        if (length - at < 2 * screen) return 0;
+        pairs.push_back({{pictures + at, screen}, {pictures + at + screen, screen}, attr_height});
+        at += 2 * screen;
+    }
+    const scrview::slideshow_tape tape = scrview::make_slideshow(pairs);
+    current().outputs[output_slideshow] = tape.bytes;
+    return static_cast<int>(tape.pictures);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_output(int kind) {
+    if (kind < 0 || kind >= output_count) return nullptr;
+    return current().outputs[kind].data();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_output_size(int kind) {
+    if (kind < 0 || kind >= output_count) return 0;
+    return static_cast<int>(current().outputs[kind].size());
+}
+
+}  // extern "C"
