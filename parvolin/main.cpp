@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/signals.h"
 #include "common/unique_file.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/picture/picture_sequence.h"
@@ -13,6 +14,7 @@
 namespace {
 
 int run(int argc, char** argv) {
+    common::ignore_size_limit_signal();
     const parvolin::command_line line = parvolin::read_command_line(argc, argv, stdout);
     const parvolin::settings& config = line.config;
     // The display comes first: a run that cannot show its pictures leaves

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "common/signals.h"
 #include "quarnel/command_line.h"
 #include "quarnel/error.h"
 #include "quarnel/frame_encoder.h"
@@ -47,6 +48,7 @@ void catch_interrupts() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    common::ignore_size_limit_signal();
 }
 
 quarnel::error interruption(const quarnel::name_block* last_written) {

@@ -18,6 +18,7 @@
 
 #include "common/number.h"
 #include "common/output_folder.h"
+#include "common/signals.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
 #include "scrview/printable.h"
@@ -226,6 +227,7 @@ private:
 };
 
 int run(int argc, char** argv) {
+    common::ignore_size_limit_signal();
     std::vector<std::string> files;
     const options chosen = parse_options(argc, argv, files);
     std::error_code error;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/output_folder.h"
+#include "common/signals.h"
 #include "common/unique_file.h"
 #include "parvolin/batch/batch_front_end.h"
 #include "parvolin/batch/batch_options.h"
@@ -31,6 +32,7 @@ bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_o
 }
 
 int run(int argc, char** argv) {
+    common::ignore_size_limit_signal();
     parvolin::batch_options options;
     const parvolin::command_line line = parvolin::read_command_line(
         argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);

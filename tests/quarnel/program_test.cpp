@@ -642,6 +642,22 @@ TEST(QuarnelProgram, AFullDiskIsReportedAndLeavesNoHalfFrame) {
     }
 }
 
+// Found by a user: under `ulimit -f` (a quota, a small partition) the
+// system's signal killed the run in the middle of a frame, nothing said and
+// stream.bin a part of a record past its last whole frame.
+TEST(QuarnelProgram, AFileSizeLimitIsReportedAndLeavesNoHalfFrame) {
+    scratch_dir dir;
+    for (int n = 1; n <= 3; ++n) write_rgb_frame(dir, n, 64, 48, texture);
+    test_support::run_options options;
+    options.cwd = dir.path();
+    options.file_size_limit = 2 * bin_record + 1000;  // the third record does not fit
+    const auto run = test_support::run_program(QUARNEL_PROGRAM, range_with_all_switches(1, 3), options);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.ends_with(", ERROR: Cannot write stream.bin: File too large\n")) << run.out;
+    expect_exactly_the_frames_before(dir, 2);
+}
+
 TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlone) {
     const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     struct row {

@@ -78,10 +78,10 @@ TEST(ScrviewRobustness, InputsOfOneStemGetTheirOwnNames) {
 }
 
 // A file system that takes no more than a few kilobytes from the program:
-// `ulimit -f` with the signal it sends ignored, so that writes fail with
-// "File too large" as they fail with "No space left on device".
+// `ulimit -f`, whose signal the program must not die of, so that writes
+// fail with "File too large" as they fail with "No space left on device".
 test_support::run_result run_with_file_limit(const scratch_dir& dir, int blocks, const std::vector<std::string>& args) {
-    return run_shell(dir, "ulimit -f " + std::to_string(blocks) + "; trap '' XFSZ; exec \"$0\" \"$@\"", args);
+    return run_shell(dir, "ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"", args);
 }
 
 TEST(ScrviewRobustness, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {

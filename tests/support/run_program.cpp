@@ -39,8 +39,6 @@ void prepare_child(const run_options& options, int in_fd, int out_fd, int err_fd
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     if (options.file_size_limit != 0) {
-        // Ignored across exec: a write past the limit then fails with EFBIG.
-        signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{options.file_size_limit, options.file_size_limit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
@@ -152,6 +150,9 @@ run_result run_program(const std::string& program, const std::vector<std::string
 run_result run_in_child(const std::function<int()>& body, const run_options& options) {
     return run_child(options, [&](int in_fd, int out_fd, int err_fd) {
         prepare_child(options, in_fd, out_fd, err_fd);
+        // Library code has no main to ignore it: a write past the limit
+        // fails with EFBIG instead of ending the child.
+        if (options.file_size_limit != 0) signal(SIGXFSZ, SIG_IGN);
         int status = 125;
         try {
             status = body();
