@@ -64,8 +64,9 @@ int run(int argc, char** argv) {
     }
     const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
     catch_interrupts();
-    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
     quarnel::stream_files output;
+    output.claim();
+    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
     output.open();
     std::unique_ptr<quarnel::interframe_state> history(new (std::nothrow) quarnel::interframe_state);
     if (!history) throw quarnel::error("Not enough memory for transformation");
