@@ -80,14 +80,11 @@ common::unique_file open_output_file(const settings& config) {
 void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
                    std::FILE* out) {
     const std::vector<std::uint8_t> bytes = encode_screens(config, header, cells);
-    const std::int64_t size = common::file_size(file);
-    // A full disk often shows only when the buffer is flushed. Half a
-    // picture left behind would put every picture a later run appends out
-    // of step with the blocks, so the file goes back to its last whole one.
-    if (!common::write_bytes(file, bytes) || !common::flush_checked(file)) {
-        common::cut_back(file, size);
-        err("Cannot write output file");
-    }
+    // Half a picture left behind would put every picture a later run
+    // appends out of step with the blocks: the picture goes out in one
+    // write under the file's lock, or the file goes back to its last whole
+    // one.
+    if (!common::append_whole(file, bytes)) err("Cannot write output file");
     std::fprintf(out, "saved.\n");
 }
 

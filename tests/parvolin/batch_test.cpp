@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "parvolin/batch/batch_options.h"
@@ -385,6 +395,92 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(limited.out.substr(limited.out.size() - tail.size()), tail);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "shots")) << "no half preview, no temporary file";
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
+}
+
+// --- interrupts, limits and other runs ------------------------------------------------
+
+// The output file as a named pipe that holds 4096 bytes: a picture then
+// goes out in several steps, and the test says when each may go on.
+class narrow_pipe {
+public:
+    explicit narrow_pipe(const std::filesystem::path& path) {
+        if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader_ < 0 || fcntl(reader_, F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("cannot set up the pipe");
+    }
+    ~narrow_pipe() { close(reader_); }
+    narrow_pipe(const narrow_pipe&) = delete;
+    narrow_pipe& operator=(const narrow_pipe&) = delete;
+
+    // True once the pipe is full, so that its writer waits inside a write.
+    bool wait_until_full() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int waiting = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ioctl(reader_, FIONREAD, &waiting) == 0 && waiting >= 4096) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // Everything written until the last writer closes the pipe.
+    std::vector<std::uint8_t> drain() const {
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t buffer[4096];
+        for (;;) {
+            pollfd ready{reader_, POLLIN, 0};
+            if (poll(&ready, 1, 60000) <= 0) return bytes;
+            const ssize_t got = read(reader_, buffer, sizeof buffer);
+            if (got == 0) return bytes;
+            if (got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+        }
+    }
+
+private:
+    int reader_ = -1;
+};
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+test_support::run_options batch_options_in(const test_support::scratch_dir& dir) {
+    test_support::run_options options;
+    options.cwd = dir.path();
+    options.environment.push_back("DISPLAY");
+    return options;
+}
+
+// Found by a user: runs started at once over one tape (xargs -P) mixed
+// their writes, and both ended with status 0. Each picture now lands whole
+// while the other run waits.
+TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    write_pattern(dir / "b.jpg", 400, 300);
+    const auto config = configure({"a.jpg"});
+    std::vector<std::uint8_t> expected = library_bytes(config, dir / "a.jpg", {0, 0, 320});
+    const std::vector<std::uint8_t> second = library_bytes(config, dir / "b.jpg", {0, 0, 400});
+    expected.insert(expected.end(), second.begin(), second.end());
+
+    const narrow_pipe output(dir / "out.tap");
+    test_support::running_program first(program, {"-oout.tap", "a.jpg"}, batch_options_in(dir));
+    ASSERT_TRUE(output.wait_until_full());
+    test_support::running_program other(program, {"-oout.tap", "b.jpg"}, batch_options_in(dir));
+    // The second run has reached the file: it waits for its lock, or (as
+    // an earlier version did) has converted its picture and is writing.
+    const std::string waiting = "-> FLOCK  ADVISORY  WRITE " + std::to_string(other.pid()) + " ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && other.out().find("ordered, ") == std::string::npos &&
+           read_text("/proc/locks").find(waiting) == std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<std::uint8_t> written = output.drain();
+    EXPECT_EQ(first.finish(std::chrono::seconds(60)).status, 0);
+    EXPECT_EQ(other.finish(std::chrono::seconds(60)).status, 0);
+    EXPECT_TRUE(written == expected) << written.size() << " bytes";
 }
 
 }  // namespace
