@@ -26,6 +26,7 @@ int run(int argc, char** argv) {
     parvolin::converter conversion(config);
     parvolin::window_front_end window(config, display);
     parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    parvolin::end_run_on_interrupt(sequence, config.out_name);
     for (int index = line.first_picture; index < argc; ++index) {
         parvolin::loaded_picture picture = parvolin::load_picture(argv[index]);
         if (sequence.run(picture, window) == parvolin::picture_outcome::undecodable) {

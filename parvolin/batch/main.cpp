@@ -46,6 +46,7 @@ int run(int argc, char** argv) {
     parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
     const std::vector<std::string> names(argv + line.first_picture, argv + argc);
     const std::vector<common::named_input> named = common::name_inputs(names);
+    parvolin::end_run_on_interrupt(sequence, config.out_name);
     parvolin::picture_queue pictures(names);
     bool all_converted = true;
     for (const common::named_input& input : named) {

@@ -5,6 +5,7 @@
 // benchmarks run this sequence; what differs between them (a window and
 // the user's keys, or a region rule) is a picture_front_end.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -106,12 +107,22 @@ public:
     // throws fatal_error, the file cut back to its last whole picture.
     picture_outcome run(loaded_picture& picture, picture_front_end& front_end);
 
+    // Pictures this sequence has put into the output file. Read from any
+    // thread.
+    std::size_t saved() const { return saved_; }
+
 private:
     converter& conversion_;
     const tape::tape_header& header_;
     std::FILE* output_;
     std::FILE* out_;
     text_report report_;
+    std::atomic<std::size_t> saved_{0};
 };
+
+// SIGINT, SIGTERM and SIGHUP end the run once the picture being written
+// (and its preview) is whole in the file, with one error line that says how
+// far the run came. Call before any thread starts.
+void end_run_on_interrupt(const picture_sequence& sequence, const std::string& output_name);
 
 }  // namespace parvolin

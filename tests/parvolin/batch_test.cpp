@@ -440,6 +440,8 @@ private:
     int reader_ = -1;
 };
 
+std::string last_line(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
+
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -450,6 +452,32 @@ test_support::run_options batch_options_in(const test_support::scratch_dir& dir)
     options.cwd = dir.path();
     options.environment.push_back("DISPLAY");
     return options;
+}
+
+// Found by a user: Ctrl-C between the writes of a picture left half of it
+// in the file, and the next run appended behind it. An interrupt now waits
+// for the picture being written, then ends the run with one line.
+TEST(BatchSignals, AnInterruptDuringAWriteLetsThePictureFinishAndEndsTheRun) {
+    test_support::scratch_dir made;
+    write_pattern(made / "a.jpg", 320, 240);
+    const std::vector<std::uint8_t> picture = library_bytes(configure({"a.jpg"}), made / "a.jpg", {0, 0, 320});
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        test_support::scratch_dir dir;
+        std::filesystem::copy_file(made / "a.jpg", dir / "a.jpg");
+        const narrow_pipe output(dir / "out.tap");
+        test_support::running_program batch(program, {"-oout.tap", "a.jpg", "a.jpg"}, batch_options_in(dir));
+        ASSERT_TRUE(output.wait_until_full());
+        batch.send(signal_number);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::vector<std::uint8_t> written = output.drain();
+        const auto run = batch.finish(std::chrono::seconds(60));
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(last_line(run.out), std::string("ERROR: Interrupted (") + strsignal(signal_number) +
+                                          ") after 1 picture was saved to out.tap\n");
+        EXPECT_TRUE(written == picture) << written.size() << " bytes";
+    }
 }
 
 // Found by a user: runs started at once over one tape (xargs -P) mixed
@@ -481,6 +509,67 @@ TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
     EXPECT_EQ(first.finish(std::chrono::seconds(60)).status, 0);
     EXPECT_EQ(other.finish(std::chrono::seconds(60)).status, 0);
     EXPECT_TRUE(written == expected) << written.size() << " bytes";
+}
+
+// A file that ends inside a block (a run killed by an earlier version, a
+// copy cut short) hides every picture appended after it: it is refused,
+// with what to do, before anything is written.
+TEST(BatchSignals, AnOutputFileThatEndsInsideABlockIsRefused) {
+    test_support::scratch_dir made;
+    write_pattern(made / "a.jpg", 320, 240);
+    const std::vector<std::uint8_t> zx = library_bytes(configure({"a.jpg"}), made / "a.jpg", {0, 0, 320});
+    const std::vector<std::uint8_t> c64 = library_bytes(configure({"-v", "a.jpg"}), made / "a.jpg", {0, 0, 320});
+    auto cut = [](std::vector<std::uint8_t> bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    auto joined = [](std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
+    struct row {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::uint8_t> file;
+        std::string error;  // empty: appended to
+    };
+    const row rows[] = {
+        {"half a picture",
+         {"-oout.tap", "a.jpg"},
+         joined(zx, cut(zx, 8192)),
+         "out.tap ends inside a block: the block at byte 20832 runs past the end of the file. Nothing was written; "
+         "cut the file back to its whole blocks (truncate -s 20832 out.tap) or name another output file with -o"},
+        {"one byte of a length word",
+         {"-oout.tap", "a.jpg"},
+         joined(zx, {19}),
+         "out.tap ends inside a block: the block at byte 13874 runs past the end of the file. Nothing was written; "
+         "cut the file back to its whole blocks (truncate -s 13874 out.tap) or name another output file with -o"},
+        {"half a C-64 screen",
+         {"-v", "-oout.vic", "a.jpg"},
+         joined(c64, cut(c64, 4096)),
+         "out.vic ends inside a screen: its 22096 bytes are no whole number of C-64 screens, which take a whole "
+         "number of 1000 bytes each. Nothing was written; cut the file back to its whole screens or name another "
+         "output file with -o"},
+        {"whole pictures", {"-oout.tap", "a.jpg"}, zx, ""},
+        {"a loader block in front", {"-oout.tap", "a.jpg"}, joined({3, 0, 0xFF, 7, 0xF8}, zx), ""},
+        {"whole C-64 screens", {"-v", "-oout.vic", "a.jpg"}, c64, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::scratch_dir dir;
+        std::filesystem::copy_file(made / "a.jpg", dir / "a.jpg");
+        const std::filesystem::path file = dir / (r.args[0] == "-v" ? "out.vic" : "out.tap");
+        test_support::write_file(file, r.file);
+        const auto run = run_batch(dir, r.args);
+        if (r.error.empty()) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_EQ(test_support::read_file(file).size(), r.file.size() + (r.args[0] == "-v" ? c64 : zx).size());
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(last_line(run.out), "ERROR: " + r.error + "\n");
+            EXPECT_TRUE(test_support::read_file(file) == r.file) << "the file must be left as it was";
+        }
+    }
 }
 
 }  // namespace
