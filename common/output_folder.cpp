@@ -11,6 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "common/signals.h"
+#include "common/unique_file.h"
+
 namespace common {
 namespace {
 
@@ -62,24 +65,13 @@ private:
     bool renamed_ = false;
 };
 
-bool write_all(int descriptor, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = (folder_ / name).string();
     if (written_.contains(name)) return "cannot write " + target + ": this run has written it already";
+    // An interrupt waits until the file is in place or gone again.
+    const whole_write whole;
     temporary_file file((folder_ / ("." + name + ".XXXXXX")).string());
     if (!file.opened()) return system_reason("cannot create a temporary file for " + target, errno);
     if (::fchmod(file.descriptor(), created_file_mode()) != 0 || !write_all(file.descriptor(), bytes)) {

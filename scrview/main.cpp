@@ -228,6 +228,10 @@ private:
 
 int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
+    // Each file is written whole under a temporary name: an interrupt waits
+    // for the one on its way.
+    common::end_run_on_interrupt(
+        [](int signal_number) { std::fprintf(stderr, "scrview: interrupted (%s)\n", strsignal(signal_number)); });
     std::vector<std::string> files;
     const options chosen = parse_options(argc, argv, files);
     std::error_code error;

@@ -572,4 +572,37 @@ TEST(BatchSignals, AnOutputFileThatEndsInsideABlockIsRefused) {
     }
 }
 
+// Found by a user: SIGTERM while a preview was being written left its
+// temporary file in the folder. The traced program is held inside the
+// preview's write (strace delays the call that follows the temporary
+// file's creation) while the signal comes.
+TEST(BatchSignals, AnInterruptDuringAPreviewLeavesNoTemporaryFile) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    test_support::running_program traced(
+        STRACE_PROGRAM,
+        test_support::traced_with_delay(program, {"--preview", "shots", "a.jpg", "a.jpg"}, "fchmod", 1000000),
+        batch_options_in(dir));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto temporary_file_there = [&] {
+        return std::filesystem::is_directory(dir / "shots") && !std::filesystem::is_empty(dir / "shots");
+    };
+    while (!temporary_file_there() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(std::filesystem::exists(dir / "shots/a.png")) << "the preview's write was not held";
+    ASSERT_GT(traced.first_child(), 0);
+    kill(traced.first_child(), SIGTERM);
+    const auto run = traced.finish(std::chrono::seconds(60));
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(last_line(run.out), "ERROR: Interrupted (Terminated) after 1 picture was saved to parvolin.tap\n");
+    std::vector<std::string> previews;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+        previews.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(previews, std::vector<std::string>{"a.png"});
+    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "tests/scrview/scrview_support.h"
 
@@ -104,6 +107,34 @@ TEST(ScrviewRobustness, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     const auto empty_folder = run_with_file_limit(fresh, 2, {"--export", "png,scr", "-o", "out", "st.bin"});
     EXPECT_EQ(empty_folder.status, 1);
     EXPECT_EQ(files_in(fresh / "out"), 0u);
+}
+
+// Found by a user: a signal while a picture was being written left its
+// temporary file in the folder. The traced program is held just after the
+// temporary file's creation while SIGTERM comes: the picture is finished,
+// and the run ends there.
+TEST(ScrviewRobustness, AnInterruptLetsTheFileBeingWrittenFinishAndEndsTheRun) {
+    scratch_dir dir;
+    test_support::write_file(dir / "st.bin", stream_records(3));
+    test_support::run_options options;
+    options.cwd = dir.path();
+    test_support::running_program traced(
+        STRACE_PROGRAM, test_support::traced_with_delay(SCRVIEW_PROGRAM, {"-o", "out", "st.bin"}, "fchmod", 1000000),
+        options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(std::filesystem::is_directory(dir / "out") && files_in(dir / "out") > 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(std::filesystem::exists(dir / "out/st-00001.png")) << "the write was not held";
+    ASSERT_GT(traced.first_child(), 0);
+    kill(traced.first_child(), SIGTERM);
+    const auto run = traced.finish(std::chrono::seconds(60));
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "scrview: interrupted (Terminated)\n");
+    EXPECT_EQ(files_in(dir / "out"), 1u) << "the first picture, and no temporary file";
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/st-00001.png"));
 }
 
 TEST(ScrviewRobustness, WrittenFilesGetTheUsualPermissions) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -197,6 +198,26 @@ bool running_program::running() {
 }
 
 std::string running_program::out() const { return read_text(files_ / "out"); }
+
+pid_t running_program::first_child() const {
+    const std::string pid = std::to_string(pid_);
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+std::vector<std::string> traced_with_delay(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& system_call, int delay_microseconds) {
+    std::vector<std::string> traced = {
+        "-f",   "-qq",
+        "-o",   "/dev/null",
+        "-e",   "trace=" + system_call,
+        "-e",   "inject=" + system_call + ":delay_enter=" + std::to_string(delay_microseconds),
+        program};
+    traced.insert(traced.end(), args.begin(), args.end());
+    return traced;
+}
 
 void running_program::send(int signal_number) const {
     if (!ended_) kill(pid_, signal_number);

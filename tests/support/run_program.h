@@ -61,6 +61,8 @@ public:
     void send(int signal_number) const;
     // Its process id, for what it starts in turn (a traced program).
     pid_t pid() const { return pid_; }
+    // The first process it has started, or 0 when there is none.
+    pid_t first_child() const;
     // Waits for the end; a program still running after `timeout` is killed
     // and reported as signalled.
     run_result finish(std::chrono::milliseconds timeout);
@@ -73,5 +75,11 @@ private:
     bool ended_ = false;
     run_result result_;
 };
+
+// Runs `program` under strace, held for `delay_microseconds` inside every
+// call of `system_call`, so that a test can send a signal at that moment.
+// first_child() of the result is the program.
+std::vector<std::string> traced_with_delay(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& system_call, int delay_microseconds);
 
 }  // namespace test_support
