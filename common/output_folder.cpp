@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -26,6 +27,17 @@ mode_t created_file_mode() {
         return static_cast<mode_t>(0666 & ~mask);
     }();
     return mode;
+}
+
+// ".NAME.XXXXXX" in `folder`, NAME cut as far as needed for the whole to
+// fit in the longest name the folder takes, so that a temporary name
+// exists whenever the final name fits.
+std::string temporary_pattern(const std::filesystem::path& folder, const std::string& name) {
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = static_cast<std::size_t>(longest > 0 ? longest : NAME_MAX);
+    constexpr std::size_t added = std::char_traits<char>::length("..XXXXXX");
+    const std::size_t kept = room > added ? std::min(name.size(), room - added) : 0;
+    return (folder / ("." + name.substr(0, kept) + ".XXXXXX")).string();
 }
 
 std::string system_reason(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -72,7 +84,7 @@ std::string output_folder::write(const std::string& name, std::span<const std::u
     if (written_.contains(name)) return "cannot write " + target + ": this run has written it already";
     // An interrupt waits until the file is in place or gone again.
     const whole_write whole;
-    temporary_file file((folder_ / ("." + name + ".XXXXXX")).string());
+    temporary_file file(temporary_pattern(folder_, name));
     if (!file.opened()) return system_reason("cannot create a temporary file for " + target, errno);
     if (::fchmod(file.descriptor(), created_file_mode()) != 0 || !write_all(file.descriptor(), bytes)) {
         return system_reason("cannot write " + target, errno);

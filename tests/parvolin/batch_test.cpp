@@ -375,6 +375,20 @@ TEST(BatchPreview, WhatTheEyeSeesAsScrviewShowsIt) {
     }
 }
 
+// Found by a user: a photo of a long but legal name stopped the batch with
+// "File name too long", as the preview's temporary name was 8 bytes longer
+// than the preview's own.
+TEST(BatchPreview, PhotosOfTheLongestNamesGetTheirPreviews) {
+    test_support::scratch_dir dir;
+    const std::string stem(251, 'p');  // the preview's name is 255 bytes long
+    write_pattern(dir / (stem + ".jpg"), 320, 240);
+    const auto run = run_batch(dir, {"--preview", "shots", stem + ".jpg"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (stem + ".png")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shots"), std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);

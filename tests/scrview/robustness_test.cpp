@@ -137,6 +137,19 @@ TEST(ScrviewRobustness, AnInterruptLetsTheFileBeingWrittenFinishAndEndsTheRun) {
     EXPECT_TRUE(std::filesystem::exists(dir / "out/st-00001.png"));
 }
 
+// Found by a user: the temporary name is 8 bytes longer than the file's, so
+// names the folder takes failed with "File name too long". Here the contact
+// sheet's name is as long as a name may be (255 bytes).
+TEST(ScrviewRobustness, TheLongestNamesAFolderTakesAreWritten) {
+    scratch_dir dir;
+    const std::string stem(243, 's');
+    test_support::write_file(dir / (stem + ".bin"), stream_records(2));
+    const auto run = run_scrview(dir, {"-o", "out", stem + ".bin"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(files_in(dir / "out"), 3u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / (stem + "-contact.png")));
+}
+
 TEST(ScrviewRobustness, WrittenFilesGetTheUsualPermissions) {
     scratch_dir dir;
     test_support::write_file(dir / "st.bin", stream_records(1));
