@@ -175,8 +175,14 @@ private:
         }
         const scrview::reading reading = scrview::read_as(*kind, input.bytes, options_.attr_height);
         for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
-        if (reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty() &&
-            reading.problems.empty()) {
+        for (const scrview::problem& p : reading.skipped) tell(p.where, p.message);
+        const bool empty = reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty();
+        if (empty && reading.problems.empty()) {
+            // Only other programs' blocks: said already, and nothing to export.
+            if (!reading.skipped.empty()) {
+                report(reading);
+                return;
+            }
             fail("", "the file holds no picture or frame");
         }
         const scrview::input_file file{input_.path, input_.stem, reading};
@@ -201,10 +207,14 @@ private:
     std::string printable_path() const { return scrview::printable_path(input_.path); }
 
     bool fail(const std::string& where, const std::string& message) {
-        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(),
-                     where.empty() ? "" : ": ", message.c_str());
+        tell(where, message);
         sound_ = false;
         return false;
+    }
+
+    void tell(const std::string& where, const std::string& message) const {
+        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(),
+                     where.empty() ? "" : ": ", message.c_str());
     }
 
     void report(const scrview::reading& reading) {

@@ -68,7 +68,7 @@ void check_output_end(const settings& config, std::FILE* file) {
 }  // namespace
 
 tape::tape_header prepare_tape_header(const settings& config) {
-    tape::tape_header header = tape::make_code_header("Parvolin \xAA", 0, zx::load_address, tape::code_parameter);
+    tape::tape_header header = tape::make_code_header(zx::tape_name, 0, zx::load_address, tape::code_parameter);
     // Bitmap plus attributes: both lengths are whole multiples of 256.
     const auto high = static_cast<std::uint8_t>(config.width * config.height / 2048 / config.attr_height + 24);
     header[tape::data_length_offset + 1] = high;
