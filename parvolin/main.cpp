@@ -29,7 +29,9 @@ int run(int argc, char** argv) {
     parvolin::end_run_on_interrupt(sequence, config.out_name);
     for (int index = line.first_picture; index < argc; ++index) {
         parvolin::loaded_picture picture = parvolin::load_picture(argv[index]);
-        if (sequence.run(picture, window) == parvolin::picture_outcome::undecodable) {
+        const parvolin::picture_outcome outcome = sequence.run(picture, window);
+        if (outcome == parvolin::picture_outcome::undecodable ||
+            outcome == parvolin::picture_outcome::saved_with_damage) {
             // The library's own message, where it prints it, ends the run.
             std::fprintf(stderr, "%s\n", picture.failure->c_str());
             throw parvolin::fatal_error{*picture.failure, true};

@@ -21,14 +21,19 @@
 namespace {
 
 // Says why a picture could not be converted, where parvolin's window
-// would have ended the run; true when it was converted.
+// would have ended the run; true when it was converted. A picture whose file
+// is damaged only after its data was converted and saved: the line says so
+// in words of its own, so that nobody converts it again.
 bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_outcome outcome, std::FILE* out) {
     if (outcome == parvolin::picture_outcome::undecodable && picture.read_error != 0) {
         std::fprintf(out, "Cannot read image: %s (%s)\n", picture.name.c_str(), std::strerror(picture.read_error));
     } else if (outcome == parvolin::picture_outcome::undecodable) {
         std::fprintf(out, "Cannot decode image: %s (%s)\n", picture.name.c_str(), picture.failure->c_str());
+    } else if (outcome == parvolin::picture_outcome::saved_with_damage) {
+        std::fprintf(out, "Saved despite damage after the image data: %s (%s)\n", picture.name.c_str(),
+                     picture.failure->c_str());
     }
-    return outcome == parvolin::picture_outcome::saved;
+    return outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage;
 }
 
 int run(int argc, char** argv) {

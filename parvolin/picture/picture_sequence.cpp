@@ -126,7 +126,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
         decoder.finish();
     } catch (const fatal_error& error) {
         picture.failure = error.message;
-        return picture_outcome::undecodable;
+        return picture_outcome::saved_with_damage;
     }
     return picture_outcome::saved;
 }

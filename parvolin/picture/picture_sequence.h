@@ -77,9 +77,12 @@ enum class picture_outcome {
     not_opened,
     no_memory,
     // The library gave up on the file (its message in `failure` of the
-    // loaded picture); when that happens only after the last scanline, the
-    // screens have been saved already.
+    // loaded picture); nothing was saved.
     undecodable,
+    // The screens were saved, then the library gave up on what follows the
+    // picture's data in the file (a second frame header, say): its message
+    // is in `failure`.
+    saved_with_damage,
     // The front end chose no region.
     refused,
 };

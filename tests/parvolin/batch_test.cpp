@@ -296,6 +296,47 @@ TEST(BatchPictures, WhatCannotBeReadIsReportedAndSkipped) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
 }
 
+// The bytes of a JPEG file with `segment` put in front of its end marker.
+std::vector<std::uint8_t> with_segment_before_the_end(std::vector<std::uint8_t> jpeg,
+                                                      const std::vector<std::uint8_t>& segment) {
+    jpeg.insert(jpeg.end() - 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// Found by a user: a file damaged after its picture data (a second frame or
+// scan header before the end) was converted and saved, then reported with
+// the line that means "skipped", so a script that retried the failures
+// saved it twice. The line now says it was saved, and why it is odd.
+TEST(BatchPictures, APictureDamagedAfterItsDataIsSavedAndSaidSo) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "good.jpg", 320, 240);
+    const auto good = test_support::read_file(dir / "good.jpg");
+    // A second frame header (SOF0 of an 8 x 8 grey picture) or scan header
+    // (SOS of one component) where the end marker belongs.
+    test_support::write_file(dir / "frame.jpg",
+                             with_segment_before_the_end(good, {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0}));
+    test_support::write_file(dir / "scan.jpg",
+                             with_segment_before_the_end(good, {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0}));
+    const auto config = configure({"a.jpg"});
+    const auto run = run_batch(dir, {"frame.jpg", "scan.jpg"});
+    EXPECT_EQ(run.status, 0) << "every picture was converted and saved";
+    const std::string converted = parvolin_test::settings_report(config, 320, 240) +
+                                  "Selection: 0..319 x 0..239\nScaling: 80% to 256 x 192\n"
+                                  "Mapped, dithered, ordered, saved.\n";
+    const auto saved_despite = [](const std::string& name, const std::string& reason) {
+        return "Saved despite damage after the image data: " + name + " (" + reason + ")\n";
+    };
+    EXPECT_EQ(run.out, banner(config) + "\nImage: frame.jpg\n" + converted +
+                           saved_despite("frame.jpg", "Invalid JPEG file structure: two SOF markers") +
+                           "\nImage: scan.jpg\n" + converted +
+                           saved_despite("scan.jpg", "Didn't expect more than one scan"));
+    EXPECT_EQ(run.out.find("Cannot decode image"), std::string::npos);
+    const std::vector<std::uint8_t> picture = library_bytes(config, dir / "good.jpg", {0, 0, 320});
+    std::vector<std::uint8_t> expected = picture;
+    expected.insert(expected.end(), picture.begin(), picture.end());
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
+}
+
 // A write that fails stops the run as in parvolin; the file ends with the
 // last whole picture.
 TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
