@@ -99,15 +99,22 @@ std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
     std::set<std::string> natural;
     for (const std::string& file : files) natural.insert(std::filesystem::path(file).stem().string());
     std::map<std::string, std::string> owner;  // stem -> input
+    // Where the search for a free STEM-N goes on: every N below it is
+    // taken for good, so a thousand inputs of one stem cost a thousand
+    // steps, not half a million.
+    std::map<std::string, int> next_suffix;
     std::vector<named_input> inputs;
     for (const std::string& file : files) {
         const std::string stem = std::filesystem::path(file).stem().string();
         named_input input{file, stem, {}};
         if (const auto taken = owner.find(stem); taken != owner.end()) {
             input.taken_by = taken->second;
-            for (int n = 2;; ++n) {
+            for (int& n = next_suffix.try_emplace(stem, 2).first->second;; ++n) {
                 input.stem = stem + "-" + std::to_string(n);
-                if (!natural.contains(input.stem) && !owner.contains(input.stem)) break;
+                if (!natural.contains(input.stem) && !owner.contains(input.stem)) {
+                    ++n;
+                    break;
+                }
             }
         }
         owner.emplace(input.stem, file);
