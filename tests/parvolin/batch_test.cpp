@@ -145,6 +145,23 @@ TEST(BatchCommandLine, HelpAndVersionAsGnuProgramsGiveThem) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The manual's DIAGNOSTICS list every refusal of the switches parvolin
+// does not have (found missing: the upper limit of --region).
+TEST(BatchCommandLine, TheManualListsEveryRefusalOfTheBatchSwitches) {
+    std::ifstream file(BATCH_MANUAL);
+    std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(manual.empty());
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at)) {
+        manual.replace(at, 2, "-");
+    }
+    const std::string diagnostics = manual.substr(manual.find(".SH DIAGNOSTICS"));
+    for (const std::string& refusal :
+         {bad_region, narrow_region, std::string("Region too wide in --region switch"),
+          std::string("No folder in --preview switch"), std::string("Cannot make preview folder ")}) {
+        EXPECT_NE(diagnostics.find(".B \"" + refusal), std::string::npos) << refusal;
+    }
+}
+
 // A pattern in which every pixel differs, so that a region in the wrong
 // place cannot give the same screens.
 void write_pattern(const std::filesystem::path& path, int width, int height) {

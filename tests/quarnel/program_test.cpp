@@ -810,6 +810,16 @@ TEST(QuarnelThreads, TheWorkerCountMustBeAWholeNumber) {
                                setting + "\"\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "stream.bin"));
     }
+    // Blanks around the number, and a sign, are no reason to refuse it.
+    for (const char* setting : {" 2", "+2", "2 ", " 2\n"}) {
+        SCOPED_TRACE(setting);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        write_rgb_frame(dir, 2, 64, 48, texture);
+        const auto run = run_quarnel(dir, {"1", "2"}, {std::string("QUARNEL_THREADS=") + setting});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(stream_bin(dir).size(), 2 * bin_record);
+    }
 }
 
 // --- appending to earlier output ---------------------------------------------------------
