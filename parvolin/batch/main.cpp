@@ -53,6 +53,7 @@ int run(int argc, char** argv) {
     const std::vector<common::named_input> named = common::name_inputs(names);
     parvolin::end_run_on_interrupt(sequence, config.out_name);
     parvolin::picture_queue pictures(names);
+    front_end.when_source_freed([&pictures] { pictures.read_ahead(); });
     bool all_converted = true;
     for (const common::named_input& input : named) {
         std::optional<parvolin::loaded_picture> picture = pictures.next();

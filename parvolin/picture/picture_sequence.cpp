@@ -114,6 +114,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     observer_list observers({&report_, &front_end});
     conversion_.scale(*picture.picture, *region, observers);
     picture.picture.reset();
+    front_end.source_freed();
     front_end.convert(conversion_, observers);
     {
         // An interrupt waits for the picture and its preview.

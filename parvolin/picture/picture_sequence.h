@@ -60,6 +60,9 @@ public:
     // The region of the decoded picture to convert, or nothing to skip the
     // picture (the front end has said why).
     virtual std::optional<selection> choose_region(const std::string& name, const source_picture& picture) = 0;
+    // The decoded words of the picture are freed: the scaled picture is
+    // all the conversion needs from here on.
+    virtual void source_freed() {}
     // The scaled picture waits in the converter: runs the conversion
     // (conversion.convert with `observer`) and returns once the screens
     // are to be saved.

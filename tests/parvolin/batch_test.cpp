@@ -354,6 +354,31 @@ TEST(BatchPictures, APictureDamagedAfterItsDataIsSavedAndSaidSo) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
 }
 
+// Found by a user: two large photos took twice the memory of one, as the
+// second was decoded while the first was still held whole, so under a
+// memory limit the second failed though each converted alone. The next
+// photo is now read only once the current one is scaled and freed. Peak
+// resident memory, one photo against two (each 80 MB decoded); the
+// sanitizers' own memory would hide the difference.
+TEST(BatchPictures, TwoLargePhotosTakeTheMemoryOfOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory outweighs the photos";
+#endif
+    constexpr int width = 5000, height = 4000;
+    constexpr long decoded_kb = long{width} * height * 4 / 1024;
+    test_support::scratch_dir dir;
+    parvolin_test::write_jpeg(dir / "a.jpg", width, height, 3, JCS_RGB,
+                              [](int x, int y, int k) { return static_cast<std::uint8_t>(x / 16 + y / 16 + k * 60); });
+    std::filesystem::copy_file(dir / "a.jpg", dir / "b.jpg");
+    const auto one = run_batch(dir, {"-o/dev/null", "a.jpg"});
+    const auto two = run_batch(dir, {"-o/dev/null", "a.jpg", "b.jpg"});
+    ASSERT_EQ(one.status, 0) << one.out;
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_GT(one.peak_memory_kb, decoded_kb);
+    EXPECT_LT(two.peak_memory_kb, one.peak_memory_kb + decoded_kb / 4)
+        << "one photo: " << one.peak_memory_kb << " kB, two: " << two.peak_memory_kb << " kB";
+}
+
 // A write that fails stops the run as in parvolin; the file ends with the
 // last whole picture.
 TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
