@@ -1,6 +1,7 @@
 #include "parvolin/output/screen_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,6 +46,9 @@ constexpr std::int64_t c64_screen_unit = 1000;
 // from whatever reads the tape; the file is refused before anything is
 // written, while the lock keeps other runs from appending meanwhile.
 void check_output_end(const settings& config, std::FILE* file) {
+    // Pipes and devices have no end to look at, and are not opened twice.
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return;
     const common::file_lock lock(fileno(file));
     const std::string& name = config.out_name;
     if (config.vic) {
