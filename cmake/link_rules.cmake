@@ -24,7 +24,7 @@ function(link_rule_everywhere target)
   set_property(GLOBAL PROPERTY LINK_RULE_${target} "")
 endfunction()
 
-link_rule(common PNG::PNG)
+link_rule(common PNG::PNG Threads::Threads)
 link_rule(tape common)
 link_rule(formats tape)
 link_rule(render formats)

@@ -35,7 +35,11 @@ std::optional<long> read_number_in_range(const char* text, long low, long high) 
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return std::nullopt;
+    if (errno != 0 || end == text || value < low || value > high) return std::nullopt;
+    // strtol takes blanks in front; blanks behind (a value from a file, a
+    // quoted "2 ") are as harmless.
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end != '\0') return std::nullopt;
     return value;
 }
 

@@ -28,8 +28,8 @@ digit_run read_digits(const char* text);
 // character; none gives 0), held at the int limits.
 int read_number(const char* text);
 
-// The whole text a decimal number from `low` to `high` (blanks before it and
-// a sign allowed, nothing after it); nothing otherwise.
+// The whole text a decimal number from `low` to `high` (blanks around it
+// and a sign allowed, nothing else); nothing otherwise.
 std::optional<long> read_number_in_range(const char* text, long low, long high);
 
 }  // namespace common

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
+
+#include "common/signals.h"
+#include "common/unique_file.h"
 
 namespace common {
 namespace {
@@ -23,6 +27,17 @@ mode_t created_file_mode() {
         return static_cast<mode_t>(0666 & ~mask);
     }();
     return mode;
+}
+
+// ".NAME.XXXXXX" in `folder`, NAME cut as far as needed for the whole to
+// fit in the longest name the folder takes, so that a temporary name
+// exists whenever the final name fits.
+std::string temporary_pattern(const std::filesystem::path& folder, const std::string& name) {
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = static_cast<std::size_t>(longest > 0 ? longest : NAME_MAX);
+    constexpr std::size_t added = std::char_traits<char>::length("..XXXXXX");
+    const std::size_t kept = room > added ? std::min(name.size(), room - added) : 0;
+    return (folder / ("." + name.substr(0, kept) + ".XXXXXX")).string();
 }
 
 std::string system_reason(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -62,25 +77,14 @@ private:
     bool renamed_ = false;
 };
 
-bool write_all(int descriptor, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = (folder_ / name).string();
     if (written_.contains(name)) return "cannot write " + target + ": this run has written it already";
-    temporary_file file((folder_ / ("." + name + ".XXXXXX")).string());
+    // An interrupt waits until the file is in place or gone again.
+    const whole_write whole;
+    temporary_file file(temporary_pattern(folder_, name));
     if (!file.opened()) return system_reason("cannot create a temporary file for " + target, errno);
     if (::fchmod(file.descriptor(), created_file_mode()) != 0 || !write_all(file.descriptor(), bytes)) {
         return system_reason("cannot write " + target, errno);
@@ -95,15 +99,22 @@ std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
     std::set<std::string> natural;
     for (const std::string& file : files) natural.insert(std::filesystem::path(file).stem().string());
     std::map<std::string, std::string> owner;  // stem -> input
+    // Where the search for a free STEM-N goes on: every N below it is
+    // taken for good, so a thousand inputs of one stem cost a thousand
+    // steps, not half a million.
+    std::map<std::string, int> next_suffix;
     std::vector<named_input> inputs;
     for (const std::string& file : files) {
         const std::string stem = std::filesystem::path(file).stem().string();
         named_input input{file, stem, {}};
         if (const auto taken = owner.find(stem); taken != owner.end()) {
             input.taken_by = taken->second;
-            for (int n = 2;; ++n) {
+            for (int& n = next_suffix.try_emplace(stem, 2).first->second;; ++n) {
                 input.stem = stem + "-" + std::to_string(n);
-                if (!natural.contains(input.stem) && !owner.contains(input.stem)) break;
+                if (!natural.contains(input.stem) && !owner.contains(input.stem)) {
+                    ++n;
+                    break;
+                }
             }
         }
         owner.emplace(input.stem, file);

@@ -2,8 +2,9 @@
 // The folder a program writes its pictures into, and the names they get.
 // Every file is written whole or not at all: under a temporary name in the same folder, renamed into place once
 // all of it is on its way to the disk, so that a failed write leaves no
-// half file and never spoils a good one from an earlier run. A run never
-// writes the same name twice.
+// half file and never spoils a good one from an earlier run. An interrupt
+// (common::end_run_on_interrupt) waits until the file is in place or its
+// temporary file gone. A run never writes the same name twice.
 
 #include <cstdint>
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <span>
 
 namespace common {
@@ -36,5 +37,36 @@ std::int64_t file_size(std::FILE* file);
 // its last whole record and later appends line up with it. Devices such as
 // /dev/full cannot be cut, but they kept nothing either.
 void cut_back(std::FILE* file, std::int64_t size);
+
+// Every byte through the descriptor, after interrupted and short writes
+// too; false with errno set when the system refuses the rest.
+bool write_all(int descriptor, std::span<const std::uint8_t> bytes);
+
+// Appends a whole record with one write, holding an exclusive lock of the
+// file (flock) meanwhile, so that runs appending to one file at once each
+// land whole, one after the other. A failed write is cut back to where the
+// file ended (cut_back), and false is returned with errno set. Streams
+// without a descriptor (in memory) take the bytes through stdio.
+bool append_whole(std::FILE* file, std::span<const std::uint8_t> bytes);
+
+// An exclusive lock of an open file (flock), released on scope exit.
+class file_lock {
+public:
+    // Waits for the lock. Files that take no locks (some network file
+    // systems) are written without one.
+    explicit file_lock(int descriptor);
+    // Waits for nothing: held() then tells whether the lock was had.
+    file_lock(int descriptor, std::try_to_lock_t);
+    ~file_lock();
+    file_lock(const file_lock&) = delete;
+    file_lock& operator=(const file_lock&) = delete;
+
+    // False only when another open file holds the lock.
+    bool held() const { return !busy_; }
+
+private:
+    int descriptor_ = -1;  // locked, or -1
+    bool busy_ = false;
+};
 
 }  // namespace common

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace formats::zx_screen {
@@ -22,6 +23,8 @@ inline constexpr int height = 192;
 inline constexpr int columns = width / 8;                                  // bytes per pixel row, cells per cell row
 inline constexpr std::size_t bitmap_size = std::size_t{columns} * height;  // 6144
 inline constexpr std::uint16_t load_address = 16384;
+// The name parvolin gives every screen on tape: SCREEN$ is the keyword 0xAA.
+inline constexpr std::string_view tape_name = "Parvolin \xAA";
 
 // Cell heights in lines, from the standard one down.
 inline constexpr std::array<int, 4> attr_heights = {8, 4, 2, 1};

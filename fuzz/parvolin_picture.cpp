@@ -127,12 +127,15 @@ void parvolin_picture(input bytes) {
     const std::span<const std::uint8_t> written = output.bytes();
     if (outcome == parvolin::picture_outcome::undecodable) {
         check(picture->failure.has_value(), "a picture given up on has the library's reason");
-        // The library may give up only after the last scanline, once the
-        // screens are saved; then they are whole.
-        if (!written.empty()) check_screen_bytes(config, written);
+        check(written.empty(), "a picture given up on leaves nothing in the file");
         return;
     }
-    check(outcome == parvolin::picture_outcome::saved, "a picture that decodes is converted and saved");
+    // The library may give up only after the last scanline, once the
+    // screens are saved; then they are whole.
+    check(outcome != parvolin::picture_outcome::saved_with_damage || picture->failure.has_value(),
+          "a picture saved despite damage has the library's reason");
+    check(outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage,
+          "a picture that decodes is converted and saved");
     check_screen_bytes(config, written);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/signals.h"
 #include "common/unique_file.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/picture/picture_sequence.h"
@@ -13,6 +14,7 @@
 namespace {
 
 int run(int argc, char** argv) {
+    common::ignore_size_limit_signal();
     const parvolin::command_line line = parvolin::read_command_line(argc, argv, stdout);
     const parvolin::settings& config = line.config;
     // The display comes first: a run that cannot show its pictures leaves
@@ -24,9 +26,12 @@ int run(int argc, char** argv) {
     parvolin::converter conversion(config);
     parvolin::window_front_end window(config, display);
     parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    parvolin::end_run_on_interrupt(sequence, config.out_name);
     for (int index = line.first_picture; index < argc; ++index) {
         parvolin::loaded_picture picture = parvolin::load_picture(argv[index]);
-        if (sequence.run(picture, window) == parvolin::picture_outcome::undecodable) {
+        const parvolin::picture_outcome outcome = sequence.run(picture, window);
+        if (outcome == parvolin::picture_outcome::undecodable ||
+            outcome == parvolin::picture_outcome::saved_with_damage) {
             // The library's own message, where it prints it, ends the run.
             std::fprintf(stderr, "%s\n", picture.failure->c_str());
             throw parvolin::fatal_error{*picture.failure, true};

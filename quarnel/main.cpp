@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "common/signals.h"
 #include "quarnel/command_line.h"
 #include "quarnel/error.h"
 #include "quarnel/frame_encoder.h"
@@ -47,6 +48,7 @@ void catch_interrupts() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    common::ignore_size_limit_signal();
 }
 
 quarnel::error interruption(const quarnel::name_block* last_written) {
@@ -62,8 +64,9 @@ int run(int argc, char** argv) {
     }
     const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
     catch_interrupts();
-    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
     quarnel::stream_files output;
+    output.claim();
+    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
     output.open();
     std::unique_ptr<quarnel::interframe_state> history(new (std::nothrow) quarnel::interframe_state);
     if (!history) throw quarnel::error("Not enough memory for transformation");

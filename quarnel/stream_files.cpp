@@ -1,5 +1,9 @@
 #include "quarnel/stream_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -8,12 +12,36 @@
 namespace quarnel {
 namespace {
 
-common::unique_file open_unbuffered(const char* name) {
-    common::unique_file file = common::open_file(name, "ab");
-    // Unbuffered, so a frame is on its way to the disk when its write call
-    // returns and a failed frame leaves nothing behind in a buffer.
+// Unbuffered, so a frame is on its way to the disk when its write call
+// returns and a failed frame leaves nothing behind in a buffer.
+common::unique_file unbuffered(common::unique_file file) {
     if (file) std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return file;
+}
+
+common::unique_file open_unbuffered(const char* name) { return unbuffered(common::open_file(name, "ab")); }
+
+// The file for appending if it is there; nothing when it is not, or cannot
+// be opened (open() then says so).
+common::unique_file open_existing(const char* name) {
+    const int descriptor = ::open(name, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    common::unique_file file(::fdopen(descriptor, "ab"));
+    if (!file) ::close(descriptor);
+    return unbuffered(std::move(file));
+}
+
+// Held until the file is closed at the end of the run. A file system that
+// takes no locks leaves the files unguarded, as before.
+void lock_for_the_run(const common::unique_file& file, const char* name) {
+    if (!file) return;
+    int result = 0;
+    while ((result = ::flock(fileno(file.get()), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    if (result != 0 && errno == EWOULDBLOCK) {
+        throw error(std::string(name) +
+                    " is in use by another run of quarnel in this folder; nothing was written. Wait for that run to "
+                    "end, or give each run a folder of its own");
+    }
 }
 
 error write_failure(const char* name, int code) {
@@ -22,9 +50,22 @@ error write_failure(const char* name, int code) {
 
 }  // namespace
 
+void stream_files::claim() {
+    bin_ = open_existing(stream_bin_name);
+    tap_ = open_existing(stream_tap_name);
+    lock_for_the_run(bin_, stream_bin_name);
+    lock_for_the_run(tap_, stream_tap_name);
+}
+
 void stream_files::open() {
-    bin_ = open_unbuffered(stream_bin_name);
-    if (bin_) tap_ = open_unbuffered(stream_tap_name);
+    if (!bin_) {
+        bin_ = open_unbuffered(stream_bin_name);
+        lock_for_the_run(bin_, stream_bin_name);
+    }
+    if (bin_ && !tap_) {
+        tap_ = open_unbuffered(stream_tap_name);
+        lock_for_the_run(tap_, stream_tap_name);
+    }
     if (!bin_ || !tap_) throw error("Cannot create output files");
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "formats/c64_screen.h"
 #include "formats/stream_record.h"
 #include "scrview/readers.h"
@@ -16,6 +18,13 @@ std::optional<file_kind> detect_kind(std::span<const std::uint8_t> file, int c64
     if (file.size() >= stream::attribute_size + stream::name_block_size &&
         stream::is_name_block(file.subspan(stream::attribute_size, stream::name_block_size))) {
         return file_kind::stream_bin;
+    }
+    // Other blocks in front (a loader, a program): the blocks chain by
+    // their length words and at least one is a sound standard header.
+    const tape::tap_contents tap = tape::read_tap(file);
+    if (std::ranges::any_of(tap.blocks,
+                            [](const tape::block& b) { return b.checksum_ok && tape::read_code_header(b); })) {
+        return file_kind::tap;
     }
     if (!file.empty() && file.size() % (2 * formats::c64_screen::screen_size(c64_attr_height)) == 0) {
         return file_kind::c64_raw;

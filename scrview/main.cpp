@@ -18,6 +18,7 @@
 
 #include "common/number.h"
 #include "common/output_folder.h"
+#include "common/signals.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
 #include "scrview/printable.h"
@@ -198,8 +199,14 @@ private:
         }
         const scrview::reading reading = scrview::read_as(*kind, input.bytes, options_.attr_height);
         for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
-        if (reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty() &&
-            reading.problems.empty()) {
+        for (const scrview::problem& p : reading.skipped) tell(p.where, p.message);
+        const bool empty = reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty();
+        if (empty && reading.problems.empty()) {
+            // Only other programs' blocks: said already, and nothing to export.
+            if (!reading.skipped.empty()) {
+                report(reading);
+                return;
+            }
             fail("", "the file holds no picture or frame");
         }
         const scrview::input_file file{input_.path, input_.stem, reading};
@@ -224,10 +231,14 @@ private:
     std::string printable_path() const { return scrview::printable_path(input_.path); }
 
     bool fail(const std::string& where, const std::string& message) {
-        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(),
-                     where.empty() ? "" : ": ", message.c_str());
+        tell(where, message);
         sound_ = false;
         return false;
+    }
+
+    void tell(const std::string& where, const std::string& message) const {
+        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(),
+                     where.empty() ? "" : ": ", message.c_str());
     }
 
     void report(const scrview::reading& reading) {
@@ -250,6 +261,11 @@ private:
 };
 
 int run(int argc, char** argv) {
+    common::ignore_size_limit_signal();
+    // Each file is written whole under a temporary name: an interrupt waits
+    // for the one on its way.
+    common::end_run_on_interrupt(
+        [](int signal_number) { std::fprintf(stderr, "scrview: interrupted (%s)\n", strsignal(signal_number)); });
     std::vector<std::string> files;
     const options chosen = parse_options(argc, argv, files);
     std::error_code error;

@@ -1,8 +1,12 @@
 // TAP images: CODE block pairs. Screens (loading into display memory) come
 // two per picture, the odd screen first; stream frames one per frame,
-// samples before attributes.
+// samples before attributes. Blocks of other programs (a loader in front of
+// a stream, the slideshow's program and viewer) are passed over and named.
 
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "formats/stream_record.h"
 #include "formats/zx_screen.h"
@@ -80,6 +84,100 @@ pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std
     return check;
 }
 
+std::string padded_name(std::string_view name) {
+    std::string field(name.substr(0, tape::name_size));
+    field.resize(tape::name_size, ' ');
+    return field;
+}
+
+bool is_screen(const tape::code_header& header) {
+    return header.start_address == zx::load_address && zx::attr_height_of_size(header.data_length);
+}
+
+bool is_frame(const tape::code_header& header) {
+    return header.start_address == stream::load_address && header.data_length == stream::tap_data_size;
+}
+
+// A header of ours names a screen or a stream frame, by its name or by its
+// shape; one that bears our name but is not laid out as ours is damage.
+bool is_ours(const tape::code_header& header) {
+    if (header.name == padded_name(zx::tape_name) || header.name == padded_name(stream::tape_name)) return true;
+    return header.type == tape::code_file_type && (is_screen(header) || is_frame(header));
+}
+
+std::string header_text(const tape::code_header& header) {
+    const std::string_view stored = header.name;
+    const std::string name = "\"" + printable_name(stored.substr(0, stored.find_last_not_of(' ') + 1)) + "\"";
+    switch (header.type) {
+    case tape::program_file_type: return "program " + name;
+    case 1: return "number array " + name;
+    case 2: return "character array " + name;
+    case tape::code_file_type:
+        return "CODE " + name + " of " + std::to_string(header.data_length) + " bytes at " +
+               std::to_string(header.start_address);
+    default: return "file of type " + std::to_string(header.type) + " " + name;
+    }
+}
+
+// How many blocks from `i` on belong to another program: a sound header
+// that is not ours with its data block, or one sound block without a
+// header (a loader's own). Damaged blocks are faults, whoever wrote them.
+std::size_t foreign_blocks(const std::vector<tape::block>& blocks, std::size_t i) {
+    const tape::block& first = blocks[i];
+    if (!first.checksum_ok) return 0;
+    const auto header = tape::read_code_header(first);
+    if (!header) return 1;
+    if (is_ours(*header)) return 0;
+    const bool data_follows =
+        i + 1 < blocks.size() && blocks[i + 1].flag != tape::header_flag && blocks[i + 1].checksum_ok;
+    return data_follows ? 2 : 1;
+}
+
+// Consecutive foreign blocks, told in one line.
+class foreign_run {
+public:
+    void add(const std::vector<tape::block>& blocks, std::size_t i, std::size_t count) {
+        if (count_ == 0) first_ = i;
+        count_ += count;
+        if (const auto header = tape::read_code_header(blocks[i])) {
+            end_headerless();
+            items_.push_back(header_text(*header));
+        } else {
+            ++headerless_;
+            headerless_bytes_ = blocks[i].contents.size();
+        }
+    }
+
+    void end(std::vector<problem>& skipped) {
+        if (count_ == 0) return;
+        end_headerless();
+        std::string where = count_ == 1
+                                ? block_name(first_)
+                                : "blocks " + std::to_string(first_ + 1) + " to " + std::to_string(first_ + count_);
+        std::string message =
+            count_ == 1 ? "not a picture or stream frame, skipped: " : "not pictures or stream frames, skipped: ";
+        for (std::size_t n = 0; n < items_.size(); ++n) message += (n == 0 ? "" : ", ") + items_[n];
+        skipped.push_back({std::move(where), std::move(message)});
+        *this = foreign_run();
+    }
+
+private:
+    void end_headerless() {
+        if (headerless_ == 1) {
+            items_.push_back("a headerless block of " + std::to_string(headerless_bytes_) + " bytes");
+        } else if (headerless_ > 1) {
+            items_.push_back(std::to_string(headerless_) + " headerless blocks");
+        }
+        headerless_ = 0;
+    }
+
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+    std::vector<std::string> items_;
+    std::size_t headerless_ = 0;
+    std::size_t headerless_bytes_ = 0;
+};
+
 }  // namespace
 
 reading read_tap_file(std::span<const std::uint8_t> file) {
@@ -96,15 +194,21 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
     std::map<std::size_t, screen_slot> screens;
     std::size_t screen_count = 0;
 
+    foreign_run foreign;
     std::size_t i = 0;
     while (i < blocks.size()) {
+        if (const std::size_t count = foreign_blocks(blocks, i); count > 0) {
+            foreign.add(blocks, i, count);
+            i += count;
+            continue;
+        }
+        foreign.end(result.skipped);
         const pair_check pair = check_pair(blocks, i, result.problems);
         if (pair.header) {
             const tape::code_header& header = *pair.header;
             const std::optional<int> attr_height = zx::attr_height_of_size(header.data_length);
-            const bool screen = header.start_address == zx::load_address && attr_height;
-            const bool frame =
-                header.start_address == stream::load_address && header.data_length == stream::tap_data_size;
+            const bool screen = is_screen(header);
+            const bool frame = is_frame(header);
             if (!screen && !frame) {
                 result.problems.push_back({block_name(i), "CODE \"" + printable_name(header.name) + "\" of " +
                                                               std::to_string(header.data_length) + " bytes at " +
@@ -122,6 +226,7 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
         }
         i += pair.blocks_used;
     }
+    foreign.end(result.skipped);
     if (!tap.error.empty()) result.problems.push_back({"", tap.error});
 
     for (std::size_t picture = 0; 2 * picture < screen_count; ++picture) {

@@ -36,10 +36,14 @@ struct reading {
     std::vector<screen_pair> c64_pictures;
     std::vector<stream_frame> frames;
     std::vector<problem> problems;
+    // Runs of blocks that are neither pictures nor stream frames (a loader,
+    // a program, a viewer), one line each; passed over without a fault.
+    std::vector<problem> skipped;
 };
 
-// The kind a file's content and size fit, if any. C-64 files fit only by
-// their size, for the attribute height given.
+// The kind a file's content and size fit, if any. A TAP file is known by
+// its blocks, whatever comes first; C-64 files fit only by their size, for
+// the attribute height given.
 std::optional<file_kind> detect_kind(std::span<const std::uint8_t> file, int c64_attr_height);
 
 // The reader of `kind`; C-64 screens are read with the attribute height given.

@@ -1,5 +1,11 @@
 #include "tape/tap_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
 #include "common/little_endian.h"
 #include "tape/tape.h"
 
@@ -43,6 +49,24 @@ tap_contents read_tap(std::span<const std::uint8_t> file) {
         offset += 2 + length;
     }
     return result;
+}
+
+std::optional<std::uint64_t> find_cut_block(int descriptor) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t at = 0;
+    while (at < size) {
+        if (size - at < 2) return at;
+        std::array<std::uint8_t, 2> word{};
+        ssize_t got = 0;
+        while ((got = pread(descriptor, word.data(), word.size(), static_cast<off_t>(at))) < 0 && errno == EINTR) {}
+        if (got != 2) return std::nullopt;
+        const std::uint64_t next = at + 2 + common::read_word(word, 0);
+        if (next > size) return at;
+        at = next;
+    }
+    return std::nullopt;
 }
 
 std::optional<code_header> read_code_header(const block& header_block) {

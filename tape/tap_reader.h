@@ -30,6 +30,13 @@ struct tap_contents {
 // Blocks are numbered from 1 in messages, as tape lists show them.
 tap_contents read_tap(std::span<const std::uint8_t> file);
 
+// Where a TAP file on disk stops being whole: the offset of the block that
+// runs past its end (its length word or its body cut short), or nothing
+// when its last block ends with the file. Only the length words are read,
+// through `descriptor`; what is not a regular file, or cannot be read,
+// gives nothing.
+std::optional<std::uint64_t> find_cut_block(int descriptor);
+
 // The contents of a standard header block: what a CODE file says of itself.
 struct code_header {
     std::uint8_t type = 0;  // 3 for CODE

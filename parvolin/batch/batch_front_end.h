@@ -4,6 +4,7 @@
 // preview of what the eye sees.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ public:
     // The picture the sequence is given next, with the name of its preview.
     void next_picture(const common::named_input& picture) { picture_ = picture; }
 
+    // Called once the picture's decoded words are freed: the moment to
+    // begin reading the next picture.
+    void when_source_freed(std::function<void()> call) { source_freed_ = std::move(call); }
+    void source_freed() override {
+        if (source_freed_) source_freed_();
+    }
+
     // A given region whose corner lies outside the picture is refused,
     // with a line naming the picture.
     std::optional<selection> choose_region(const std::string& name, const source_picture& picture) override;
@@ -38,6 +46,7 @@ private:
     std::FILE* out_;
     std::unique_ptr<common::output_folder> previews_;
     common::named_input picture_;
+    std::function<void()> source_freed_;
 };
 
 }  // namespace parvolin

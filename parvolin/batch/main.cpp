@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/output_folder.h"
+#include "common/signals.h"
 #include "common/unique_file.h"
 #include "parvolin/batch/batch_front_end.h"
 #include "parvolin/batch/batch_options.h"
@@ -20,17 +21,23 @@
 namespace {
 
 // Says why a picture could not be converted, where parvolin's window
-// would have ended the run; true when it was converted.
+// would have ended the run; true when it was converted. A picture whose file
+// is damaged only after its data was converted and saved: the line says so
+// in words of its own, so that nobody converts it again.
 bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_outcome outcome, std::FILE* out) {
     if (outcome == parvolin::picture_outcome::undecodable && picture.read_error != 0) {
         std::fprintf(out, "Cannot read image: %s (%s)\n", picture.name.c_str(), std::strerror(picture.read_error));
     } else if (outcome == parvolin::picture_outcome::undecodable) {
         std::fprintf(out, "Cannot decode image: %s (%s)\n", picture.name.c_str(), picture.failure->c_str());
+    } else if (outcome == parvolin::picture_outcome::saved_with_damage) {
+        std::fprintf(out, "Saved despite damage after the image data: %s (%s)\n", picture.name.c_str(),
+                     picture.failure->c_str());
     }
-    return outcome == parvolin::picture_outcome::saved;
+    return outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage;
 }
 
 int run(int argc, char** argv) {
+    common::ignore_size_limit_signal();
     parvolin::batch_options options;
     parvolin::command_line line = parvolin::read_command_line(
         argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);
@@ -45,7 +52,9 @@ int run(int argc, char** argv) {
     parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
     const std::vector<std::string> names(argv + line.first_picture, argv + argc);
     const std::vector<common::named_input> named = common::name_inputs(names);
+    parvolin::end_run_on_interrupt(sequence, config.out_name);
     parvolin::picture_queue pictures(names);
+    front_end.when_source_freed([&pictures] { pictures.read_ahead(); });
     bool all_converted = true;
     for (const common::named_input& input : named) {
         std::optional<parvolin::loaded_picture> picture = pictures.next();

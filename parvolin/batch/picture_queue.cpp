@@ -16,12 +16,11 @@ std::optional<loaded_picture> picture_queue::next() {
     if (next_ >= names_.size()) return std::nullopt;
     loaded_picture picture = ahead_.valid() ? ahead_.get() : load_picture(names_[next_]);
     ++next_;
-    read_ahead();
     return picture;
 }
 
 void picture_queue::read_ahead() {
-    if (next_ >= names_.size()) return;
+    if (next_ >= names_.size() || ahead_.valid()) return;
     try {
         ahead_ = std::async(std::launch::async, [name = names_[next_]] { return load_picture(name); });
     } catch (const std::system_error&) {

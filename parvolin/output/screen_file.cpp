@@ -1,7 +1,14 @@
 #include "parvolin/output/screen_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "formats/c64_screen.h"
 #include "formats/zx_screen.h"
+#include "tape/tap_reader.h"
 
 namespace parvolin {
 namespace {
@@ -30,10 +37,42 @@ std::vector<std::uint8_t> attribute_bytes(const settings& config, const cell_tab
     return bytes;
 }
 
+// Every C-64 screen, of any cell height, is 8000 bitmap bytes and 8000 /
+// attr_height colour bytes: a whole number of thousands.
+constexpr std::int64_t c64_screen_unit = 1000;
+
+// A file that ends inside a block (a run killed mid-write by an earlier
+// version, a copy cut short) would hide every picture appended after it
+// from whatever reads the tape; the file is refused before anything is
+// written, while the lock keeps other runs from appending meanwhile.
+void check_output_end(const settings& config, std::FILE* file) {
+    // Pipes and devices have no end to look at, and are not opened twice.
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const common::file_lock lock(fileno(file));
+    const std::string& name = config.out_name;
+    if (config.vic) {
+        const std::int64_t size = common::file_size(file);
+        if (size < 0 || size % c64_screen_unit == 0) return;
+        err(name + " ends inside a screen: its " + std::to_string(size) +
+            " bytes are no whole number of C-64 screens, which take a whole number of 1000 bytes each. Nothing "
+            "was written; cut the file back to its whole screens or name another output file with -o");
+    }
+    const int reader = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0) return;
+    const std::optional<std::uint64_t> cut = tape::find_cut_block(reader);
+    ::close(reader);
+    if (!cut) return;
+    const std::string offset = std::to_string(*cut);
+    err(name + " ends inside a block: the block at byte " + offset +
+        " runs past the end of the file. Nothing was written; cut the file back to its whole blocks (truncate -s " +
+        offset + " " + name + ") or name another output file with -o");
+}
+
 }  // namespace
 
 tape::tape_header prepare_tape_header(const settings& config) {
-    tape::tape_header header = tape::make_code_header("Parvolin \xAA", 0, zx::load_address, tape::code_parameter);
+    tape::tape_header header = tape::make_code_header(zx::tape_name, 0, zx::load_address, tape::code_parameter);
     // Bitmap plus attributes: both lengths are whole multiples of 256.
     const auto high = static_cast<std::uint8_t>(config.width * config.height / 2048 / config.attr_height + 24);
     header[tape::data_length_offset + 1] = high;
@@ -74,20 +113,18 @@ std::vector<std::uint8_t> encode_screens(const settings& config, const tape::tap
 common::unique_file open_output_file(const settings& config) {
     common::unique_file file = common::open_file(config.out_name.c_str(), "ab");
     if (!file) err("Cannot open output file");
+    check_output_end(config, file.get());
     return file;
 }
 
 void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
                    std::FILE* out) {
     const std::vector<std::uint8_t> bytes = encode_screens(config, header, cells);
-    const std::int64_t size = common::file_size(file);
-    // A full disk often shows only when the buffer is flushed. Half a
-    // picture left behind would put every picture a later run appends out
-    // of step with the blocks, so the file goes back to its last whole one.
-    if (!common::write_bytes(file, bytes) || !common::flush_checked(file)) {
-        common::cut_back(file, size);
-        err("Cannot write output file");
-    }
+    // Half a picture left behind would put every picture a later run
+    // appends out of step with the blocks: the picture goes out in one
+    // write under the file's lock, or the file goes back to its last whole
+    // one.
+    if (!common::append_whole(file, bytes)) err("Cannot write output file");
     std::fprintf(out, "saved.\n");
 }
 

@@ -27,11 +27,13 @@ std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table&
 std::vector<std::uint8_t> encode_screens(const settings& config, const tape::tape_header& header,
                                          const cell_table& cells);
 
-// Opened for appending: every run adds its pictures after those already there.
+// Opened for appending: every run adds its pictures after those already
+// there. A file that ends inside a block (inside a screen, for the C-64)
+// is refused with a line that says where and what to do.
 common::unique_file open_output_file(const settings& config);
 
-// Appends the picture's screens and prints "saved.\n" once the file has
-// taken every byte.
+// Appends the picture's screens, whole or not at all and never mixed with
+// another run's, and prints "saved.\n" once the file has taken every byte.
 void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
                    std::FILE* out);
 

@@ -1,11 +1,13 @@
 #include "parvolin/picture/picture_sequence.h"
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
+#include "common/signals.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/settings/err.h"
 
@@ -112,16 +114,33 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     observer_list observers({&report_, &front_end});
     conversion_.scale(*picture.picture, *region, observers);
     picture.picture.reset();
+    front_end.source_freed();
     front_end.convert(conversion_, observers);
-    write_screens(conversion_.config(), header_, conversion_.cells(), output_, out_);
-    front_end.saved(picture.name, conversion_);
+    {
+        // An interrupt waits for the picture and its preview.
+        const common::whole_write whole;
+        write_screens(conversion_.config(), header_, conversion_.cells(), output_, out_);
+        ++saved_;
+        front_end.saved(picture.name, conversion_);
+    }
     try {
         decoder.finish();
     } catch (const fatal_error& error) {
         picture.failure = error.message;
-        return picture_outcome::undecodable;
+        return picture_outcome::saved_with_damage;
     }
     return picture_outcome::saved;
+}
+
+void end_run_on_interrupt(const picture_sequence& sequence, const std::string& output_name) {
+    common::end_run_on_interrupt([&sequence, output_name](int signal_number) {
+        const std::size_t saved = sequence.saved();
+        const std::string cause = std::string("Interrupted (") + strsignal(signal_number) + ")";
+        print_error_line(saved == 0
+                             ? cause + " before any picture was saved to " + output_name
+                             : cause + " after " + std::to_string(saved) +
+                                   (saved == 1 ? " picture was" : " pictures were") + " saved to " + output_name);
+    });
 }
 
 }  // namespace parvolin

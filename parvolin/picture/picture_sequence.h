@@ -5,6 +5,7 @@
 // benchmarks run this sequence; what differs between them (a window and
 // the user's keys, or a region rule) is a picture_front_end.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     // The region of the decoded picture to convert, or nothing to skip the
     // picture (the front end has said why).
     virtual std::optional<selection> choose_region(const std::string& name, const source_picture& picture) = 0;
+    // The decoded words of the picture are freed: the scaled picture is
+    // all the conversion needs from here on.
+    virtual void source_freed() {}
     // The scaled picture waits in the converter: runs the conversion
     // (conversion.convert with `observer`) and returns once the screens
     // are to be saved.
@@ -76,9 +80,12 @@ enum class picture_outcome {
     not_opened,
     no_memory,
     // The library gave up on the file (its message in `failure` of the
-    // loaded picture); when that happens only after the last scanline, the
-    // screens have been saved already.
+    // loaded picture); nothing was saved.
     undecodable,
+    // The screens were saved, then the library gave up on what follows the
+    // picture's data in the file (a second frame header, say): its message
+    // is in `failure`.
+    saved_with_damage,
     // The front end chose no region.
     refused,
 };
@@ -106,12 +113,22 @@ public:
     // throws fatal_error, the file cut back to its last whole picture.
     picture_outcome run(loaded_picture& picture, picture_front_end& front_end);
 
+    // Pictures this sequence has put into the output file. Read from any
+    // thread.
+    std::size_t saved() const { return saved_; }
+
 private:
     converter& conversion_;
     const tape::tape_header& header_;
     std::FILE* output_;
     std::FILE* out_;
     text_report report_;
+    std::atomic<std::size_t> saved_{0};
 };
+
+// SIGINT, SIGTERM and SIGHUP end the run once the picture being written
+// (and its preview) is whole in the file, with one error line that says how
+// far the run came. Call before any thread starts.
+void end_run_on_interrupt(const picture_sequence& sequence, const std::string& output_name);
 
 }  // namespace parvolin

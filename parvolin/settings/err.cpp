@@ -9,12 +9,16 @@ namespace parvolin {
 namespace {
 
 int fail(const char* message) {
-    std::printf("\nERROR: %s\n", message);
-    std::fflush(stdout);
+    print_error_line(message);
     return 1;
 }
 
 }  // namespace
+
+void print_error_line(const std::string& message) {
+    std::printf("\nERROR: %s\n", message.c_str());
+    std::fflush(stdout);
+}
 
 void err(std::string message) { throw fatal_error{std::move(message)}; }
 

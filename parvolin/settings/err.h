@@ -24,4 +24,8 @@ struct fatal_error {
 // flushed either way.
 int run_guarded(const std::function<int()>& body);
 
+// The same error line for a run that ends from outside its body (an
+// interrupt); standard output is flushed.
+void print_error_line(const std::string& message);
+
 }  // namespace parvolin

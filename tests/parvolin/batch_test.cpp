@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "parvolin/batch/batch_options.h"
@@ -148,6 +158,23 @@ TEST(BatchCommandLine, HelpAndVersionAsGnuProgramsGiveThem) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, error_line(parvolin_test::bad_height));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The manual's DIAGNOSTICS list every refusal of the switches parvolin
+// does not have (found missing: the upper limit of --region).
+TEST(BatchCommandLine, TheManualListsEveryRefusalOfTheBatchSwitches) {
+    std::ifstream file(BATCH_MANUAL);
+    std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(manual.empty());
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at)) {
+        manual.replace(at, 2, "-");
+    }
+    const std::string diagnostics = manual.substr(manual.find(".SH DIAGNOSTICS"));
+    for (const std::string& refusal :
+         {bad_region, narrow_region, std::string("Region too wide in --region switch"),
+          std::string("No folder in --preview switch"), std::string("Cannot make preview folder ")}) {
+        EXPECT_NE(diagnostics.find(".B \"" + refusal), std::string::npos) << refusal;
+    }
 }
 
 // A pattern in which every pixel differs, so that a region in the wrong
@@ -301,6 +328,72 @@ TEST(BatchPictures, WhatCannotBeReadIsReportedAndSkipped) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
 }
 
+// The bytes of a JPEG file with `segment` put in front of its end marker.
+std::vector<std::uint8_t> with_segment_before_the_end(std::vector<std::uint8_t> jpeg,
+                                                      const std::vector<std::uint8_t>& segment) {
+    jpeg.insert(jpeg.end() - 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// Found by a user: a file damaged after its picture data (a second frame or
+// scan header before the end) was converted and saved, then reported with
+// the line that means "skipped", so a script that retried the failures
+// saved it twice. The line now says it was saved, and why it is odd.
+TEST(BatchPictures, APictureDamagedAfterItsDataIsSavedAndSaidSo) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "good.jpg", 320, 240);
+    const auto good = test_support::read_file(dir / "good.jpg");
+    // A second frame header (SOF0 of an 8 x 8 grey picture) or scan header
+    // (SOS of one component) where the end marker belongs.
+    test_support::write_file(dir / "frame.jpg",
+                             with_segment_before_the_end(good, {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0}));
+    test_support::write_file(dir / "scan.jpg",
+                             with_segment_before_the_end(good, {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0}));
+    const auto config = configure({"a.jpg"});
+    const auto run = run_batch(dir, {"frame.jpg", "scan.jpg"});
+    EXPECT_EQ(run.status, 0) << "every picture was converted and saved";
+    const std::string converted = parvolin_test::settings_report(config, 320, 240) +
+                                  "Selection: 0..319 x 0..239\nScaling: 80% to 256 x 192\n"
+                                  "Mapped, dithered, ordered, saved.\n";
+    const auto saved_despite = [](const std::string& name, const std::string& reason) {
+        return "Saved despite damage after the image data: " + name + " (" + reason + ")\n";
+    };
+    EXPECT_EQ(run.out, banner(config) + "\nImage: frame.jpg\n" + converted +
+                           saved_despite("frame.jpg", "Invalid JPEG file structure: two SOF markers") +
+                           "\nImage: scan.jpg\n" + converted +
+                           saved_despite("scan.jpg", "Didn't expect more than one scan"));
+    EXPECT_EQ(run.out.find("Cannot decode image"), std::string::npos);
+    const std::vector<std::uint8_t> picture = library_bytes(config, dir / "good.jpg", {0, 0, 320});
+    std::vector<std::uint8_t> expected = picture;
+    expected.insert(expected.end(), picture.begin(), picture.end());
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected);
+}
+
+// Found by a user: two large photos took twice the memory of one, as the
+// second was decoded while the first was still held whole, so under a
+// memory limit the second failed though each converted alone. The next
+// photo is now read only once the current one is scaled and freed. Peak
+// resident memory, one photo against two (each 80 MB decoded); the
+// sanitizers' own memory would hide the difference.
+TEST(BatchPictures, TwoLargePhotosTakeTheMemoryOfOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory outweighs the photos";
+#endif
+    constexpr int width = 5000, height = 4000;
+    constexpr long decoded_kb = long{width} * height * 4 / 1024;
+    test_support::scratch_dir dir;
+    parvolin_test::write_jpeg(dir / "a.jpg", width, height, 3, JCS_RGB,
+                              [](int x, int y, int k) { return static_cast<std::uint8_t>(x / 16 + y / 16 + k * 60); });
+    std::filesystem::copy_file(dir / "a.jpg", dir / "b.jpg");
+    const auto one = run_batch(dir, {"-o/dev/null", "a.jpg"});
+    const auto two = run_batch(dir, {"-o/dev/null", "a.jpg", "b.jpg"});
+    ASSERT_EQ(one.status, 0) << one.out;
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_GT(one.peak_memory_kb, decoded_kb);
+    EXPECT_LT(two.peak_memory_kb, one.peak_memory_kb + decoded_kb / 4)
+        << "one photo: " << one.peak_memory_kb << " kB, two: " << two.peak_memory_kb << " kB";
+}
+
 // A write that fails stops the run as in parvolin; the file ends with the
 // last whole picture.
 TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
@@ -380,6 +473,20 @@ TEST(BatchPreview, WhatTheEyeSeesAsScrviewShowsIt) {
     }
 }
 
+// Found by a user: a photo of a long but legal name stopped the batch with
+// "File name too long", as the preview's temporary name was 8 bytes longer
+// than the preview's own.
+TEST(BatchPreview, PhotosOfTheLongestNamesGetTheirPreviews) {
+    test_support::scratch_dir dir;
+    const std::string stem(251, 'p');  // the preview's name is 255 bytes long
+    write_pattern(dir / (stem + ".jpg"), 320, 240);
+    const auto run = run_batch(dir, {"--preview", "shots", stem + ".jpg"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (stem + ".png")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shots"), std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);
@@ -430,6 +537,220 @@ TEST(BatchMix, LightMixesConvertAsTheLibraryWithLightMixes) {
 
     EXPECT_EQ(run_batch(dir, {"-oaverage.tap", "--mix=average", "photo.jpg"}).status, 0);
     EXPECT_EQ(test_support::read_file(dir / "average.tap"), average);
+}
+
+// --- interrupts, limits and other runs ------------------------------------------------
+
+// The output file as a named pipe that holds 4096 bytes: a picture then
+// goes out in several steps, and the test says when each may go on.
+class narrow_pipe {
+public:
+    explicit narrow_pipe(const std::filesystem::path& path) {
+        if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader_ < 0 || fcntl(reader_, F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("cannot set up the pipe");
+    }
+    ~narrow_pipe() { close(reader_); }
+    narrow_pipe(const narrow_pipe&) = delete;
+    narrow_pipe& operator=(const narrow_pipe&) = delete;
+
+    // True once the pipe is full, so that its writer waits inside a write.
+    bool wait_until_full() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int waiting = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ioctl(reader_, FIONREAD, &waiting) == 0 && waiting >= 4096) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // Everything written until the last writer closes the pipe.
+    std::vector<std::uint8_t> drain() const {
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t buffer[4096];
+        for (;;) {
+            pollfd ready{reader_, POLLIN, 0};
+            if (poll(&ready, 1, 60000) <= 0) return bytes;
+            const ssize_t got = read(reader_, buffer, sizeof buffer);
+            if (got == 0) return bytes;
+            if (got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+        }
+    }
+
+private:
+    int reader_ = -1;
+};
+
+std::string last_line(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+test_support::run_options batch_options_in(const test_support::scratch_dir& dir) {
+    test_support::run_options options;
+    options.cwd = dir.path();
+    options.environment.push_back("DISPLAY");
+    return options;
+}
+
+// Found by a user: Ctrl-C between the writes of a picture left half of it
+// in the file, and the next run appended behind it. An interrupt now waits
+// for the picture being written, then ends the run with one line.
+TEST(BatchSignals, AnInterruptDuringAWriteLetsThePictureFinishAndEndsTheRun) {
+    test_support::scratch_dir made;
+    write_pattern(made / "a.jpg", 320, 240);
+    const std::vector<std::uint8_t> picture = library_bytes(configure({"a.jpg"}), made / "a.jpg", {0, 0, 320});
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        test_support::scratch_dir dir;
+        std::filesystem::copy_file(made / "a.jpg", dir / "a.jpg");
+        const narrow_pipe output(dir / "out.tap");
+        test_support::running_program batch(program, {"-oout.tap", "a.jpg", "a.jpg"}, batch_options_in(dir));
+        ASSERT_TRUE(output.wait_until_full());
+        batch.send(signal_number);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::vector<std::uint8_t> written = output.drain();
+        const auto run = batch.finish(std::chrono::seconds(60));
+        EXPECT_FALSE(run.signalled);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(last_line(run.out), std::string("ERROR: Interrupted (") + strsignal(signal_number) +
+                                          ") after 1 picture was saved to out.tap\n");
+        EXPECT_TRUE(written == picture) << written.size() << " bytes";
+    }
+}
+
+// Found by a user: runs started at once over one tape (xargs -P) mixed
+// their writes, and both ended with status 0. Each picture now lands whole
+// while the other run waits.
+TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    write_pattern(dir / "b.jpg", 400, 300);
+    const auto config = configure({"a.jpg"});
+    std::vector<std::uint8_t> expected = library_bytes(config, dir / "a.jpg", {0, 0, 320});
+    const std::vector<std::uint8_t> second = library_bytes(config, dir / "b.jpg", {0, 0, 400});
+    expected.insert(expected.end(), second.begin(), second.end());
+
+    const narrow_pipe output(dir / "out.tap");
+    test_support::running_program first(program, {"-oout.tap", "a.jpg"}, batch_options_in(dir));
+    ASSERT_TRUE(output.wait_until_full());
+    test_support::running_program other(program, {"-oout.tap", "b.jpg"}, batch_options_in(dir));
+    // The second run has reached the file: it waits for its lock, or (as
+    // an earlier version did) has converted its picture and is writing.
+    const std::string waiting = "-> FLOCK  ADVISORY  WRITE " + std::to_string(other.pid()) + " ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && other.out().find("ordered, ") == std::string::npos &&
+           read_text("/proc/locks").find(waiting) == std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<std::uint8_t> written = output.drain();
+    EXPECT_EQ(first.finish(std::chrono::seconds(60)).status, 0);
+    EXPECT_EQ(other.finish(std::chrono::seconds(60)).status, 0);
+    EXPECT_TRUE(written == expected) << written.size() << " bytes";
+}
+
+// A file that ends inside a block (a run killed by an earlier version, a
+// copy cut short) hides every picture appended after it: it is refused,
+// with what to do, before anything is written.
+TEST(BatchSignals, AnOutputFileThatEndsInsideABlockIsRefused) {
+    test_support::scratch_dir made;
+    write_pattern(made / "a.jpg", 320, 240);
+    const std::vector<std::uint8_t> zx = library_bytes(configure({"a.jpg"}), made / "a.jpg", {0, 0, 320});
+    // A C-64 picture of 8-line cells is 18000 bytes; what they hold does
+    // not matter to the check (and converting one is slow in the sanitizer
+    // builds).
+    const std::vector<std::uint8_t> c64(18000, 0x10);
+    auto cut = [](std::vector<std::uint8_t> bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    auto joined = [](std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
+    struct row {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::uint8_t> file;
+        std::string error;  // empty: appended to
+    };
+    const row rows[] = {
+        {"half a picture",
+         {"-oout.tap", "a.jpg"},
+         joined(zx, cut(zx, 8192)),
+         "out.tap ends inside a block: the block at byte 20832 runs past the end of the file. Nothing was written; "
+         "cut the file back to its whole blocks (truncate -s 20832 out.tap) or name another output file with -o"},
+        {"one byte of a length word",
+         {"-oout.tap", "a.jpg"},
+         joined(zx, {19}),
+         "out.tap ends inside a block: the block at byte 13874 runs past the end of the file. Nothing was written; "
+         "cut the file back to its whole blocks (truncate -s 13874 out.tap) or name another output file with -o"},
+        {"half a C-64 screen",
+         {"-v", "-oout.vic", "a.jpg"},
+         joined(c64, cut(c64, 4096)),
+         "out.vic ends inside a screen: its 22096 bytes are no whole number of C-64 screens, which take a whole "
+         "number of 1000 bytes each. Nothing was written; cut the file back to its whole screens or name another "
+         "output file with -o"},
+        {"whole pictures", {"-oout.tap", "a.jpg"}, zx, ""},
+        {"a loader block in front", {"-oout.tap", "a.jpg"}, joined({3, 0, 0xFF, 7, 0xF8}, zx), ""},
+        // Taken, and nothing to add: the picture is not there.
+        {"whole C-64 screens", {"-v", "-oout.vic", "missing.jpg"}, joined(c64, c64), ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::scratch_dir dir;
+        std::filesystem::copy_file(made / "a.jpg", dir / "a.jpg");
+        const std::filesystem::path file = dir / (r.args[0] == "-v" ? "out.vic" : "out.tap");
+        test_support::write_file(file, r.file);
+        const auto run = run_batch(dir, r.args);
+        if (r.error.empty()) {
+            EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+            const bool converted = r.args.back() == "a.jpg";
+            EXPECT_EQ(run.status, converted ? 0 : 1) << run.out;
+            EXPECT_EQ(test_support::read_file(file).size(), r.file.size() + (converted ? zx.size() : 0));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(last_line(run.out), "ERROR: " + r.error + "\n");
+            EXPECT_TRUE(test_support::read_file(file) == r.file) << "the file must be left as it was";
+        }
+    }
+}
+
+// Found by a user: SIGTERM while a preview was being written left its
+// temporary file in the folder. The traced program is held inside the
+// preview's write (strace delays the call that follows the temporary
+// file's creation) while the signal comes.
+TEST(BatchSignals, AnInterruptDuringAPreviewLeavesNoTemporaryFile) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    test_support::running_program traced(
+        STRACE_PROGRAM,
+        test_support::traced_with_delay(program, {"--preview", "shots", "a.jpg", "a.jpg"}, "fchmod", 1000000),
+        batch_options_in(dir));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto temporary_file_there = [&] {
+        return std::filesystem::is_directory(dir / "shots") && !std::filesystem::is_empty(dir / "shots");
+    };
+    while (!temporary_file_there() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(std::filesystem::exists(dir / "shots/a.png")) << "the preview's write was not held";
+    ASSERT_GT(traced.first_child(), 0);
+    kill(traced.first_child(), SIGTERM);
+    const auto run = traced.finish(std::chrono::seconds(60));
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(last_line(run.out), "ERROR: Interrupted (Terminated) after 1 picture was saved to parvolin.tap\n");
+    std::vector<std::string> previews;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+        previews.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(previews, std::vector<std::string>{"a.png"});
+    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/X.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -582,6 +583,30 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
         EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"),
                   default_selections(config, {dir / "first.jpg"}, depth));
     }
+}
+
+// Ctrl-C, or a kill, while the window waits for the user: the run ends at
+// once with one line, status 1, and the pictures saved before stay whole.
+TEST(Window, AnInterruptAtTheSelectionEndsTheRunAndKeepsThePicturesSavedBefore) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir dir;
+    write_pattern(dir / "first.jpg", 320, 240);
+    write_pattern(dir / "second.jpg", 400, 300);
+    const auto config = configure({"first.jpg"});
+    test_support::running_program parvolin(program, {"first.jpg", "second.jpg"}, screen.options(dir));
+    convert_default_selection(screen, "first.jpg");
+    screen.wait_for("second.jpg", selection_events);
+    parvolin.send(SIGTERM);
+    const auto run = parvolin.finish(program_end);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+                           "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n"
+                           "Mapped, dithered, ordered, saved.\n\nImage: second.jpg\n" +
+                           settings_report(config, 400, 300) +
+                           "\nERROR: Interrupted (Terminated) after 1 picture was saved to parvolin.tap\n");
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), default_selections(config, {dir / "first.jpg"}, depth));
 }
 
 // A 30-bit display: ten bits a component, packed by the visual's masks,

@@ -49,7 +49,9 @@ TEST(MatchingThreads, RowsSpreadOverThreadsStoreWhatOneSearchStores) {
 }
 
 // The queue hands the pictures out in their order, each read whole, large
-// ones read while small ones are taken and the other way round.
+// ones read while small ones are taken and the other way round; read ahead
+// when asked to (the batch asks once a picture's decoded words are freed),
+// else when their turn comes.
 TEST(PictureQueue, HandsOutEveryPictureInOrderReadWhole) {
     test_support::scratch_dir dir;
     const std::vector<std::pair<int, int>> sizes = {{1200, 900}, {40, 30}, {900, 700}, {20, 20}, {64, 48}};
@@ -67,6 +69,7 @@ TEST(PictureQueue, HandsOutEveryPictureInOrderReadWhole) {
         std::optional<parvolin::loaded_picture> picture = queue.next();
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->name, name);
+        if (!name.ends_with("p3.jpg")) queue.read_ahead();
         if (name.ends_with("missing.jpg")) {
             EXPECT_FALSE(picture->opened);
             continue;
@@ -80,6 +83,7 @@ TEST(PictureQueue, HandsOutEveryPictureInOrderReadWhole) {
     // Left while the next picture is still being read: the queue waits for it.
     parvolin::picture_queue left(names);
     EXPECT_TRUE(left.next());
+    left.read_ahead();
 }
 
 }  // namespace

@@ -642,6 +642,22 @@ TEST(QuarnelProgram, AFullDiskIsReportedAndLeavesNoHalfFrame) {
     }
 }
 
+// Found by a user: under `ulimit -f` (a quota, a small partition) the
+// system's signal killed the run in the middle of a frame, nothing said and
+// stream.bin a part of a record past its last whole frame.
+TEST(QuarnelProgram, AFileSizeLimitIsReportedAndLeavesNoHalfFrame) {
+    scratch_dir dir;
+    for (int n = 1; n <= 3; ++n) write_rgb_frame(dir, n, 64, 48, texture);
+    test_support::run_options options;
+    options.cwd = dir.path();
+    options.file_size_limit = 2 * bin_record + 1000;  // the third record does not fit
+    const auto run = test_support::run_program(QUARNEL_PROGRAM, range_with_all_switches(1, 3), options);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.ends_with(", ERROR: Cannot write stream.bin: File too large\n")) << run.out;
+    expect_exactly_the_frames_before(dir, 2);
+}
+
 TEST(QuarnelProgram, OutputFilesThatCannotBeOpenedAreRefusedAndTheOtherIsLeftAlone) {
     const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     struct row {
@@ -793,6 +809,16 @@ TEST(QuarnelThreads, TheWorkerCountMustBeAWholeNumber) {
         EXPECT_EQ(run.out, std::string("ERROR: QUARNEL_THREADS must be a whole number from 1 to 1024, not \"") +
                                setting + "\"\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "stream.bin"));
+    }
+    // Blanks around the number, and a sign, are no reason to refuse it.
+    for (const char* setting : {" 2", "+2", "2 ", " 2\n"}) {
+        SCOPED_TRACE(setting);
+        scratch_dir dir;
+        write_rgb_frame(dir, 1, 64, 48, texture);
+        write_rgb_frame(dir, 2, 64, 48, texture);
+        const auto run = run_quarnel(dir, {"1", "2"}, {std::string("QUARNEL_THREADS=") + setting});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(stream_bin(dir).size(), 2 * bin_record);
     }
 }
 
@@ -948,6 +974,42 @@ TEST(QuarnelProgram, AnInterruptStopsTheRunBetweenFrames) {
             EXPECT_TRUE(stream_tap(dir) == bytes_of(tap, 0, done * tap_record));
         }
     }
+}
+
+// Found by a user: two runs started in one folder (make -j) mixed their
+// frames in both files, and both ended with status 0. A run holds the files
+// until it ends; a second run meanwhile is refused and writes nothing.
+TEST(QuarnelProgram, ASecondRunInTheSameFolderIsRefusedWhileTheFirstRuns) {
+    constexpr int frame_count = 60;
+    scratch_dir dir;
+    write_rgb_frame(dir, 1, 640, 480, texture);
+    for (int n = 2; n <= frame_count; ++n) std::filesystem::copy_file(dir / frame_name(1), dir / frame_name(n));
+    write_rgb_frame(dir, frame_count + 1, 64, 48, flat({200, 100, 50}));
+    test_support::run_options options;
+    options.cwd = dir.path();
+    options.environment = {"QUARNEL_THREADS=1"};
+    test_support::running_program first(QUARNEL_PROGRAM, range_with_all_switches(1, frame_count), options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (frames_done(first.out()) < 1 && first.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto second = run_quarnel(dir, {std::to_string(frame_count + 1), std::to_string(frame_count + 1)});
+    ASSERT_TRUE(first.running()) << "the first run ended before the second began";
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.out,
+              "ERROR: stream.bin is in use by another run of quarnel in this folder; nothing was written. Wait for "
+              "that run to end, or give each run a folder of its own\n");
+    const auto run = first.finish(std::chrono::seconds(120));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(frames_done(run.out), static_cast<std::size_t>(frame_count));
+    EXPECT_EQ(stream_bin(dir).size(), frame_count * bin_record);
+    EXPECT_EQ(stream_tap(dir).size(), frame_count * tap_record);
+    const auto listing = test_support::list_tap(dir / "stream.tap");
+    EXPECT_EQ(listing.checksums_passed, 2 * frame_count) << listing.text;
+
+    // Once the first has ended, the second appends after its frames.
+    EXPECT_EQ(run_quarnel(dir, {std::to_string(frame_count + 1), std::to_string(frame_count + 1)}).status, 0);
+    EXPECT_EQ(stream_bin(dir).size(), (frame_count + 1) * bin_record);
 }
 
 }  // namespace

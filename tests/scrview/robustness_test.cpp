@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "tests/scrview/scrview_support.h"
 
@@ -78,10 +81,10 @@ TEST(ScrviewRobustness, InputsOfOneStemGetTheirOwnNames) {
 }
 
 // A file system that takes no more than a few kilobytes from the program:
-// `ulimit -f` with the signal it sends ignored, so that writes fail with
-// "File too large" as they fail with "No space left on device".
+// `ulimit -f`, whose signal the program must not die of, so that writes
+// fail with "File too large" as they fail with "No space left on device".
 test_support::run_result run_with_file_limit(const scratch_dir& dir, int blocks, const std::vector<std::string>& args) {
-    return run_shell(dir, "ulimit -f " + std::to_string(blocks) + "; trap '' XFSZ; exec \"$0\" \"$@\"", args);
+    return run_shell(dir, "ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"", args);
 }
 
 TEST(ScrviewRobustness, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
@@ -104,6 +107,47 @@ TEST(ScrviewRobustness, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     const auto empty_folder = run_with_file_limit(fresh, 2, {"--export", "png,scr", "-o", "out", "st.bin"});
     EXPECT_EQ(empty_folder.status, 1);
     EXPECT_EQ(files_in(fresh / "out"), 0u);
+}
+
+// Found by a user: a signal while a picture was being written left its
+// temporary file in the folder. The traced program is held just after the
+// temporary file's creation while SIGTERM comes: the picture is finished,
+// and the run ends there.
+TEST(ScrviewRobustness, AnInterruptLetsTheFileBeingWrittenFinishAndEndsTheRun) {
+    scratch_dir dir;
+    test_support::write_file(dir / "st.bin", stream_records(3));
+    test_support::run_options options;
+    options.cwd = dir.path();
+    test_support::running_program traced(
+        STRACE_PROGRAM, test_support::traced_with_delay(SCRVIEW_PROGRAM, {"-o", "out", "st.bin"}, "fchmod", 1000000),
+        options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(std::filesystem::is_directory(dir / "out") && files_in(dir / "out") > 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(std::filesystem::exists(dir / "out/st-00001.png")) << "the write was not held";
+    ASSERT_GT(traced.first_child(), 0);
+    kill(traced.first_child(), SIGTERM);
+    const auto run = traced.finish(std::chrono::seconds(60));
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "scrview: interrupted (Terminated)\n");
+    EXPECT_EQ(files_in(dir / "out"), 1u) << "the first picture, and no temporary file";
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/st-00001.png"));
+}
+
+// Found by a user: the temporary name is 8 bytes longer than the file's, so
+// names the folder takes failed with "File name too long". Here the contact
+// sheet's name is as long as a name may be (255 bytes).
+TEST(ScrviewRobustness, TheLongestNamesAFolderTakesAreWritten) {
+    scratch_dir dir;
+    const std::string stem(243, 's');
+    test_support::write_file(dir / (stem + ".bin"), stream_records(2));
+    const auto run = run_scrview(dir, {"-o", "out", stem + ".bin"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(files_in(dir / "out"), 3u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / (stem + "-contact.png")));
 }
 
 TEST(ScrviewRobustness, WrittenFilesGetTheUsualPermissions) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 #include "parvolin/settings/settings.h"
 #include "quarnel/encoder.h"
 #include "scrview/readers.h"
+#include "tape/tape.h"
 #include "tests/scrview/scrview_support.h"
 
 namespace {
@@ -331,6 +333,67 @@ TEST(ScrviewBadInput, EachFaultIsNamedAndTheSoundPicturesAreKept) {
             std::filesystem::exists(dir / (std::filesystem::path(c.file_name).stem().string() + "-001-blend.png")),
             c.first_picture_rendered);
     }
+}
+
+// Found by a user: quarnel's manual invites a loader in front of
+// stream.tap, and the slideshow tape starts with its program and viewer, but
+// scrview took only files that open with a CODE header. Blocks of other
+// programs are now passed over, named in one line, without a fault.
+TEST(ScrviewTapes, OtherProgramsBlocksArePassedOverAndNamed) {
+    std::vector<std::uint8_t> loader;
+    const std::vector<std::uint8_t> program = {0x00, 0x0A, 0x01, 0x00, 0x0D};
+    tape::append_block_pair(loader, tape::make_program_header("loader", 5, 10), program);
+    std::vector<std::uint8_t> frames = loader;
+    for (int n = 0; n < 2; ++n) {
+        const auto frame = quarnel::tap_record(quarnel::attribute_table{}, quarnel::sample_block{});
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    std::vector<std::uint8_t> pictures;
+    tape::append_block(pictures, tape::data_flag, std::vector<std::uint8_t>(300, 7));
+    const auto first = zx_picture_bytes(3), second = zx_picture_bytes(4);
+    pictures.insert(pictures.end(), first.begin(), first.end());
+    tape::append_block_pair(pictures, tape::make_code_header("music", 100, 40000, 32768),
+                            std::vector<std::uint8_t>(100, 1));
+    pictures.insert(pictures.end(), second.begin(), second.end());
+    struct row {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::string told;
+        std::vector<std::string> written;
+    };
+    const row rows[] = {
+        {"a loader in front of frames",
+         frames,
+         "scrview: x.tap: blocks 1 to 2: not pictures or stream frames, skipped: program \"loader\"\n",
+         {"x-00001.png", "x-00002.png", "x-contact.png"}},
+        {"pictures among other blocks",
+         pictures,
+         "scrview: x.tap: block 1: not a picture or stream frame, skipped: a headerless block of 300 bytes\n"
+         "scrview: x.tap: blocks 6 to 7: not pictures or stream frames, skipped: CODE \"music\" of 100 bytes at "
+         "40000\n",
+         {"x-001-blend.png", "x-002-even.png"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scratch_dir dir;
+        test_support::write_file(dir / "x.tap", r.file);
+        const auto run = run_scrview(dir, {"x.tap"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, r.told);
+        for (const std::string& name : r.written) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+
+    // The slideshow tape among the inputs of the next slideshow run: its own
+    // blocks are named, and the run goes on.
+    scratch_dir dir;
+    test_support::write_file(dir / "pv.tap", first);
+    ASSERT_EQ(run_scrview(dir, {"--export", "slideshow", "pv.tap"}).status, 0);
+    const auto again = run_scrview(dir, {"--export", "slideshow", "pv.tap", "pv-slideshow.tap"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err,
+              "scrview: pv-slideshow.tap: blocks 1 to 6: not pictures or stream frames, skipped: program "
+              "\"slideshow\", CODE \"viewer\" of 188 bytes at 32768, 2 headerless blocks\n");
+    EXPECT_NE(again.out.find("pv-slideshow.tap: 0 slideshow file(s) written to .\n"), std::string::npos) << again.out;
 }
 
 TEST(ScrviewBadInput, ReadersSurviveArbitraryDamage) {

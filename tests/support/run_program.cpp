@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -39,8 +40,6 @@ void prepare_child(const run_options& options, int in_fd, int out_fd, int err_fd
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     if (options.file_size_limit != 0) {
-        // Ignored across exec: a write past the limit then fails with EFBIG.
-        signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{options.file_size_limit, options.file_size_limit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
@@ -152,6 +151,9 @@ run_result run_program(const std::string& program, const std::vector<std::string
 run_result run_in_child(const std::function<int()>& body, const run_options& options) {
     return run_child(options, [&](int in_fd, int out_fd, int err_fd) {
         prepare_child(options, in_fd, out_fd, err_fd);
+        // Library code has no main to ignore it: a write past the limit
+        // fails with EFBIG instead of ending the child.
+        if (options.file_size_limit != 0) signal(SIGXFSZ, SIG_IGN);
         int status = 125;
         try {
             status = body();
@@ -196,6 +198,26 @@ bool running_program::running() {
 }
 
 std::string running_program::out() const { return read_text(files_ / "out"); }
+
+pid_t running_program::first_child() const {
+    const std::string pid = std::to_string(pid_);
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+std::vector<std::string> traced_with_delay(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& system_call, int delay_microseconds) {
+    std::vector<std::string> traced = {
+        "-f",   "-qq",
+        "-o",   "/dev/null",
+        "-e",   "trace=" + system_call,
+        "-e",   "inject=" + system_call + ":delay_enter=" + std::to_string(delay_microseconds),
+        program};
+    traced.insert(traced.end(), args.begin(), args.end());
+    return traced;
+}
 
 void running_program::send(int signal_number) const {
     if (!ended_) kill(pid_, signal_number);

@@ -28,7 +28,10 @@ struct run_options {
     std::vector<std::string> environment;   // "NAME=value" entries set, "NAME" alone unset
     std::string input;                      // fed to standard input (not running_program)
     std::uint64_t address_space_limit = 0;  // bytes the child may map (RLIMIT_AS); 0: no limit
-    std::uint64_t file_size_limit = 0;      // bytes a file of the child may grow to (RLIMIT_FSIZE); 0: no limit
+    // Bytes a file of the child may grow to (RLIMIT_FSIZE), 0 for no limit. A
+    // program meets it as under `ulimit -f`, SIGXFSZ at its default; code
+    // run by run_in_child has the signal ignored.
+    std::uint64_t file_size_limit = 0;
 };
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
@@ -56,6 +59,10 @@ public:
     std::string out() const;
     // Sends it a signal, as a user's kill or Ctrl-C does.
     void send(int signal_number) const;
+    // Its process id, for what it starts in turn (a traced program).
+    pid_t pid() const { return pid_; }
+    // The first process it has started, or 0 when there is none.
+    pid_t first_child() const;
     // Waits for the end; a program still running after `timeout` is killed
     // and reported as signalled.
     run_result finish(std::chrono::milliseconds timeout);
@@ -68,5 +75,11 @@ private:
     bool ended_ = false;
     run_result result_;
 };
+
+// Runs `program` under strace, held for `delay_microseconds` inside every
+// call of `system_call`, so that a test can send a signal at that moment.
+// first_child() of the result is the program.
+std::vector<std::string> traced_with_delay(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& system_call, int delay_microseconds);
 
 }  // namespace test_support
