@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "parvolin/convert/candidate_bounds.h"
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/lane_kernels.h"
 #include "parvolin/convert/match.h"
@@ -75,6 +76,9 @@ struct search_tables {
     std::vector<std::int32_t> twin_of_slot;
     std::vector<std::int32_t> slot_of_order;
     std::vector<candidate_colours> colours_of_slot;
+    // Where the mixes of each canonical candidate reach, for its lower
+    // bound; canonical slots are the places of its order.
+    candidate_reach reach;
     // The range of every mix component.
     int mix_low;
     int mix_high;
@@ -101,9 +105,21 @@ public:
                bool row_below_matched = true);
 
 private:
+    // How run_slots treats the candidates it is given.
+    enum class slot_run {
+        // Scored whatever their bound, their twins left alone.
+        primers,
+        // Canonical candidates, skipped when their bound is above the
+        // best, their twins queued when they part.
+        canonical,
+        // Twins, skipped when their bound is above the best.
+        twins,
+    };
+
     bool load_visits(const work_raster& raster, int row, int col);
     void run_fresh(const lane_source& source, int count);
-    void run_slots(const std::int32_t* slots, int count);
+    void run_slots(const std::int32_t* slots, int count, slot_run run);
+    std::int32_t bound_of(int slot) const;
     void plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
 
     const search_tables& tables_;
@@ -117,6 +133,11 @@ private:
     lane_storage gathered_;
     lane_storage survivors_[2];
     lane_context context_;
+    cell_visits visits_;
+    level_bounds level_bounds_{};
+    // The bound of each canonical candidate, and those that may win.
+    std::vector<std::int32_t> bound_of_canonical_;
+    std::vector<std::int32_t> hopeful_;
 };
 
 }  // namespace parvolin
