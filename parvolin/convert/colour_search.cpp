@@ -89,7 +89,7 @@ namespace {
 constexpr int chunk_lanes = 256;
 // The first visit at which live lanes are packed together; then at every
 // doubling of it.
-constexpr int first_stop = 4;
+constexpr int first_stop = 16;
 
 constexpr int mix_arrays = 8;
 constexpr int error_rg_array = 8;
@@ -422,8 +422,10 @@ void colour_search::run_fresh(const lane_source& source, int count) {
     lane_source current = fresh(source);
     int from = 0;
     int which = 0;
-    // A single group gains nothing from being packed.
-    for (int stop : count <= lane_slack ? tables_.only_end : tables_.stops) {
+    // A single group gains nothing from being packed, nor do lanes walked
+    // one at a time, which offer their sums as soon as each is done.
+    const bool one_at_a_time = kernel_choice_ == search_kernel::scalar;
+    for (int stop : count <= lane_slack || one_at_a_time ? tables_.only_end : tables_.stops) {
         count = kernel_(current, count, from, stop, context_, survivors_[which].block());
         if (count == 0) return;
         current = survivors_[which].source();
@@ -475,7 +477,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     context_.best_sum = INT32_MAX;
     context_.best_order = INT32_MAX;
     context_.pending_count = 0;
-    std::int32_t primers[4];
+    std::int32_t primers[5];
     int primer_count = 0;
     const auto prime_with = [&](int r, int c) {
         if (r >= used_cell_rows(config_) || c < 0 || c >= used_cell_columns(config_)) return;
@@ -485,6 +487,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     };
     // Neighbours matched before this cell.
     prime_with(row, col + 1);
+    prime_with(row, col + 2);
     prime_with(row + 1, col);
     prime_with(row + 1, col + 1);
     prime_with(row + 1, col - 1);
