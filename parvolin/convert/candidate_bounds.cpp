@@ -81,7 +81,7 @@ void candidate_reach::place_levels(const std::vector<std::array<int, bound_sides
                                                 : values[((j + 1) * n + bound_levels - 1) / bound_levels - 1];
         }
         for (std::size_t i = 0; i < reach.size(); ++i) {
-            const auto at_or_above = std::lower_bound(side_level.begin(), side_level.end(), reach[i][side]);
+            auto* const at_or_above = std::lower_bound(side_level.begin(), side_level.end(), reach[i][side]);
             level[i][side] = static_cast<std::uint8_t>(at_or_above - side_level.begin());
         }
     }
