@@ -468,7 +468,7 @@ void colour_search::run_slots(const std::int32_t* slots, int count, slot_run run
 }
 
 void colour_search::match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col,
-                          bool row_below_matched) {
+                          int below_matched_from) {
     cell& target = cells.at(row, col);
     if (kernel_choice_ == search_kernel::plain || !load_visits(raster, row, col)) {
         plain_match(raster, target, work, row, col);
@@ -481,7 +481,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     int primer_count = 0;
     const auto prime_with = [&](int r, int c) {
         if (r >= used_cell_rows(config_) || c < 0 || c >= used_cell_columns(config_)) return;
-        if (r > row && !row_below_matched) return;
+        if (r > row && c < below_matched_from) return;
         const int slot = tables_.slot_of_attributes(cells.at(r, c).attr[0], cells.at(r, c).attr[1]);
         if (slot >= 0) primers[primer_count++] = slot;
     };

@@ -55,9 +55,9 @@ struct candidate_colours {
 
 // The candidates of a run, built once and only read afterwards, also by
 // several searches at a time: every candidate with its mixes packed for
-// the lanes, the canonical ones (those also scored for their twin) first
-// in search order, then the rest; and what a search needs to know about
-// each.
+// the lanes, the canonical ones (those also scored for their twin) first,
+// in groups whose mixes reach alike (for their bounds), then the rest in
+// search order; and what a search needs to know about each.
 struct search_tables {
     explicit search_tables(const settings& settings_of_run);
 
@@ -99,10 +99,11 @@ public:
 
     // Chooses and stores the colours and mixes of cell (row, col) by the
     // exhaustive search; fixed colours are not its business. The cells to
-    // the right and, unless another thread may still be matching it, the
-    // row below help it to a good start.
+    // the right and those of the row below that are matched (from column
+    // `below_matched_from` rightwards; another thread may still be
+    // matching the rest) help it to a good start.
     void match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col,
-               bool row_below_matched = true);
+               int below_matched_from = 0);
 
 private:
     // How run_slots treats the candidates it is given.
