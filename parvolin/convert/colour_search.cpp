@@ -233,6 +233,7 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
     tables.twin_of_slot.assign(n, 0);
     tables.slot_of_order.assign(n, 0);
     tables.colours_of_slot.assign(n, {});
+    tables.lanes_of_slot.assign(n, {});
     const lane_block table = tables.candidates.block();
     tables.mix_low = INT_MAX;
     tables.mix_high = INT_MIN;
@@ -250,6 +251,11 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
             tables.mix_high = std::max({tables.mix_high, mix.red, mix.green, mix.blue});
         }
         table.tag[s] = watched ? slot | tag_watch : slot;
+        for (std::size_t k = 0; k < 4; ++k) {
+            tables.lanes_of_slot[s][k] = table.mix_rg[k][s];
+            tables.lanes_of_slot[s][4 + k] = table.mix_b[k][s];
+        }
+        tables.lanes_of_slot[s][mix_arrays] = table.tag[s];
         tables.order_of_slot[s] = order;
         tables.slot_of_order[static_cast<std::size_t>(order)] = slot;
         tables.colours_of_slot[s] = entry.colours;
@@ -279,7 +285,7 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
 }  // namespace
 
 lane_storage::lane_storage(int arrays, int lanes)
-    : stride_((lanes + lane_slack + 15) / 16 * 16),
+    : stride_(stride_for(lanes)),
       data_(new (lane_alignment) std::int32_t[static_cast<std::size_t>(arrays) * static_cast<std::size_t>(stride_)]()),
       block_(make_block()),
       source_(make_source()) {}
@@ -441,24 +447,22 @@ std::int32_t colour_search::bound_of(int slot) const {
 }
 
 void colour_search::run_slots(const std::int32_t* slots, int count, slot_run run) {
-    // Copies, so that the stores are not taken to move the arrays.
-    const lane_source table = tables_.candidates.source();
-    const lane_block gathered = gathered_.block();
+    // The gathered arrays lie a known stride apart, so that each copy is
+    // one load and one store.
+    constexpr int stride = lane_storage::stride_for(chunk_lanes);
+    std::int32_t* const gathered = gathered_.array(0);
     int lanes = 0;
     for (int i = 0; i < count; ++i) {
         const std::int32_t slot = slots[i];
         // The best only falls, so a bound above it now stays above it.
         if (run != slot_run::primers && bound_of(slot) > context_.best_sum) continue;
-        const auto to = static_cast<std::size_t>(lanes);
-        const auto from = static_cast<std::size_t>(slot);
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            gathered.mix_rg[k][to] = table.mix_rg[k][from];
-            gathered.mix_b[k][to] = table.mix_b[k][from];
-        }
+        const std::array<std::int32_t, 9>& candidate = tables_.lanes_of_slot[static_cast<std::size_t>(slot)];
+        std::int32_t* const lane = gathered + lanes;
+#pragma GCC unroll 8
+        for (int k = 0; k < mix_arrays; ++k) lane[k * stride] = candidate[static_cast<std::size_t>(k)];
         // A primer's twin is scored in the canonical run, or is that
         // run's own candidate; a twin's has been scored already.
-        gathered.tag[to] = run == slot_run::canonical ? table.tag[from] : slot;
+        lane[tag_array * stride] = run == slot_run::canonical ? candidate[mix_arrays] : slot;
         if (++lanes == chunk_lanes) {
             run_fresh(gathered_.source(), lanes);
             lanes = 0;

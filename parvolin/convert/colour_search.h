@@ -22,6 +22,9 @@ class lane_storage {
 public:
     lane_storage(int arrays, int lanes);
 
+    // The distance between two arrays of `lanes` elements.
+    static constexpr int stride_for(int lanes) { return (lanes + lane_slack + 15) / 16 * 16; }
+
     std::int32_t* array(int index) const {
         return data_.get() + static_cast<std::size_t>(index) * static_cast<std::size_t>(stride_);
     }
@@ -76,6 +79,9 @@ struct search_tables {
     std::vector<std::int32_t> twin_of_slot;
     std::vector<std::int32_t> slot_of_order;
     std::vector<candidate_colours> colours_of_slot;
+    // What a search copies of each candidate into its lanes, side by side:
+    // the four red-green mixes, the four blue mixes, the tag.
+    std::vector<std::array<std::int32_t, 9>> lanes_of_slot;
     // Where the mixes of each canonical candidate reach, for its lower
     // bound; canonical slots are the places of its order.
     candidate_reach reach;
