@@ -12,6 +12,7 @@
 
 #include "fuzz/harness_support.h"
 #include "fuzz/parvolin_harness.h"
+#include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/conversion.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
@@ -93,16 +94,27 @@ const parvolin::source_picture& test_picture() {
 bool same_colours(const parvolin::cell& a, const parvolin::cell& b) { return a.attr == b.attr && a.mixes == b.mixes; }
 
 // The plain search of the reference for a few cells: the one matched first,
-// one in the middle and the one matched last.
+// one in the middle and the one matched last; and the same cells matched
+// on their own by the search's plain lanes, which a build without vector
+// instructions runs (its candidate bounds and order are the same, its walk
+// its own).
 void check_matching(const parvolin::settings& config, const parvolin::work_raster& scaled,
                     const parvolin::cell_table& cells) {
     static const auto reference = std::make_unique<parvolin::cell_table>();
+    static const auto alone = std::make_unique<parvolin::cell_table>();
+    const parvolin::search_tables tables(config);
+    parvolin::colour_search plain_lanes(tables, parvolin::search_kernel::scalar);
+    parvolin::colour_work work;
     const int rows = parvolin::used_cell_rows(config);
     const int columns = parvolin::used_cell_columns(config);
     const std::pair<int, int> samples[] = {{rows - 1, columns - 1}, {rows / 2, columns / 2}, {0, 0}};
     for (const auto& [row, col] : samples) {
         parvolin_reference::match_cell(config, scaled, *reference, row, col);
         check(same_colours(reference->at(row, col), cells.at(row, col)), "the search chooses what the plain one does");
+        alone->clear();
+        plain_lanes.match(scaled, *alone, work, row, col);
+        check(same_colours(reference->at(row, col), alone->at(row, col)),
+              "the plain lanes choose what the plain search does");
     }
 }
 

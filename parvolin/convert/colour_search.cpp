@@ -22,10 +22,11 @@
 // 1. Order. Candidates are scored in chunks, in lockstep groups, with
 //    survivors packed together at a few visits, and after some primer
 //    candidates (the choices stored in the neighbouring cells, usually
-//    close to this cell's). The best is kept as the least (sum, order)
-//    pair of the candidates that reached the end of the path; a candidate
-//    scored twice (as a primer and again later) offers the same pair
-//    twice, which changes nothing.
+//    close to this cell's), those with a low bound (5.) before the rest.
+//    The best is kept as the least (sum, order) pair of the candidates
+//    that reached the end of the path; a candidate scored twice (as a
+//    primer and again later) offers the same pair twice, which changes
+//    nothing.
 // 2. Giving up. A lane is given up once its running sum exceeds the best
 //    finished sum. Its whole sum is then above that sum, so it cannot be
 //    the least pair; the winner's running sums never exceed its own whole
@@ -49,6 +50,20 @@
 //    the results of the plain search's wide arithmetic whenever nothing
 //    can overflow, which lanes_can_score checks for every cell from the
 //    settings, the palette and the cell's pixels.
+// 5. Bounds. Before a candidate is scored, a lower bound of its whole sum
+//    is read from a small table made for the cell (candidate_bounds.cpp
+//    argues that no candidate's sum is below its bound): first for a group
+//    of sixteen (at most the least bound of its members), then for each
+//    member. A candidate whose bound is above the best finished sum has a
+//    whole sum above it, so it cannot be the least pair; the best only
+//    falls, so this holds whenever the bound is compared, and candidates
+//    whose bound equals the best are scored, so that the order settles
+//    equal sums. A twin has the same four mixes as its candidate, so the
+//    same bound, and is skipped alike. The bound needs no more than the
+//    lanes do: min_sat <= max_sat, a penalty of zero or more, and numbers
+//    that fit. Which candidate is scored when only changes how soon the
+//    best falls; the mixes are read from the candidate table, so the
+//    bounds hold for whatever the table holds.
 //
 // Everything else goes to the plain search: a negative penalty (running
 // sums can fall, so a candidate given up might have ended below the best,
@@ -74,7 +89,7 @@ namespace {
 constexpr int chunk_lanes = 256;
 // The first visit at which live lanes are packed together; then at every
 // doubling of it.
-constexpr int first_stop = 4;
+constexpr int first_stop = 16;
 
 constexpr int mix_arrays = 8;
 constexpr int error_rg_array = 8;
@@ -115,15 +130,6 @@ int order_within_pass(int top, int a, int b, int c, int d) {
 
 lane_source fresh(lane_source source) {
     source.error_rg = source.error_b = source.sum = nullptr;
-    return source;
-}
-
-lane_source advanced(lane_source source, int lanes) {
-    for (int k = 0; k < 4; ++k) {
-        source.mix_rg[k] += lanes;
-        source.mix_b[k] += lanes;
-    }
-    source.tag += lanes;
     return source;
 }
 
@@ -207,11 +213,19 @@ std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) 
             }
         }
     }
+    // Twins rest on mixing not caring which screen shows which colour;
+    // where the mixes say otherwise, each candidate is scored on its own.
+    for (ordered_candidate& entry : in_order) {
+        const std::array<rgb, 4>& twin_mixes = in_order[static_cast<std::size_t>(entry.twin_order)].mixes;
+        const std::array<rgb, 4> swapped = {entry.mixes[0], entry.mixes[2], entry.mixes[1], entry.mixes[3]};
+        if (twin_mixes != swapped) entry.twin_order = static_cast<int>(&entry - in_order.data());
+    }
     return in_order;
 }
 
 // Fills the table: the canonical candidates (not later than their twin)
-// first, then the rest, each part in search order.
+// first, those whose mixes reach alike together, then the rest in search
+// order.
 void place_candidates(search_tables& tables, const std::vector<ordered_candidate>& in_order) {
     const auto n = static_cast<std::size_t>(tables.slots);
     tables.candidates = lane_storage(lane_arrays, tables.slots);
@@ -219,6 +233,7 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
     tables.twin_of_slot.assign(n, 0);
     tables.slot_of_order.assign(n, 0);
     tables.colours_of_slot.assign(n, {});
+    tables.lanes_of_slot.assign(n, {});
     const lane_block table = tables.candidates.block();
     tables.mix_low = INT_MAX;
     tables.mix_high = INT_MIN;
@@ -236,14 +251,26 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
             tables.mix_high = std::max({tables.mix_high, mix.red, mix.green, mix.blue});
         }
         table.tag[s] = watched ? slot | tag_watch : slot;
+        for (std::size_t k = 0; k < 4; ++k) {
+            tables.lanes_of_slot[s][k] = table.mix_rg[k][s];
+            tables.lanes_of_slot[s][4 + k] = table.mix_b[k][s];
+        }
+        tables.lanes_of_slot[s][mix_arrays] = table.tag[s];
         tables.order_of_slot[s] = order;
         tables.slot_of_order[static_cast<std::size_t>(order)] = slot;
         tables.colours_of_slot[s] = entry.colours;
         ++slot;
     };
+    std::vector<int> canonical;
+    std::vector<std::array<rgb, 4>> canonical_mixes;
     for (int order = 0; order < tables.slots; ++order) {
-        if (order <= in_order[static_cast<std::size_t>(order)].twin_order) place(order);
+        const ordered_candidate& entry = in_order[static_cast<std::size_t>(order)];
+        if (order > entry.twin_order) continue;
+        canonical.push_back(order);
+        canonical_mixes.push_back(entry.mixes);
     }
+    tables.reach = candidate_reach(canonical_mixes);
+    for (int place_of_canonical : tables.reach.order()) place(canonical[static_cast<std::size_t>(place_of_canonical)]);
     tables.canonical = slot;
     for (int order = 0; order < tables.slots; ++order) {
         if (order > in_order[static_cast<std::size_t>(order)].twin_order) place(order);
@@ -258,7 +285,7 @@ void place_candidates(search_tables& tables, const std::vector<ordered_candidate
 }  // namespace
 
 lane_storage::lane_storage(int arrays, int lanes)
-    : stride_((lanes + lane_slack + 15) / 16 * 16),
+    : stride_(stride_for(lanes)),
       data_(new (lane_alignment) std::int32_t[static_cast<std::size_t>(arrays) * static_cast<std::size_t>(stride_)]()),
       block_(make_block()),
       source_(make_source()) {}
@@ -326,6 +353,11 @@ colour_search::colour_search(const search_tables& tables, search_kernel kernel)
     visit_rg_.resize(static_cast<std::size_t>(path_length));
     visit_b_.resize(static_cast<std::size_t>(path_length));
     pending_.resize(static_cast<std::size_t>(tables_.slots));
+    for (std::vector<std::int16_t>& component : visits_.component)
+        component.resize(static_cast<std::size_t>(path_length));
+    visits_.length = path_length;
+    bound_of_canonical_.resize(static_cast<std::size_t>(tables_.canonical));
+    hopeful_.resize(static_cast<std::size_t>(tables_.canonical));
     context_.visit_rg = visit_rg_.data();
     context_.visit_b = visit_b_.data();
     context_.path_length = path_length;
@@ -384,6 +416,10 @@ bool colour_search::load_visits(const work_raster& raster, int row, int col) {
         high = std::max({high, pixel.red, pixel.green, pixel.blue});
         visit_rg_[i] = pack_words(pixel.red, pixel.green);
         visit_b_[i] = pack_words(pixel.blue, 0);
+        // Cut to 16 bits, as in the lanes: used only where they fit.
+        visits_.component[0][i] = static_cast<std::int16_t>(pixel.red);
+        visits_.component[1][i] = static_cast<std::int16_t>(pixel.green);
+        visits_.component[2][i] = static_cast<std::int16_t>(pixel.blue);
     }
     return lanes_can_score(config_, tables_.mix_low, tables_.mix_high, low, high, context_.path_length);
 }
@@ -392,8 +428,10 @@ void colour_search::run_fresh(const lane_source& source, int count) {
     lane_source current = fresh(source);
     int from = 0;
     int which = 0;
-    // A single group gains nothing from being packed.
-    for (int stop : count <= lane_slack ? tables_.only_end : tables_.stops) {
+    // A single group gains nothing from being packed, nor do lanes walked
+    // one at a time, which offer their sums as soon as each is done.
+    const bool one_at_a_time = kernel_choice_ == search_kernel::scalar;
+    for (int stop : count <= lane_slack || one_at_a_time ? tables_.only_end : tables_.stops) {
         count = kernel_(current, count, from, stop, context_, survivors_[which].block());
         if (count == 0) return;
         current = survivors_[which].source();
@@ -402,28 +440,39 @@ void colour_search::run_fresh(const lane_source& source, int count) {
     }
 }
 
-void colour_search::run_slots(const std::int32_t* slots, int count) {
-    const lane_source& table = tables_.candidates.source();
-    const lane_block gathered = gathered_.block();
-    for (int first = 0; first < count; first += chunk_lanes) {
-        const int lanes = std::min(chunk_lanes, count - first);
-        for (int i = 0; i < lanes; ++i) {
-            const auto to = static_cast<std::size_t>(i);
-            const auto from = static_cast<std::size_t>(slots[first + i]);
-            for (int k = 0; k < 4; ++k) {
-                gathered.mix_rg[k][to] = table.mix_rg[k][from];
-                gathered.mix_b[k][to] = table.mix_b[k][from];
-            }
-            // Not watched: the twin of a candidate scored here either has
-            // been scored already or is scored in the ordinary run.
-            gathered.tag[to] = slots[first + i];
+std::int32_t colour_search::bound_of(int slot) const {
+    // A twin has its candidate's four mixes, so its bound.
+    const int canonical = slot < tables_.canonical ? slot : tables_.twin_of_slot[static_cast<std::size_t>(slot)];
+    return bound_of_canonical_[static_cast<std::size_t>(canonical)];
+}
+
+void colour_search::run_slots(const std::int32_t* slots, int count, slot_run run) {
+    // The gathered arrays lie a known stride apart, so that each copy is
+    // one load and one store.
+    constexpr int stride = lane_storage::stride_for(chunk_lanes);
+    std::int32_t* const gathered = gathered_.array(0);
+    int lanes = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t slot = slots[i];
+        // The best only falls, so a bound above it now stays above it.
+        if (run != slot_run::primers && bound_of(slot) > context_.best_sum) continue;
+        const std::array<std::int32_t, 9>& candidate = tables_.lanes_of_slot[static_cast<std::size_t>(slot)];
+        std::int32_t* const lane = gathered + lanes;
+#pragma GCC unroll 8
+        for (int k = 0; k < mix_arrays; ++k) lane[k * stride] = candidate[static_cast<std::size_t>(k)];
+        // A primer's twin is scored in the canonical run, or is that
+        // run's own candidate; a twin's has been scored already.
+        lane[tag_array * stride] = run == slot_run::canonical ? candidate[mix_arrays] : slot;
+        if (++lanes == chunk_lanes) {
+            run_fresh(gathered_.source(), lanes);
+            lanes = 0;
         }
-        run_fresh(gathered_.source(), lanes);
     }
+    if (lanes != 0) run_fresh(gathered_.source(), lanes);
 }
 
 void colour_search::match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col,
-                          bool row_below_matched) {
+                          int below_matched_from) {
     cell& target = cells.at(row, col);
     if (kernel_choice_ == search_kernel::plain || !load_visits(raster, row, col)) {
         plain_match(raster, target, work, row, col);
@@ -432,25 +481,44 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     context_.best_sum = INT32_MAX;
     context_.best_order = INT32_MAX;
     context_.pending_count = 0;
-    std::int32_t primers[4];
+    std::int32_t primers[5];
     int primer_count = 0;
     const auto prime_with = [&](int r, int c) {
         if (r >= used_cell_rows(config_) || c < 0 || c >= used_cell_columns(config_)) return;
-        if (r > row && !row_below_matched) return;
+        if (r > row && c < below_matched_from) return;
         const int slot = tables_.slot_of_attributes(cells.at(r, c).attr[0], cells.at(r, c).attr[1]);
         if (slot >= 0) primers[primer_count++] = slot;
     };
     // Neighbours matched before this cell.
     prime_with(row, col + 1);
+    prime_with(row, col + 2);
     prime_with(row + 1, col);
     prime_with(row + 1, col + 1);
     prime_with(row + 1, col - 1);
-    run_slots(primers, primer_count);
-    const lane_source& table = tables_.candidates.source();
-    for (int first = 0; first < tables_.canonical; first += chunk_lanes) {
-        run_fresh(advanced(table, first), std::min(chunk_lanes, tables_.canonical - first));
+    run_slots(primers, primer_count, slot_run::primers);
+    fill_level_bounds(tables_.reach, visits_, config_.min_sat, config_.max_sat, config_.penalty, level_bounds_);
+    // Those whose bound is low are likelier to score low: scored first,
+    // they bring the best down sooner for the rest.
+    const std::int32_t promising = context_.best_sum / 4;
+    int first = 0;
+    int last = tables_.canonical;
+    for (int group = 0; group < tables_.reach.groups(); ++group) {
+        if (tables_.reach.group_bound(level_bounds_, group) > context_.best_sum) continue;
+        const int end = std::min(tables_.canonical, (group + 1) * bound_group);
+        for (int slot = group * bound_group; slot < end; ++slot) {
+            const std::int32_t bound = tables_.reach.bound(level_bounds_, slot);
+            bound_of_canonical_[static_cast<std::size_t>(slot)] = bound;
+            if (bound <= promising) {
+                hopeful_[static_cast<std::size_t>(first++)] = slot;
+            } else if (bound <= context_.best_sum) {
+                hopeful_[static_cast<std::size_t>(--last)] = slot;
+            }
+        }
     }
-    run_slots(pending_.data(), context_.pending_count);
+    const int hopeful = first + tables_.canonical - last;
+    std::copy(hopeful_.begin() + last, hopeful_.end(), hopeful_.begin() + first);
+    run_slots(hopeful_.data(), hopeful, slot_run::canonical);
+    run_slots(pending_.data(), context_.pending_count, slot_run::twins);
 
     const candidate_colours& chosen = tables_.colours_of_slot[static_cast<std::size_t>(
         tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "parvolin/convert/candidate_bounds.h"
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/lane_kernels.h"
 #include "parvolin/convert/match.h"
@@ -20,6 +21,9 @@ namespace parvolin {
 class lane_storage {
 public:
     lane_storage(int arrays, int lanes);
+
+    // The distance between two arrays of `lanes` elements.
+    static constexpr int stride_for(int lanes) { return (lanes + lane_slack + 15) / 16 * 16; }
 
     std::int32_t* array(int index) const {
         return data_.get() + static_cast<std::size_t>(index) * static_cast<std::size_t>(stride_);
@@ -54,9 +58,9 @@ struct candidate_colours {
 
 // The candidates of a run, built once and only read afterwards, also by
 // several searches at a time: every candidate with its mixes packed for
-// the lanes, the canonical ones (those also scored for their twin) first
-// in search order, then the rest; and what a search needs to know about
-// each.
+// the lanes, the canonical ones (those also scored for their twin) first,
+// in groups whose mixes reach alike (for their bounds), then the rest in
+// search order; and what a search needs to know about each.
 struct search_tables {
     explicit search_tables(const settings& settings_of_run);
 
@@ -75,6 +79,12 @@ struct search_tables {
     std::vector<std::int32_t> twin_of_slot;
     std::vector<std::int32_t> slot_of_order;
     std::vector<candidate_colours> colours_of_slot;
+    // What a search copies of each candidate into its lanes, side by side:
+    // the four red-green mixes, the four blue mixes, the tag.
+    std::vector<std::array<std::int32_t, 9>> lanes_of_slot;
+    // Where the mixes of each canonical candidate reach, for its lower
+    // bound; canonical slots are the places of its order.
+    candidate_reach reach;
     // The range of every mix component.
     int mix_low;
     int mix_high;
@@ -95,15 +105,28 @@ public:
 
     // Chooses and stores the colours and mixes of cell (row, col) by the
     // exhaustive search; fixed colours are not its business. The cells to
-    // the right and, unless another thread may still be matching it, the
-    // row below help it to a good start.
+    // the right and those of the row below that are matched (from column
+    // `below_matched_from` rightwards; another thread may still be
+    // matching the rest) help it to a good start.
     void match(const work_raster& raster, cell_table& cells, colour_work& work, int row, int col,
-               bool row_below_matched = true);
+               int below_matched_from = 0);
 
 private:
+    // How run_slots treats the candidates it is given.
+    enum class slot_run {
+        // Scored whatever their bound, their twins left alone.
+        primers,
+        // Canonical candidates, skipped when their bound is above the
+        // best, their twins queued when they part.
+        canonical,
+        // Twins, skipped when their bound is above the best.
+        twins,
+    };
+
     bool load_visits(const work_raster& raster, int row, int col);
     void run_fresh(const lane_source& source, int count);
-    void run_slots(const std::int32_t* slots, int count);
+    void run_slots(const std::int32_t* slots, int count, slot_run run);
+    std::int32_t bound_of(int slot) const;
     void plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
 
     const search_tables& tables_;
@@ -117,6 +140,11 @@ private:
     lane_storage gathered_;
     lane_storage survivors_[2];
     lane_context context_;
+    cell_visits visits_;
+    level_bounds level_bounds_{};
+    // The bound of each canonical candidate, and those that may win.
+    std::vector<std::int32_t> bound_of_canonical_;
+    std::vector<std::int32_t> hopeful_;
 };
 
 }  // namespace parvolin

@@ -33,11 +33,13 @@ void draw_stripes(const settings& config, const cell_table& cells, colour_work& 
 
 // Cell rows handed out bottom first, each to be matched whole by one
 // thread: a cell's right-hand neighbour is then its own thread's work,
-// and the row below is looked at only once it is finished.
+// and of the row below only the cells already stored are looked at.
 class row_queue {
 public:
-    explicit row_queue(int rows) : next_(rows - 1), finished_(static_cast<std::size_t>(rows)) {
+    row_queue(int rows, int columns)
+        : next_(rows - 1), finished_(static_cast<std::size_t>(rows)), matched_from_(static_cast<std::size_t>(rows)) {
         for (std::atomic<bool>& row : finished_) row.store(false);
+        for (std::atomic<int>& row : matched_from_) row.store(columns);
     }
 
     // The lowest row no thread has taken yet, or -1.
@@ -46,6 +48,14 @@ public:
     void close() { next_.store(-1); }
 
     bool finished(int row) const { return finished_[static_cast<std::size_t>(row)].load(std::memory_order_acquire); }
+    // Cells are matched right to left: those of the row from this column
+    // on are stored, and may be read.
+    int matched_from(int row) const {
+        return matched_from_[static_cast<std::size_t>(row)].load(std::memory_order_acquire);
+    }
+    void matched(int row, int col) {
+        matched_from_[static_cast<std::size_t>(row)].store(col, std::memory_order_release);
+    }
     void finish(int row) {
         finished_[static_cast<std::size_t>(row)].store(true, std::memory_order_release);
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -59,6 +69,7 @@ public:
 private:
     std::atomic<int> next_;
     std::vector<std::atomic<bool>> finished_;
+    std::vector<std::atomic<int>> matched_from_;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
@@ -71,7 +82,8 @@ void match_rows(const settings& config, const work_raster& raster, cell_table& c
     const int rows = used_cell_rows(config);
     for (int row = queue.take(); row >= 0; row = queue.take()) {
         for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
-            search.match(raster, cells, work, row, col, row + 1 == rows || queue.finished(row + 1));
+            search.match(raster, cells, work, row, col, row + 1 == rows ? 0 : queue.matched_from(row + 1));
+            queue.matched(row, col);
         }
         queue.finish(row);
         row_done();
@@ -85,7 +97,7 @@ void match_rows(const settings& config, const work_raster& raster, cell_table& c
 void match_all_rows(const settings& config, const search_tables& tables, const work_raster& raster, cell_table& cells,
                     colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
     const int rows = used_cell_rows(config);
-    row_queue queue(rows);
+    row_queue queue(rows, used_cell_columns(config));
     int next_to_draw = rows - 1;
     const auto draw_finished_rows = [&] {
         for (; next_to_draw >= 0 && queue.finished(next_to_draw); --next_to_draw) {

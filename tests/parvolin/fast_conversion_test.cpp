@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "parvolin/convert/candidate_bounds.h"
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
@@ -71,6 +72,7 @@ const mode modes[] = {
     {{"-v", "-m1", "-a4"}, 1, 1},
     {{"-v", "-g", "-a1"}, 2, 2},
     {{"-v", "-p-3", "-a1"}, 1, 2},
+    {{"-v", "-p0", "-a1"}, 1, 2},
     {{"-v", "-l10", "-h240", "-a2"}, 1, 1},
     {{"-v", "-c1,2,3,4"}, 1, 2},
     {{}, 2, 3, colour_mix::light},
@@ -256,6 +258,88 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
 }
 
 int random_below(std::mt19937& random, int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); }
+
+// The sum of a candidate along the cell's path, as the program's plain
+// search scores it, without giving up.
+parvolin::score whole_sum(const parvolin::settings& config, const parvolin::work_raster& raster,
+                          const std::array<rgb, 4>& mixes, int row, int col) {
+    parvolin::score sum = 0;
+    parvolin::running_error error;
+    for (const parvolin::pixel_position& visit : parvolin::cell_path(row, col, config.attr_height)) {
+        sum += parvolin::nearest_mix(config, mixes, raster.at(visit.x, visit.y), error);
+    }
+    return sum;
+}
+
+std::array<rgb, 4> random_mixes(std::mt19937& random) {
+    std::array<rgb, 4> mixes{};
+    for (rgb& mix : mixes) mix = {random_below(random, 256), random_below(random, 256), random_below(random, 256)};
+    return mixes;
+}
+
+// Every bound the search skips candidates by is at most the candidate's
+// whole sum, and a group's bound at most each member's: for the mixes of
+// every candidate of the mode and for mixes no average of two colours
+// gives, on photographic and made-up cells, with clamping limits and
+// penalties that make the bound's clamping and penalty terms count. And
+// the bounds are worth having: a good share of them is above zero.
+TEST(FastSearch, BoundsNeverExceedTheWholeSum) {
+    std::mt19937 random(31);
+    for (const mode& m : {mode{{"-v"}, 2, 2}, mode{{"-v", "-a1", "-l40", "-h200"}, 3, 3},
+                          mode{{"-a2", "-p0", "-l-20", "-h300"}, 2, 3}, mode{{"-a4", "-b66", "-p3"}, 2, 2}}) {
+        SCOPED_TRACE(::testing::PrintToString(m.switches));
+        const parvolin::settings config = configure(m);
+        const parvolin::search_tables tables(config);
+        std::vector<std::array<rgb, 4>> mixes;
+        const parvolin::lane_source table = tables.candidates.source();
+        for (int slot = 0; slot < tables.canonical; ++slot) {
+            std::array<rgb, 4>& candidate = mixes.emplace_back();
+            for (std::size_t k = 0; k < 4; ++k) {
+                const auto s = static_cast<std::size_t>(slot);
+                candidate[k] = {parvolin::low_word(table.mix_rg[k][s]), parvolin::high_word(table.mix_rg[k][s]),
+                                parvolin::low_word(table.mix_b[k][s])};
+            }
+        }
+        for (int i = 0; i < 300; ++i) mixes.push_back(random_mixes(random));
+        const parvolin::candidate_reach reach(mixes);
+        parvolin_test::tables cell;
+        parvolin_test::load_scaled_photo(config, samples + "/" + photos[random() % 4], *cell.raster);
+        int bounded = 0;
+        int checked = 0;
+        for (int r = 0; r < m.block_rows; ++r) {
+            for (int c = 0; c < m.block_columns; ++c) {
+                const int row = random_below(random, parvolin::used_cell_rows(config));
+                const int col = random_below(random, parvolin::used_cell_columns(config));
+                // Made-up cells of every kind the lanes take (not the
+                // values beyond 16 bits), photographic ones between.
+                const int kinds[] = {0, 1, 2, 4};
+                if (c < 2) fill_made_up_cell(config, *cell.raster, row, col, kinds[(r + c) % 4], random);
+                parvolin::cell_visits visits;
+                const std::vector<parvolin::pixel_position> path = parvolin::cell_path(row, col, config.attr_height);
+                visits.length = static_cast<int>(path.size());
+                for (const parvolin::pixel_position& visit : path) {
+                    const rgb& pixel = cell.raster->at(visit.x, visit.y);
+                    visits.component[0].push_back(static_cast<std::int16_t>(pixel.red));
+                    visits.component[1].push_back(static_cast<std::int16_t>(pixel.green));
+                    visits.component[2].push_back(static_cast<std::int16_t>(pixel.blue));
+                }
+                parvolin::level_bounds levels{};
+                parvolin::fill_level_bounds(reach, visits, config.min_sat, config.max_sat, config.penalty, levels);
+                for (int place = 0; place < static_cast<int>(mixes.size()); ++place) {
+                    const std::int32_t bound = reach.bound(levels, place);
+                    const auto& candidate =
+                        mixes[static_cast<std::size_t>(reach.order()[static_cast<std::size_t>(place)])];
+                    ASSERT_LE(bound, whole_sum(config, *cell.raster, candidate, row, col))
+                        << "cell " << row << ", " << col << ", place " << place;
+                    ASSERT_LE(reach.group_bound(levels, place / parvolin::bound_group), bound) << "place " << place;
+                    bounded += bound > 0 ? 1 : 0;
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(bounded, checked / 4);
+    }
+}
 
 // Every cell gets the mixes of some candidate of the mode, and the
 // dithering of the program must leave the raster and the bitmaps exactly
