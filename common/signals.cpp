@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -24,6 +25,23 @@ std::atomic<bool> interrupted{false};
 
 // whole_writes open in this thread, the nested ones counted.
 thread_local int open_writes = 0;
+
+// The thread that waits for the signals, and whether the process is ending
+// by itself: a run that ends leaves no thread behind it (memory checkers
+// count a thread still waiting at the end as lost memory).
+std::thread* watcher = nullptr;
+std::atomic<bool> stopping{false};
+
+void stop_watching() {
+    // An interrupt already taken ends the process from that thread.
+    if (interrupted) return;
+    stopping = true;
+    // One of the signals it waits for, sent to it alone.
+    pthread_kill(watcher->native_handle(), SIGHUP);
+    watcher->join();
+    delete watcher;
+    watcher = nullptr;
+}
 
 sigset_t interrupt_signals() {
     sigset_t signals;
@@ -52,9 +70,10 @@ void end_run_on_interrupt(std::function<void(int signal_number)> last_words) {
     // Threads inherit the mask: the signals reach only the waiting thread,
     // never a write half done.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals, last_words = std::move(last_words)] {
+    watcher = new std::thread([signals, last_words = std::move(last_words)] {
         int signal_number = 0;
         while (sigwait(&signals, &signal_number) != 0) {}
+        if (stopping) return;
         interrupted = true;
         const std::lock_guard<std::recursive_mutex> lock(write_in_progress());
         last_words(signal_number);
@@ -63,7 +82,8 @@ void end_run_on_interrupt(std::function<void(int signal_number)> last_words) {
         // Not exit(): the other threads are still running, and the
         // objects they use must not be destroyed under them.
         _exit(1);
-    }).detach();
+    });
+    std::atexit(stop_watching);
 }
 
 }  // namespace common

@@ -16,6 +16,7 @@
 #include "parvolin/settings/settings.h"
 #include "quarnel/encoder.h"
 #include "scrview/readers.h"
+#include "scrview/slideshow/viewer_code.h"
 #include "tape/tape.h"
 #include "tests/scrview/scrview_support.h"
 
@@ -392,7 +393,8 @@ TEST(ScrviewTapes, OtherProgramsBlocksArePassedOverAndNamed) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err,
               "scrview: pv-slideshow.tap: blocks 1 to 6: not pictures or stream frames, skipped: program "
-              "\"slideshow\", CODE \"viewer\" of 188 bytes at 32768, 2 headerless blocks\n");
+              "\"slideshow\", CODE \"viewer\" of " +
+                  std::to_string(scrview::viewer::code.size()) + " bytes at 32768, 2 headerless blocks\n");
     EXPECT_NE(again.out.find("pv-slideshow.tap: 0 slideshow file(s) written to .\n"), std::string::npos) << again.out;
 }
 
