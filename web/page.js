@@ -60,6 +60,8 @@ function switchArguments() {
   if ($('grey').checked) args.push('-g');
   if ($('dark').checked) args.push('-d');
   if ($('colours').value !== '') args.push(`-c${$('colours').value}`);
+  // parvolin-batch's --mix; the default, parvolin's own mixes, needs none.
+  if ($('mix').value !== 'average') args.push(`--mix=${$('mix').value}`);
   return args;
 }
 
@@ -288,7 +290,7 @@ async function convert() {
 }
 
 $('convert').addEventListener('click', () => convert());
-for (const id of ['machine', 'grey', 'dark']) $(id).addEventListener('change', changed);
+for (const id of ['machine', 'grey', 'dark', 'mix']) $(id).addEventListener('change', changed);
 for (const id of messageOutputs) $(id).addEventListener('input', changed);
 
 // Views: the converted picture, the two screens and their blend as the

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formats/art_studio.h"
+#include "formats/colour_mix.h"
 #include "formats/palette.h"
 #include "formats/zx_picture_files.h"
 #include "parvolin/batch/batch_options.h"
@@ -35,6 +36,8 @@
 #include "scrview/slideshow/slideshow.h"
 
 namespace {
+
+constexpr std::string_view mix_switch = "--mix=";
 
 // Told to the worker as the rows are matched, bottom row first.
 EM_JS(void, report_rows_matched, (int rows_done, int rows), {
@@ -198,9 +201,16 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     session& state = current();
     state.arguments.assign(1, "parvolin");
+    // parvolin-batch's --mix=RULE, which parvolin's switches do not know.
+    std::optional<std::string> mix_name;
     for (std::string_view rest = lines; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        state.arguments.emplace_back(rest.substr(0, end));
+        const std::string_view argument = rest.substr(0, end);
+        if (argument.starts_with(mix_switch)) {
+            mix_name = std::string(argument.substr(mix_switch.size()));
+        } else {
+            state.arguments.emplace_back(argument);
+        }
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     std::vector<char*> argv;
@@ -213,7 +223,12 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     int status = 0;
     try {
         state.line = parvolin::read_command_line(argc, argv.data(), printed.stream());
+        const std::optional<formats::colour_mix> mix =
+            mix_name ? formats::colour_mix_named(*mix_name) : formats::colour_mix::average;
+        if (!mix) parvolin::err("Bad mix in --mix switch");
+        state.line->config.mix = *mix;
     } catch (const parvolin::fatal_error& error) {
+        state.line.reset();
         std::fprintf(printed.stream(), "\nERROR: %s\n", error.message.c_str());
         status = 1;
     }

@@ -67,8 +67,9 @@ async function setText(id, value) {
 }
 
 async function setSwitches({ machine = 'zx', cellHeight = '8', palette = '0', bright = '', grey = false,
-  dark = false, colours = '', penalty = '', minSat = '0', maxSat = '255' } = {}) {
+  dark = false, colours = '', penalty = '', minSat = '0', maxSat = '255', mix = 'average' } = {}) {
   await page.select('#machine', machine);
+  await page.select('#mix', mix);
   await setText('cell-height', cellHeight);
   await setText('min-sat', minSat);
   await setText('max-sat', maxSat);
@@ -223,6 +224,8 @@ describe('conversion', () => {
       args: ['-a2', '-b50', '-d', '-l16', '-h240'], photos: 1, screenFiles: ['ifl'] },
     { name: 'ZX, grey, palette 1, fixed colours', switches: { grey: true, palette: '1', colours: '0,7,1,6' },
       args: ['-g', '-m1', '-c0,7,1,6'], photos: 1 },
+    { name: 'ZX, light mixes, cells of 4 lines', switches: { mix: 'light', cellHeight: '4' },
+      args: ['--mix', 'light', '-a4'], photos: 1 },
     { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2, screenFiles: ['art'] },
     { name: 'C-64, cells of 4 lines, grey, penalty 50', switches: { machine: 'c64', cellHeight: '4', grey: true,
       penalty: '50' }, args: ['-v', '-a4', '-g', '-p50'], photos: 1 },
