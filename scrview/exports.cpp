@@ -147,10 +147,14 @@ void write_png_file(export_sink& sink, const std::string& name, const picture& i
     sink.write(name, bytes);
 }
 
+// The colours a picture of the machine is shown in, as the options ask.
+formats::palette shown_palette(const export_settings& settings, bool c64) {
+    return c64 ? formats::c64_palette(settings.model) : formats::zx_palette(settings.model, settings.bright_ratio);
+}
+
 void write_png_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
     const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
-    const formats::palette colours =
-        c64 ? formats::c64_palette(settings.model) : formats::zx_palette(settings.model, settings.bright_ratio);
+    const formats::palette colours = shown_palette(settings, c64);
     const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const screen_pair& pair = pictures[i];
@@ -229,8 +233,7 @@ private:
 
 void write_gif_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
     const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
-    const formats::palette colours =
-        c64 ? formats::c64_palette(settings.model) : formats::zx_palette(settings.model, settings.bright_ratio);
+    const formats::palette colours = shown_palette(settings, c64);
     const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const screen_pair& pair = pictures[i];
