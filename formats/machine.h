@@ -61,10 +61,23 @@ struct machine {
     friend constexpr bool operator==(const machine& a, const machine& b) { return a.which == b.which; }
 };
 
-inline constexpr machine zx_spectrum{machine::id::zx_spectrum,         "ZX Spectrum", 256,  192, 8,
-                                     colour_byte_layout::zx_attribute, {8, 4, 2, 1},  16384};
-inline constexpr machine c64{machine::id::c64, "C-64",      320, 200, 16, colour_byte_layout::c64_nibbles,
-                             {8, 4, 2, 1},     std::nullopt};
+inline constexpr machine zx_spectrum{.which = machine::id::zx_spectrum,
+                                     .name = "ZX Spectrum",
+                                     .width = 256,
+                                     .height = 192,
+                                     .palette_size = 8,
+                                     .colour_bytes = colour_byte_layout::zx_attribute,
+                                     .cell_heights = {8, 4, 2, 1},
+                                     .load_address = 16384};
+
+inline constexpr machine c64{.which = machine::id::c64,
+                             .name = "C-64",
+                             .width = 320,
+                             .height = 200,
+                             .palette_size = 16,
+                             .colour_bytes = colour_byte_layout::c64_nibbles,
+                             .cell_heights = {8, 4, 2, 1},
+                             .load_address = std::nullopt};
 
 static_assert(zx_spectrum.screen_size(8) == 6912 && zx_spectrum.screen_size(1) == 12288);
 static_assert(c64.screen_size(8) == 9000 && c64.screen_size(1) == 16000);
