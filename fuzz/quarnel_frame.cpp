@@ -13,9 +13,9 @@
 
 #include "formats/zx_screen.h"
 #include "fuzz/harness_support.h"
-#include "quarnel/encoder.h"
 #include "quarnel/error.h"
 #include "quarnel/frame_encoder.h"
+#include "quarnel/frame_records.h"
 #include "tape/tap_reader.h"
 
 namespace fuzz {

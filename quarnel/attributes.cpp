@@ -1,4 +1,4 @@
-#include "quarnel/encoder.h"
+#include "quarnel/attributes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "quarnel/encoder.h"
+#include "quarnel/equalise.h"
 
 #include <limits>
 
@@ -27,10 +27,6 @@ void make_cumulative_map(std::int32_t* bins) {
 }
 
 }  // namespace
-
-std::int32_t luma_of(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    return (19456 * red + 38144 * green + 7936 * blue) >> 16;
-}
 
 void normalise_cells(std::int64_t used_area, sample_grid& grid, histograms& counts) {
     counts = histograms{};

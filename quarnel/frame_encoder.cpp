@@ -4,8 +4,12 @@
 #include <optional>
 
 #include "common/unique_file.h"
+#include "quarnel/attributes.h"
+#include "quarnel/equalise.h"
 #include "quarnel/error.h"
+#include "quarnel/interframe.h"
 #include "quarnel/png_frame.h"
+#include "quarnel/reduce.h"
 
 namespace quarnel {
 namespace {

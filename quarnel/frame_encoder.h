@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "quarnel/command_line.h"
-#include "quarnel/encoder.h"
+#include "quarnel/frame_records.h"
+#include "quarnel/samples.h"
 
 namespace quarnel {
 

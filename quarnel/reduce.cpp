@@ -1,4 +1,4 @@
-#include "quarnel/encoder.h"
+#include "quarnel/reduce.h"
 
 #include <cstring>
 #include <memory>

@@ -3,8 +3,12 @@
 #include <functional>
 #include <random>
 
+#include "quarnel/attributes.h"
 #include "quarnel/command_line.h"
-#include "quarnel/encoder.h"
+#include "quarnel/equalise.h"
+#include "quarnel/frame_records.h"
+#include "quarnel/interframe.h"
+#include "quarnel/reduce.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "parvolin/convert/work_raster.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/settings/settings.h"
-#include "quarnel/encoder.h"
+#include "quarnel/frame_records.h"
 #include "scrview/readers.h"
 #include "scrview/slideshow/viewer_code.h"
 #include "tape/tape.h"
