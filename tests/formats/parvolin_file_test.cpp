@@ -67,10 +67,9 @@ TEST(ParvolinFile, PicturesReadBackAsTheyWereWrittenOddScreenFirst) {
                 {formats::c64, 2, 24000},         {formats::c64, 1, 32000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.target.name) + ", cells of " + std::to_string(row.cell_height));
-        std::vector<std::vector<std::uint8_t>> screens;
-        for (int first = 0; first < 4; ++first) {
-            screens.push_back(counting_screen(row.target, row.cell_height, static_cast<std::uint8_t>(first)));
-        }
+        const std::vector<std::uint8_t> screens[] = {
+            counting_screen(row.target, row.cell_height, 0), counting_screen(row.target, row.cell_height, 1),
+            counting_screen(row.target, row.cell_height, 2), counting_screen(row.target, row.cell_height, 3)};
         const formats::screen_pair written[] = {{screens[0], screens[1], row.cell_height},
                                                 {screens[2], screens[3], row.cell_height}};
         std::vector<std::uint8_t> bytes;
