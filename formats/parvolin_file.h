@@ -26,7 +26,8 @@ namespace formats::parvolin_file {
 // A picture's two screens in the order the file holds them: odd, then even.
 std::array<std::span<const std::uint8_t>, 2> in_file_order(const screen_pair& picture);
 
-// The CODE header of a ZX Spectrum screen of cells `cell_height` lines high.
+// The CODE header of a ZX Spectrum screen of cells `cell_height` lines
+// high, one of the heights the machine takes.
 tape::tape_header zx_screen_header(int cell_height);
 
 // Everything one picture adds to the file. Throws std::invalid_argument
@@ -52,7 +53,7 @@ struct fault {
 };
 
 struct contents {
-    std::vector<screen_pair> pictures;  // viewing the file's bytes
+    std::vector<screen_pair> pictures;  // spans into the bytes read
     std::vector<fault> faults;
 };
 
