@@ -7,6 +7,7 @@
 #include "fuzz/harness_support.h"
 #include "parvolin/output/screen_file.h"
 #include "tape/tap_reader.h"
+#include "tape/tape.h"
 
 namespace fuzz {
 
@@ -53,7 +54,7 @@ void check_screen_bytes(const parvolin::settings& config, std::span<const std::u
 }
 
 void check_screens(const parvolin::settings& config, const parvolin::cell_table& cells) {
-    check_screen_bytes(config, parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells));
+    check_screen_bytes(config, parvolin::encode_screens(config, cells));
 }
 
 }  // namespace fuzz

@@ -116,12 +116,11 @@ void parvolin_jpeg(input bytes) {
 // output file in memory.
 void parvolin_picture(input bytes) {
     static const parvolin::settings config = settings_for({});
-    static const tape::tape_header header = parvolin::prepare_tape_header(config);
     static parvolin::converter conversion(config);
     std::optional<parvolin::loaded_picture> picture = load(bytes);
     if (!picture) return;
     memory_stream output;
-    parvolin::picture_sequence sequence(conversion, header, output.file.get(), null_output());
+    parvolin::picture_sequence sequence(conversion, output.file.get(), null_output());
     converting_front_end front_end(config);
     const parvolin::picture_outcome outcome = sequence.run(*picture, front_end);
     const std::span<const std::uint8_t> written = output.bytes();

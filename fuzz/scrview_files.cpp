@@ -29,9 +29,9 @@ void check_screen(std::span<const std::uint8_t> screen, std::size_t expected_siz
     check(lies_inside(screen, file), "screen lies inside the file");
 }
 
-void render_pictures(const std::vector<scrview::screen_pair>& pictures, bool c64, input file) {
+void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64, input file) {
     const formats::palette colours = c64 ? formats::c64_palette(1) : formats::zx_palette(1, 40);
-    for (const scrview::screen_pair& pair : pictures) {
+    for (const formats::screen_pair& pair : pictures) {
         const int a = pair.attr_height;
         check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
         const std::size_t size = c64 ? formats::c64_screen::screen_size(a) : formats::zx_screen::screen_size(a);

@@ -22,10 +22,9 @@ int run(int argc, char** argv) {
     parvolin::display_connection display;
     parvolin::print_banner(config, display.depth(), display.format().bytes_per_pixel(), stdout);
     common::unique_file output = parvolin::open_output_file(config);
-    const tape::tape_header header = parvolin::prepare_tape_header(config);
     parvolin::converter conversion(config);
     parvolin::window_front_end window(config, display);
-    parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    parvolin::picture_sequence sequence(conversion, output.get(), stdout);
     parvolin::end_run_on_interrupt(sequence, config.out_name);
     for (int index = line.first_picture; index < argc; ++index) {
         parvolin::loaded_picture picture = parvolin::load_picture(argv[index]);

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "formats/c64_screen.h"
+#include "formats/parvolin_file.h"
 #include "formats/stream_record.h"
 #include "scrview/readers.h"
 #include "tape/tap_reader.h"
@@ -26,7 +26,7 @@ std::optional<file_kind> detect_kind(std::span<const std::uint8_t> file, int c64
                             [](const tape::block& b) { return b.checksum_ok && tape::read_code_header(b); })) {
         return file_kind::tap;
     }
-    if (!file.empty() && file.size() % (2 * formats::c64_screen::screen_size(c64_attr_height)) == 0) {
+    if (!file.empty() && file.size() % formats::parvolin_file::picture_size(formats::c64, c64_attr_height) == 0) {
         return file_kind::c64_raw;
     }
     return std::nullopt;

@@ -79,7 +79,7 @@ std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& 
     return fitting;
 }
 
-const std::vector<screen_pair>& pictures_of(const input_file& input, render::machine target) {
+const std::vector<formats::screen_pair>& pictures_of(const input_file& input, render::machine target) {
     return target == render::machine::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
 }
 
@@ -95,7 +95,7 @@ void write_each_screen(const input_file& input, const export_settings&, export_s
                    render::stream_frame_screen(frames[i].samples, frames[i].attributes));
     }
     for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height, frames_fit)) {
-        const screen_pair& pair = pictures_of(input, target)[i];
+        const formats::screen_pair& pair = pictures_of(input, target)[i];
         sink.write(file_name(input, i, even_suffix.c_str()), pair.even);
         sink.write(file_name(input, i, odd_suffix.c_str()), pair.odd);
     }
@@ -108,7 +108,7 @@ constexpr char mlt[] = "mlt";
 void write_img(const input_file& input, const export_settings&, export_sink& sink) {
     for (std::size_t i :
          fitting_pictures(input, sink, "img", render::machine::zx_spectrum, zx_files::img_attr_height)) {
-        const screen_pair& pair = input.contents.zx_pictures[i];
+        const formats::screen_pair& pair = input.contents.zx_pictures[i];
         sink.write(file_name(input, i, ".img"), zx_files::encode_img(pair.even, pair.odd));
     }
 }
@@ -116,7 +116,7 @@ void write_img(const input_file& input, const export_settings&, export_sink& sin
 void write_art(const input_file& input, const export_settings&, export_sink& sink) {
     namespace art = formats::art_studio;
     for (std::size_t i : fitting_pictures(input, sink, "art", render::machine::c64, art::attr_height)) {
-        const screen_pair& pair = input.contents.c64_pictures[i];
+        const formats::screen_pair& pair = input.contents.c64_pictures[i];
         sink.write(file_name(input, i, "-even.art"), art::encode(pair.even));
         sink.write(file_name(input, i, "-odd.art"), art::encode(pair.odd));
     }
@@ -129,7 +129,7 @@ void write_two_screen_c64(const input_file& input, const export_settings&, expor
     const std::string suffix = std::string(".") + form;
     for (std::size_t i :
          fitting_pictures(input, sink, form, render::machine::c64, formats::c64_memory_image::attr_height)) {
-        const screen_pair& pair = input.contents.c64_pictures[i];
+        const formats::screen_pair& pair = input.contents.c64_pictures[i];
         sink.write(file_name(input, i, suffix.c_str()), encode(pair.even, pair.odd));
     }
 }
@@ -157,7 +157,7 @@ void write_png_pictures(const input_file& input, const export_settings& settings
     const formats::palette colours = shown_palette(settings, c64);
     const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const screen_pair& pair = pictures[i];
+        const formats::screen_pair& pair = pictures[i];
         const render::screen_pictures shown =
             render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours, settings.blend);
         write_png_file(sink, file_name(input, i, "-even.png"), shown.even, settings.scale);
@@ -236,7 +236,7 @@ void write_gif_pictures(const input_file& input, const export_settings& settings
     const formats::palette colours = shown_palette(settings, c64);
     const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const screen_pair& pair = pictures[i];
+        const formats::screen_pair& pair = pictures[i];
         const render::screen_pictures shown =
             render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
         gif_export gif(sink, file_name(input, i, ".gif"), colours, settings.scale, shown.even);

@@ -1,13 +1,14 @@
-// TAP images: CODE block pairs. Screens (loading into display memory) come
-// two per picture, the odd screen first; stream frames one per frame,
-// samples before attributes. Blocks of other programs (a loader in front of
+// TAP images: CODE block pairs. Screens come as parvolin's file holds them
+// (formats/parvolin_file.h); stream frames one per frame, samples before
+// attributes. Blocks of other programs (a loader in front of
 // a stream, the slideshow's program and viewer) are passed over and named.
 
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/parvolin_file.h"
 #include "formats/stream_record.h"
 #include "formats/zx_screen.h"
 #include "scrview/printable.h"
@@ -20,8 +21,8 @@ namespace {
 
 namespace zx = formats::zx_screen;
 namespace stream = formats::stream_record;
-
-std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
+namespace parvolin_file = formats::parvolin_file;
+using tape::block_name;
 
 std::string hex(unsigned value) {
     char text[8];
@@ -90,9 +91,7 @@ std::string padded_name(std::string_view name) {
     return field;
 }
 
-bool is_screen(const tape::code_header& header) {
-    return header.start_address == zx::load_address && zx::attr_height_of_size(header.data_length);
-}
+bool is_screen(const tape::code_header& header) { return parvolin_file::zx_screen_cell_height(header).has_value(); }
 
 bool is_frame(const tape::code_header& header) {
     return header.start_address == stream::load_address && header.data_length == stream::tap_data_size;
@@ -185,14 +184,9 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
     const tape::tap_contents tap = tape::read_tap(file);
     const auto& blocks = tap.blocks;
 
-    // Screens are numbered as they come, sound or not, so that one bad
-    // screen costs only its own picture.
-    struct screen_slot {
-        std::span<const std::uint8_t> data;
-        int attr_height = 0;
-    };
-    std::map<std::size_t, screen_slot> screens;
-    std::size_t screen_count = 0;
+    // Every screen takes its place, sound or not, so that one bad screen
+    // costs only its own picture.
+    std::vector<std::optional<parvolin_file::found_screen>> screens;
 
     foreign_run foreign;
     std::size_t i = 0;
@@ -206,45 +200,34 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
         const pair_check pair = check_pair(blocks, i, result.problems);
         if (pair.header) {
             const tape::code_header& header = *pair.header;
-            const std::optional<int> attr_height = zx::attr_height_of_size(header.data_length);
-            const bool screen = is_screen(header);
+            const std::optional<int> cell_height = parvolin_file::zx_screen_cell_height(header);
+            const bool screen = cell_height.has_value();
             const bool frame = is_frame(header);
             if (!screen && !frame) {
                 result.problems.push_back({block_name(i), "CODE \"" + printable_name(header.name) + "\" of " +
                                                               std::to_string(header.data_length) + " bytes at " +
                                                               std::to_string(header.start_address) +
                                                               " is neither a screen nor a stream frame"});
+            } else if (screen) {
+                screens.push_back(pair.data_ok
+                                      ? std::optional(parvolin_file::found_screen{blocks[i + 1].contents, *cell_height})
+                                      : std::nullopt);
             } else if (pair.data_ok) {
-                const auto data = blocks[i + 1].contents;
-                if (screen) screens[screen_count] = {data, *attr_height};
-                if (const auto parts = stream::decode_tap_data(data); frame && parts) {
+                if (const auto parts = stream::decode_tap_data(blocks[i + 1].contents)) {
                     result.frames.push_back(
                         {.attributes = parts->attributes, .samples = parts->samples, .name_block = {}});
                 }
             }
-            if (screen) ++screen_count;
         }
         i += pair.blocks_used;
     }
     foreign.end(result.skipped);
     if (!tap.error.empty()) result.problems.push_back({"", tap.error});
 
-    for (std::size_t picture = 0; 2 * picture < screen_count; ++picture) {
-        const auto odd = screens.find(2 * picture);
-        const auto even = screens.find(2 * picture + 1);
-        if (odd == screens.end() || even == screens.end()) {
-            const bool missing = 2 * picture + 1 >= screen_count;
-            if (missing) {
-                result.problems.push_back({"picture " + std::to_string(picture + 1), "the even screen is missing"});
-            }
-            continue;  // a damaged screen was reported with its block
-        }
-        if (odd->second.attr_height != even->second.attr_height) {
-            result.problems.push_back(
-                {"picture " + std::to_string(picture + 1), "its two screens have different attribute heights"});
-            continue;
-        }
-        result.zx_pictures.push_back({even->second.data, odd->second.data, odd->second.attr_height});
+    parvolin_file::contents pictures = parvolin_file::pair_zx_screens(screens);
+    result.zx_pictures = std::move(pictures.pictures);
+    for (parvolin_file::fault& fault : pictures.faults) {
+        result.problems.push_back({std::move(fault.where), std::move(fault.message)});
     }
     return result;
 }

@@ -20,8 +20,6 @@ enum class file_kind {
     c64_raw,     // raw C-64 screens, the odd one of each picture first
 };
 
-using formats::screen_pair;
-
 // A frame's samples and attributes; the name block of a raw record is left
 // out, as a tape block has none.
 using stream_frame = formats::stream_record::frame;
@@ -32,8 +30,8 @@ struct problem {
 };
 
 struct reading {
-    std::vector<screen_pair> zx_pictures;
-    std::vector<screen_pair> c64_pictures;
+    std::vector<formats::screen_pair> zx_pictures;
+    std::vector<formats::screen_pair> c64_pictures;
     std::vector<stream_frame> frames;
     std::vector<problem> problems;
     // Runs of blocks that are neither pictures nor stream frames (a loader,

@@ -10,11 +10,8 @@
 #include "tape/tape.h"
 
 namespace tape {
-namespace {
 
 std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
-
-}  // namespace
 
 tap_contents read_tap(std::span<const std::uint8_t> file) {
     tap_contents result;

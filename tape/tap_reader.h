@@ -27,7 +27,10 @@ struct tap_contents {
     std::string error;  // empty when the whole file was read
 };
 
-// Blocks are numbered from 1 in messages, as tape lists show them.
+// Blocks are numbered from 1 in messages, as tape lists show them: "block
+// 1" is the block at `index` 0.
+std::string block_name(std::size_t index);
+
 tap_contents read_tap(std::span<const std::uint8_t> file);
 
 // Where a TAP file on disk stops being whole: the offset of the block that

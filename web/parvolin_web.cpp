@@ -180,8 +180,7 @@ void convert_region(const parvolin::settings& config, const parvolin::source_pic
     conversion.scale(picture, region, observer);
     conversion.convert(observer);
     state.outputs[output_dithered] = rgba_of(conversion.shown());
-    state.outputs[output_file] =
-        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), conversion.cells());
+    state.outputs[output_file] = parvolin::encode_screens(config, conversion.cells());
     for (int mode = 0; mode < parvolin::preview_mode_count; ++mode) {
         conversion.draw_preview(mode);
         state.outputs[output_preview_first + mode] = rgba_of(conversion.shown());

@@ -73,7 +73,7 @@ std::vector<std::uint8_t> plain_conversion(const parvolin::settings& config, con
     parvolin_reference::dither_picture(config, *raster, *cells);
     parvolin::colour_work work;
     parvolin::reorder_vram(config, *cells, work);
-    std::vector<std::uint8_t> screens = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells);
+    std::vector<std::uint8_t> screens = parvolin::encode_screens(config, *cells);
     taken = own_seconds() - start;
     return screens;
 }

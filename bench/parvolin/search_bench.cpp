@@ -99,7 +99,7 @@ void run(conversion convert, const parvolin::settings& config, const parvolin::w
     const double start = processor_ms();
     convert(config, *raster, *cells);
     result.best_ms = std::min(result.best_ms, processor_ms() - start);
-    result.screens = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells);
+    result.screens = parvolin::encode_screens(config, *cells);
 }
 
 }  // namespace

@@ -47,9 +47,8 @@ int run(int argc, char** argv) {
     parvolin::batch_front_end front_end(config, options, stdout);
     parvolin::print_banner(config, stdout);
     common::unique_file output = parvolin::open_output_file(config);
-    const tape::tape_header header = parvolin::prepare_tape_header(config);
     parvolin::converter conversion(config);
-    parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    parvolin::picture_sequence sequence(conversion, output.get(), stdout);
     const std::vector<std::string> names(argv + line.first_picture, argv + argc);
     const std::vector<common::named_input> named = common::name_inputs(names);
     parvolin::end_run_on_interrupt(sequence, config.out_name);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "formats/c64_screen.h"
+#include "formats/machine.h"
+#include "formats/parvolin_file.h"
 #include "formats/zx_screen.h"
 #include "tape/tap_reader.h"
 
@@ -15,6 +17,10 @@ namespace {
 
 namespace zx = formats::zx_screen;
 namespace c64 = formats::c64_screen;
+
+const formats::machine& target_machine(const settings& config) {
+    return config.vic ? formats::c64 : formats::zx_spectrum;
+}
 
 // The screen's pixel rows from the top, one byte per 8 pixels: the cells
 // hold them line by line.
@@ -37,10 +43,6 @@ std::vector<std::uint8_t> attribute_bytes(const settings& config, const cell_tab
     return bytes;
 }
 
-// Every C-64 screen, of any cell height, is 8000 bitmap bytes and 8000 /
-// attr_height colour bytes: a whole number of thousands.
-constexpr std::int64_t c64_screen_unit = 1000;
-
 // A file that ends inside a block (a run killed mid-write by an earlier
 // version, a copy cut short) would hide every picture appended after it
 // from whatever reads the tape; the file is refused before anything is
@@ -51,9 +53,9 @@ void check_output_end(const settings& config, std::FILE* file) {
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return;
     const common::file_lock lock(fileno(file));
     const std::string& name = config.out_name;
-    if (config.vic) {
+    if (target_machine(config) == formats::c64) {
         const std::int64_t size = common::file_size(file);
-        if (size < 0 || size % c64_screen_unit == 0) return;
+        if (size < 0 || static_cast<std::uint64_t>(size) % formats::parvolin_file::c64_screen_unit == 0) return;
         err(name + " ends inside a screen: its " + std::to_string(size) +
             " bytes are no whole number of C-64 screens, which take a whole number of 1000 bytes each. Nothing "
             "was written; cut the file back to its whole screens or name another output file with -o");
@@ -71,18 +73,8 @@ void check_output_end(const settings& config, std::FILE* file) {
 
 }  // namespace
 
-tape::tape_header prepare_tape_header(const settings& config) {
-    tape::tape_header header = tape::make_code_header(zx::tape_name, 0, zx::load_address, tape::code_parameter);
-    // Bitmap plus attributes: both lengths are whole multiples of 256.
-    const auto high = static_cast<std::uint8_t>(config.width * config.height / 2048 / config.attr_height + 24);
-    header[tape::data_length_offset + 1] = high;
-    header[tape::data_block_length_offset + 1] = high;
-    header[tape::header_checksum_offset] ^= high;
-    return header;
-}
-
 std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table& cells, int screen) {
-    if (config.vic) {
+    if (target_machine(config) == formats::c64) {
         c64::screen picture;
         picture.attr_height = config.attr_height;
         fill_rows(config, cells, screen, picture.rows);
@@ -96,18 +88,10 @@ std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table&
     return zx::encode(picture);
 }
 
-std::vector<std::uint8_t> encode_screens(const settings& config, const tape::tape_header& header,
-                                         const cell_table& cells) {
-    std::vector<std::uint8_t> out;
-    for (int screen : {1, 0}) {
-        const std::vector<std::uint8_t> bytes = screen_bytes(config, cells, screen);
-        if (config.vic) {
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        } else {
-            tape::append_block_pair(out, header, bytes);
-        }
-    }
-    return out;
+std::vector<std::uint8_t> encode_screens(const settings& config, const cell_table& cells) {
+    const std::vector<std::uint8_t> even = screen_bytes(config, cells, 0);
+    const std::vector<std::uint8_t> odd = screen_bytes(config, cells, 1);
+    return formats::parvolin_file::encode_picture(target_machine(config), {even, odd, config.attr_height});
 }
 
 common::unique_file open_output_file(const settings& config) {
@@ -117,9 +101,8 @@ common::unique_file open_output_file(const settings& config) {
     return file;
 }
 
-void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
-                   std::FILE* out) {
-    const std::vector<std::uint8_t> bytes = encode_screens(config, header, cells);
+void write_screens(const settings& config, const cell_table& cells, std::FILE* file, std::FILE* out) {
+    const std::vector<std::uint8_t> bytes = encode_screens(config, cells);
     // Half a picture left behind would put every picture a later run
     // appends out of step with the blocks: the picture goes out in one
     // write under the file's lock, or the file goes back to its last whole

@@ -1,7 +1,6 @@
 #pragma once
-// The output file: for every picture its odd and then its even screen, as
-// TAP CODE block pairs loading into the ZX Spectrum display memory, or as
-// raw C-64 bitmap and colour bytes.
+// The output file, laid out as formats/parvolin_file.h says: the screens of
+// the cells in the target machine's layout, appended picture by picture.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,22 +9,15 @@
 #include "common/unique_file.h"
 #include "parvolin/convert/cell.h"
 #include "parvolin/settings/settings.h"
-#include "tape/tape.h"
 
 namespace parvolin {
-
-// The CODE header every screen of the run is written with: named
-// "Parvolin" and SCREEN$, loading into the display memory, its length set
-// by the mode.
-tape::tape_header prepare_tape_header(const settings& config);
 
 // One screen (0 even, 1 odd) in the target's memory layout: the bitmap,
 // then the attribute or colour bytes, cell rows from the top.
 std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table& cells, int screen);
 
 // Everything one picture adds to the output file.
-std::vector<std::uint8_t> encode_screens(const settings& config, const tape::tape_header& header,
-                                         const cell_table& cells);
+std::vector<std::uint8_t> encode_screens(const settings& config, const cell_table& cells);
 
 // Opened for appending: every run adds its pictures after those already
 // there. A file that ends inside a block (inside a screen, for the C-64)
@@ -34,7 +26,6 @@ common::unique_file open_output_file(const settings& config);
 
 // Appends the picture's screens, whole or not at all and never mixed with
 // another run's, and prints "saved.\n" once the file has taken every byte.
-void write_screens(const settings& config, const tape::tape_header& header, const cell_table& cells, std::FILE* file,
-                   std::FILE* out);
+void write_screens(const settings& config, const cell_table& cells, std::FILE* file, std::FILE* out);
 
 }  // namespace parvolin

@@ -84,9 +84,8 @@ void text_report::print(std::string_view text) {
     std::fflush(out_);
 }
 
-picture_sequence::picture_sequence(converter& conversion, const tape::tape_header& header, std::FILE* output,
-                                   std::FILE* out)
-    : conversion_(conversion), header_(header), output_(output), out_(out), report_(out) {}
+picture_sequence::picture_sequence(converter& conversion, std::FILE* output, std::FILE* out)
+    : conversion_(conversion), output_(output), out_(out), report_(out) {}
 
 picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end& front_end) {
     const char* name = picture.name.c_str();
@@ -119,7 +118,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     {
         // An interrupt waits for the picture and its preview.
         const common::whole_write whole;
-        write_screens(conversion_.config(), header_, conversion_.cells(), output_, out_);
+        write_screens(conversion_.config(), conversion_.cells(), output_, out_);
         ++saved_;
         front_end.saved(picture.name, conversion_);
     }

@@ -16,7 +16,6 @@
 #include "common/unique_file.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/picture/picture_decoder.h"
-#include "tape/tape.h"
 
 namespace parvolin {
 
@@ -105,7 +104,7 @@ private:
 // the run goes through.
 class picture_sequence {
 public:
-    picture_sequence(converter& conversion, const tape::tape_header& header, std::FILE* output, std::FILE* out);
+    picture_sequence(converter& conversion, std::FILE* output, std::FILE* out);
 
     // The rest of the road of a loaded picture, with its report lines from
     // "Image:" to "saved.". The library's warnings go to standard error
@@ -119,7 +118,6 @@ public:
 
 private:
     converter& conversion_;
-    const tape::tape_header& header_;
     std::FILE* output_;
     std::FILE* out_;
     text_report report_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/parvolin_file.h"
 #include "scrview/slideshow/basic_loader.h"
 #include "scrview/slideshow/viewer_code.h"
 #include "tape/tape.h"
@@ -20,9 +21,9 @@ std::vector<std::uint8_t> viewer_for(std::uint16_t pictures) {
 
 }  // namespace
 
-slideshow_tape make_slideshow(std::span<const screen_pair> pictures) {
+slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures) {
     slideshow_tape tape;
-    std::vector<const screen_pair*> shown;
+    std::vector<const formats::screen_pair*> shown;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i].attr_height == slideshow_attr_height) {
             shown.push_back(&pictures[i]);
@@ -36,14 +37,15 @@ slideshow_tape make_slideshow(std::span<const screen_pair> pictures) {
 
     append_loader_and_code(tape.bytes, "slideshow", "viewer", viewer::viewer_start,
                            viewer_for(static_cast<std::uint16_t>(tape.pictures)));
-    // The order the viewer loads them in: odd screen, then even.
-    for (const screen_pair* pair : shown) {
+    // The viewer loads each picture's screens as parvolin's file holds them.
+    for (const formats::screen_pair* pair : shown) {
         if (pair->odd.size() != viewer::screen_bytes || pair->even.size() != viewer::screen_bytes) {
             throw std::invalid_argument("a screen of 8-line cells holds " + std::to_string(viewer::screen_bytes) +
                                         " bytes");
         }
-        tape::append_block(tape.bytes, tape::data_flag, pair->odd);
-        tape::append_block(tape.bytes, tape::data_flag, pair->even);
+        for (const std::span<const std::uint8_t> screen : formats::parvolin_file::in_file_order(*pair)) {
+            tape::append_block(tape.bytes, tape::data_flag, screen);
+        }
     }
     return tape;
 }

@@ -13,8 +13,6 @@
 
 namespace scrview {
 
-using formats::screen_pair;
-
 // Only whole character cells: with smaller cells the attributes would have
 // to change under the beam, line by line, which takes a cycle-exact engine.
 inline constexpr int slideshow_attr_height = 8;
@@ -29,6 +27,6 @@ struct slideshow_tape {
 };
 
 // The tape for the pictures of one file, in their order.
-slideshow_tape make_slideshow(std::span<const screen_pair> pictures);
+slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures);
 
 }  // namespace scrview

@@ -193,7 +193,7 @@ std::vector<std::uint8_t> library_bytes(const parvolin::settings& config, const 
     parvolin::conversion_observer quiet;
     conversion.scale(source.picture, region, quiet);
     conversion.convert(quiet);
-    return parvolin::encode_screens(config, parvolin::prepare_tape_header(config), conversion.cells());
+    return parvolin::encode_screens(config, conversion.cells());
 }
 
 std::string selection_lines(const parvolin::settings& config, const selection& region) {

@@ -123,8 +123,7 @@ library_result convert_with_library(const parvolin::settings& config, const std:
     result.scaled = image_of(result.conversion->shown(), depth);
     result.conversion->convert(quiet);
     result.converted = image_of(result.conversion->shown(), depth);
-    result.file_bytes =
-        parvolin::encode_screens(config, parvolin::prepare_tape_header(config), result.conversion->cells());
+    result.file_bytes = parvolin::encode_screens(config, result.conversion->cells());
     return result;
 }
 

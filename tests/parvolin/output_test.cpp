@@ -1,9 +1,11 @@
-// The screen file: the tape header, both machines' memory layouts, the
-// order of the screens and the checked writing.
+// The screen file: both machines' memory layouts, the order of the screens
+// and the checked writing.
 
 #include <gtest/gtest.h>
 
+#include "formats/parvolin_file.h"
 #include "parvolin/output/screen_file.h"
+#include "tape/tape.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -39,21 +41,6 @@ void mark_cells(const parvolin::settings& config, parvolin::cell_table& cells) {
                 target.attr[static_cast<std::size_t>(screen)] = attr_marker(y / config.attr_height, column, screen);
             }
         }
-    }
-}
-
-TEST(TapeHeader, LengthFollowsTheAttributeHeight) {
-    const struct {
-        int attr_height;
-        std::uint16_t length;
-    } rows[] = {{8, 6912}, {4, 7680}, {2, 9216}, {1, 12288}};
-    for (const auto& row : rows) {
-        const auto config = configure({"-a" + std::to_string(row.attr_height), "a.jpg"});
-        const tape::tape_header header = parvolin::prepare_tape_header(config);
-        EXPECT_EQ(header, tape::make_code_header("Parvolin \xAA", row.length, 16384, 32768)) << row.attr_height;
-        EXPECT_EQ(header[20], tape::header_checksum(header));
-        EXPECT_EQ(header[15], row.length >> 8);
-        EXPECT_EQ(header[22], row.length >> 8);
     }
 }
 
@@ -141,8 +128,7 @@ TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
         const auto config = configure(with_file(row.switches));
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
-        const auto header = parvolin::prepare_tape_header(config);
-        const auto bytes = parvolin::encode_screens(config, header, *cells);
+        const auto bytes = parvolin::encode_screens(config, *cells);
         ASSERT_EQ(bytes.size(), row.size);
         const auto odd = parvolin::screen_bytes(config, *cells, 1);
         const auto even = parvolin::screen_bytes(config, *cells, 0);
@@ -151,6 +137,7 @@ TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
             expected = odd;
             expected.insert(expected.end(), even.begin(), even.end());
         } else {
+            const auto header = formats::parvolin_file::zx_screen_header(config.attr_height);
             tape::append_block_pair(expected, header, odd);
             tape::append_block_pair(expected, header, even);
         }
@@ -165,11 +152,10 @@ TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
         auto config = configure({"-a" + std::to_string(attr_height), "-o" + (dir / "shots.tap").string(), "a.jpg"});
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
-        const auto header = parvolin::prepare_tape_header(config);
         captured_output out;
         for (int run = 0; run < 2; ++run) {  // a second run appends
             auto file = parvolin::open_output_file(config);
-            parvolin::write_screens(config, header, *cells, file.get(), out.stream());
+            parvolin::write_screens(config, *cells, file.get(), out.stream());
             ASSERT_TRUE(common::close_checked(file));
         }
         EXPECT_EQ(out.text(), "saved.\nsaved.\n");
@@ -195,7 +181,7 @@ TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
     ASSERT_TRUE(file);
     captured_output out;
     try {
-        parvolin::write_screens(config, parvolin::prepare_tape_header(config), *cells, file.get(), out.stream());
+        parvolin::write_screens(config, *cells, file.get(), out.stream());
         ADD_FAILURE() << "the write to a full device went unnoticed";
     } catch (const parvolin::fatal_error& error) {
         EXPECT_EQ(error.message, "Cannot write output file");
@@ -214,7 +200,7 @@ std::string write_with_size_limit(const parvolin::settings& config, const parvol
         [&] {
             try {
                 auto file = parvolin::open_output_file(config);
-                parvolin::write_screens(config, parvolin::prepare_tape_header(config), cells, file.get(), stdout);
+                parvolin::write_screens(config, cells, file.get(), stdout);
             } catch (const parvolin::fatal_error& error) {
                 std::fputs(error.message.c_str(), stderr);
             }
@@ -229,11 +215,10 @@ TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {
     const auto config = configure({"-o" + (dir / "shots.tap").string(), "a.jpg"});
     auto cells = std::make_unique<parvolin::cell_table>();
     mark_cells(config, *cells);
-    const auto header = parvolin::prepare_tape_header(config);
     captured_output out;
     auto append_picture = [&] {
         auto file = parvolin::open_output_file(config);
-        parvolin::write_screens(config, header, *cells, file.get(), out.stream());
+        parvolin::write_screens(config, *cells, file.get(), out.stream());
         ASSERT_TRUE(common::close_checked(file));
     };
     constexpr std::size_t picture = 13874;

@@ -138,14 +138,11 @@ struct fixed_region : parvolin::picture_front_end {
     std::string saved_name;
 };
 
-// The run's pieces around one sequence: the converter, the header and the
-// report caught in memory.
+// The run's pieces around one sequence: the converter and the report
+// caught in memory.
 struct run {
     explicit run(const std::vector<std::string>& switches, std::FILE* output)
-        : config(configure(switches)),
-          header(parvolin::prepare_tape_header(config)),
-          conversion(config),
-          sequence(conversion, header, output, out.stream()) {}
+        : config(configure(switches)), conversion(config), sequence(conversion, output, out.stream()) {}
 
     parvolin::picture_outcome convert(const std::string& picture, std::optional<parvolin::selection> region) {
         fixed_region front_end(region);
@@ -154,7 +151,6 @@ struct run {
     }
 
     parvolin::settings config;
-    tape::tape_header header;
     parvolin::converter conversion;
     captured_output out;
     parvolin::picture_sequence sequence;
@@ -229,7 +225,7 @@ TEST(Pipeline, PhotoBecomesTwoScreensThatAReaderLoadsIntoDisplayMemory) {
     }
     const auto bytes = test_support::read_file(dir / "chelsea.tap");
     ASSERT_EQ(bytes.size(), 13874u);
-    EXPECT_EQ(bytes, parvolin::encode_screens(r.config, r.header, r.conversion.cells()));
+    EXPECT_EQ(bytes, parvolin::encode_screens(r.config, r.conversion.cells()));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.begin() + 24 + 6912),
               parvolin::screen_bytes(r.config, r.conversion.cells(), 1));
 }
@@ -294,8 +290,7 @@ TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
     EXPECT_EQ(r.sequence.run(cut, converting), parvolin::picture_outcome::saved);
     EXPECT_EQ(converting.saved_name, (dir / "cut.jpg").string());
     ASSERT_TRUE(common::close_checked(file));
-    EXPECT_EQ(test_support::read_file(dir / "out.tap"),
-              parvolin::encode_screens(r.config, r.header, r.conversion.cells()));
+    EXPECT_EQ(test_support::read_file(dir / "out.tap"), parvolin::encode_screens(r.config, r.conversion.cells()));
 }
 
 }  // namespace

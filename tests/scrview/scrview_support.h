@@ -76,8 +76,8 @@ inline random_picture make_random_picture(const std::vector<std::string>& switch
     const parvolin::settings config = configured(switches);
     auto cells = std::make_unique<parvolin::cell_table>();
     fill_random_cells(config, *cells, seed);
-    return {parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells),
-            parvolin::screen_bytes(config, *cells, 0), parvolin::screen_bytes(config, *cells, 1)};
+    return {parvolin::encode_screens(config, *cells), parvolin::screen_bytes(config, *cells, 0),
+            parvolin::screen_bytes(config, *cells, 1)};
 }
 
 // One file of the pictures, one after another.

@@ -64,7 +64,7 @@ TEST(ScrviewScreens, EveryPixelShowsWhatItsCellNames) {
         const std::string name = config.vic ? "shot.vic" : "shot.tap";
         {
             common::unique_file file = common::open_file((dir / name).c_str(), "wb");
-            const auto bytes = parvolin::encode_screens(config, parvolin::prepare_tape_header(config), *cells);
+            const auto bytes = parvolin::encode_screens(config, *cells);
             ASSERT_TRUE(common::write_bytes(file.get(), bytes));
         }
         std::vector<std::string> args = {"-m", std::to_string(config.model), "-b", std::to_string(config.bright_ratio)};
@@ -129,8 +129,7 @@ TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
         scratch_dir dir;
         {
             common::unique_file file = common::open_file((dir / "out.bin").c_str(), "wb");
-            ASSERT_TRUE(common::write_bytes(
-                file.get(), parvolin::encode_screens(config, parvolin::prepare_tape_header(config), cells)));
+            ASSERT_TRUE(common::write_bytes(file.get(), parvolin::encode_screens(config, cells)));
         }
         const auto run = run_scrview(
             dir, config.vic ? std::vector<std::string>{"-v", "out.bin"} : std::vector<std::string>{"out.bin"});

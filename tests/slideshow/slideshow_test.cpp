@@ -19,7 +19,7 @@ namespace {
 // from 2p, its odd screen from 2p + 1, each counting up.
 struct picture_set {
     std::vector<std::vector<std::uint8_t>> screens;
-    std::vector<scrview::screen_pair> pairs;
+    std::vector<formats::screen_pair> pairs;
 
     explicit picture_set(const std::vector<int>& attr_heights) {
         for (std::size_t p = 0; p < attr_heights.size(); ++p) {
@@ -126,7 +126,7 @@ TEST(SlideshowTape, NoTapeWithoutAPictureOfWholeCells) {
 // before anything is built (the pictures here share one pair of screens).
 TEST(SlideshowTape, NoTapeForMorePicturesThanTheViewerCounts) {
     const picture_set set({8});
-    const std::vector<scrview::screen_pair> many(scrview::slideshow_most_pictures + 1, set.pairs[0]);
+    const std::vector<formats::screen_pair> many(scrview::slideshow_most_pictures + 1, set.pairs[0]);
     const scrview::slideshow_tape show = scrview::make_slideshow(many);
     EXPECT_TRUE(show.too_many);
     EXPECT_TRUE(show.bytes.empty());
