@@ -227,7 +227,7 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
         i += pair.blocks_used;
     }
     foreign.end(result.skipped);
-    if (!tap.error.empty()) result.problems.push_back({"", tap.error});
+    if (!tap.end) result.problems.push_back({"", tap.end.error()});
 
     for (std::size_t picture = 0; 2 * picture < screen_count; ++picture) {
         const auto odd = screens.find(2 * picture);
