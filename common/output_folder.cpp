@@ -40,7 +40,7 @@ std::string temporary_pattern(const std::filesystem::path& folder, const std::st
     return (folder / ("." + name.substr(0, kept) + ".XXXXXX")).string();
 }
 
-std::string system_reason(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+failure system_reason(const std::string& what, int error) { return {what + ": " + std::strerror(error)}; }
 
 // Holds a temporary file and removes it unless it was renamed into place.
 class temporary_file {
@@ -79,9 +79,9 @@ private:
 
 }  // namespace
 
-std::string output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
+result<void> output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = (folder_ / name).string();
-    if (written_.contains(name)) return "cannot write " + target + ": this run has written it already";
+    if (written_.contains(name)) return failure{"cannot write " + target + ": this run has written it already"};
     // An interrupt waits until the file is in place or gone again.
     const whole_write whole;
     temporary_file file(temporary_pattern(folder_, name));

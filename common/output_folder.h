@@ -13,15 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace common {
 
 class output_folder {
 public:
     explicit output_folder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    // Returns an empty string on success, else the reason, with the
-    // system's word for it ("No space left on device").
-    std::string write(const std::string& name, std::span<const std::uint8_t> bytes);
+    // On failure the reason names the file and gives the system's word for
+    // it ("No space left on device").
+    result<void> write(const std::string& name, std::span<const std::uint8_t> bytes);
 
     const std::filesystem::path& path() const { return folder_; }
 

@@ -68,12 +68,10 @@ std::size_t png_row_bytes(const png_layout& layout) {
     return (bits + 7) / 8;
 }
 
-bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& out,
-                std::string& error) {
+result<std::vector<std::uint8_t>> encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels) {
     const std::size_t row_bytes = png_row_bytes(layout);
     if (row_bytes == 0 || layout.height == 0 || pixels.size() != row_bytes * layout.height) {
-        error = "pixel data does not match the PNG size";
-        return false;
+        return failure{"pixel data does not match the PNG size"};
     }
     std::vector<png_bytep> rows(layout.height);
     for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -81,40 +79,29 @@ bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels, 
     }
     std::vector<png_color> palette;
     for (const auto& entry : layout.palette) palette.push_back({entry[0], entry[1], entry[2]});
-    out.clear();
+    std::vector<std::uint8_t> out;
     png_messages messages;
     if (!write_rows(&out, layout, rows.data(), palette.data(), static_cast<int>(palette.size()), messages)) {
-        error = messages.error.data();
-        return false;
+        return failure{messages.error.data()};
     }
-    return true;
+    return out;
 }
 
-bool write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels,
-               std::string& error) {
-    std::vector<std::uint8_t> bytes;
-    if (!encode_png(layout, pixels, bytes, error)) {
-        error = path + ": " + error;
-        return false;
-    }
+result<void> write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels) {
+    const result<std::vector<std::uint8_t>> bytes = encode_png(layout, pixels);
+    if (!bytes) return failure{path + ": " + bytes.error()};
     unique_file file = open_file(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
-    if (!write_bytes(file.get(), bytes) || !close_checked(file)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (!file) return failure{"cannot create " + path};
+    if (!write_bytes(file.get(), *bytes) || !close_checked(file)) return failure{"cannot write " + path};
+    return {};
 }
 
-bool write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,
-                   std::span<const std::uint8_t> rgb, std::string& error) {
+result<void> write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,
+                           std::span<const std::uint8_t> rgb) {
     png_layout layout;
     layout.width = width;
     layout.height = height;
-    return write_png(path, layout, rgb, error);
+    return write_png(path, layout, rgb);
 }
 
 }  // namespace common

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace common {
 
 struct png_layout {
@@ -25,17 +27,15 @@ struct png_layout {
 // Bytes of one packed row as PNG stores it (16-bit samples big-endian).
 std::size_t png_row_bytes(const png_layout& layout);
 
-// Encodes rows packed one after another, png_row_bytes() each, into `out`.
-// On failure returns false and puts a readable reason into `error`.
-bool encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels, std::vector<std::uint8_t>& out,
-                std::string& error);
+// Encodes rows packed one after another, png_row_bytes() each, into the
+// bytes of a PNG file, or says why it cannot.
+result<std::vector<std::uint8_t>> encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels);
 
-// The same, written to `path`.
-bool write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels,
-               std::string& error);
+// The same, written to `path`; the reason names the file.
+result<void> write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels);
 
 // The common case: 8-bit RGB, three bytes per pixel.
-bool write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,
-                   std::span<const std::uint8_t> rgb, std::string& error);
+result<void> write_png_rgb(const std::string& path, std::uint32_t width, std::uint32_t height,
+                           std::span<const std::uint8_t> rgb);
 
 }  // namespace common

@@ -49,7 +49,7 @@ void check_screen_bytes(const parvolin::settings& config, std::span<const std::u
     }
     check(bytes.size() == 2 * (tape::header_size + screen + 1), "two ZX block pairs");
     const tape::tap_contents tap = tape::read_tap(bytes);
-    check(tap.error.empty() && tap.blocks.size() == 4, "the screens' blocks read back");
+    check(tap.end.ok() && tap.blocks.size() == 4, "the screens' blocks read back");
     for (const tape::block& b : tap.blocks) check(b.checksum_ok, "the screens' checksums are right");
 }
 

@@ -58,7 +58,7 @@ std::optional<parvolin::loaded_picture> load(input bytes) {
               "decoded at the announced size");
         check(picture.picture.has_value(), "memory for a picture of a million pixels");
     }
-    if (picture.failure) check(!picture.failure->empty(), "the library told why it gave up");
+    if (!picture.decoding) check(!picture.decoding.error().empty(), "the library told why it gave up");
     return picture;
 }
 
@@ -95,7 +95,7 @@ void parvolin_jpeg(input bytes) {
     static parvolin::converter zx_conversion(zx);
     static parvolin::converter c64_conversion(c64);
     std::optional<parvolin::loaded_picture> picture = load(bytes);
-    if (!picture || !picture->picture || picture->failure) return;
+    if (!picture || !picture->picture || !picture->decoding) return;
     const parvolin::source_picture& words = *picture->picture;
     for (parvolin::converter* conversion : {&zx_conversion, &c64_conversion}) {
         const parvolin::settings& config = conversion->config();
@@ -125,13 +125,13 @@ void parvolin_picture(input bytes) {
     const parvolin::picture_outcome outcome = sequence.run(*picture, front_end);
     const std::span<const std::uint8_t> written = output.bytes();
     if (outcome == parvolin::picture_outcome::undecodable) {
-        check(picture->failure.has_value(), "a picture given up on has the library's reason");
+        check(!picture->decoding.ok(), "a picture given up on has the library's reason");
         check(written.empty(), "a picture given up on leaves nothing in the file");
         return;
     }
     // The library may give up only after the last scanline, once the
     // screens are saved; then they are whole.
-    check(outcome != parvolin::picture_outcome::saved_with_damage || picture->failure.has_value(),
+    check(outcome != parvolin::picture_outcome::saved_with_damage || !picture->decoding.ok(),
           "a picture saved despite damage has the library's reason");
     check(outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage,
           "a picture that decodes is converted and saved");

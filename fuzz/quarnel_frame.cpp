@@ -73,7 +73,7 @@ void check_averages(const quarnel::sample_grid& grid) {
 
 void check_tap_record(const std::vector<std::uint8_t>& record) {
     const tape::tap_contents tap = tape::read_tap(record);
-    check(tap.error.empty() && tap.blocks.size() == 2, "the frame's block pair reads back");
+    check(tap.end.ok() && tap.blocks.size() == 2, "the frame's block pair reads back");
     for (const tape::block& b : tap.blocks) check(b.checksum_ok, "the frame's checksums are right");
 }
 

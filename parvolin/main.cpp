@@ -31,9 +31,10 @@ int run(int argc, char** argv) {
         const parvolin::picture_outcome outcome = sequence.run(picture, window);
         if (outcome == parvolin::picture_outcome::undecodable ||
             outcome == parvolin::picture_outcome::saved_with_damage) {
-            // The library's own message, where it prints it, ends the run.
-            std::fprintf(stderr, "%s\n", picture.failure->c_str());
-            throw parvolin::fatal_error{*picture.failure, true};
+            // The library's own message, where it prints it, ends the run
+            // with no error line of parvolin's.
+            std::fprintf(stderr, "%s\n", picture.decoding.error().c_str());
+            return 1;
         }
     }
     if (!common::close_checked(output)) parvolin::err("Cannot write output file");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "formats/colour_mix.h"
 #include "formats/palette.h"
 
@@ -37,8 +38,7 @@ private:
 // rounded down, as parvolin's own preview modes show it.
 picture blend(const picture& even, const picture& odd, formats::colour_mix rule = formats::colour_mix::light);
 
-// The picture as the bytes of an 8-bit RGB PNG file, or false with the
-// reason in `error`.
-bool encode_png(const picture& image, std::vector<std::uint8_t>& out, std::string& error);
+// The picture as the bytes of an 8-bit RGB PNG file, or why it cannot be.
+common::result<std::vector<std::uint8_t>> encode_png(const picture& image);
 
 }  // namespace render

@@ -6,11 +6,11 @@
 
 namespace render {
 
-bool encode_png(const picture& image, std::vector<std::uint8_t>& out, std::string& error) {
+common::result<std::vector<std::uint8_t>> encode_png(const picture& image) {
     common::png_layout layout;
     layout.width = static_cast<std::uint32_t>(image.width);
     layout.height = static_cast<std::uint32_t>(image.height);
-    return common::encode_png(layout, image.pixels, out, error);
+    return common::encode_png(layout, image.pixels);
 }
 
 }  // namespace render

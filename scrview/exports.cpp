@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/result.h"
 #include "formats/art_studio.h"
 #include "formats/hires_interlace.h"
 #include "formats/hires_lace.h"
@@ -138,13 +139,12 @@ constexpr char hle[] = "hle";
 constexpr char hlf[] = "hlf";
 
 void write_png_file(export_sink& sink, const std::string& name, const picture& image, int scale) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!render::encode_png(enlarge(image, scale), bytes, error)) {
-        sink.refuse("", name + ": " + error);
+    const common::result<std::vector<std::uint8_t>> bytes = render::encode_png(enlarge(image, scale));
+    if (!bytes) {
+        sink.refuse("", name + ": " + bytes.error());
         return;
     }
-    sink.write(name, bytes);
+    sink.write(name, *bytes);
 }
 
 // The colours a picture of the machine is shown in, as the options ask.
@@ -204,13 +204,14 @@ public:
         if (failed_) return false;
         std::optional<std::vector<std::uint8_t>> indices = palette_indices(enlarge(image, scale_), colours_);
         if (!indices) return fail("a colour outside the machine's palette");
-        return gif_.add_frame(std::move(*indices), delay) || fail(gif_.error());
+        const common::result<void> added = gif_.add_frame(std::move(*indices), delay);
+        return added || fail(added.error());
     }
 
     void finish() {
         if (failed_) return;
-        if (!gif_.finish()) {
-            fail(gif_.error());
+        if (const common::result<void> finished = gif_.finish(); !finished) {
+            fail(finished.error());
             return;
         }
         sink_.write(name_, gif_.bytes());

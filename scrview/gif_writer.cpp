@@ -76,29 +76,37 @@ gif_writer::~gif_writer() {
     if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
-bool gif_writer::add_frame(std::vector<std::uint8_t> indices, int delay) {
-    if (!gif_ || !error_.empty()) return false;
+common::result<void> gif_writer::add_frame(std::vector<std::uint8_t> indices, int delay) {
+    if (!gif_ || !error_.empty()) return failed();
     if (indices.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
         error_ = "a frame of the wrong size";
-        return false;
+        return failed();
     }
     // Every frame covers the whole picture, so the one before may stay.
     const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay, NO_TRANSPARENT_COLOR};
     std::array<GifByteType, 4> extension{};
     const auto length = static_cast<int>(EGifGCBToExtension(&control, extension.data()));
-    return check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension.data())) &&
-           check(EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr)) &&
-           check(EGifPutLine(gif_, indices.data(), static_cast<int>(indices.size())));
+    if (check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension.data())) &&
+        check(EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr)) &&
+        check(EGifPutLine(gif_, indices.data(), static_cast<int>(indices.size())))) {
+        return {};
+    }
+    return failed();
 }
 
-bool gif_writer::finish() {
-    if (!gif_) return false;
+common::result<void> gif_writer::finish() {
+    if (!gif_) return failed();
     int code = E_GIF_SUCCEEDED;
     // Closing writes the trailer and frees the handle, also when it fails.
     const int result = EGifCloseFile(gif_, &code);
     gif_ = nullptr;
     if (result != GIF_OK && error_.empty()) fail_with(code);
-    return error_.empty();
+    if (!error_.empty()) return failed();
+    return {};
+}
+
+common::result<void> gif_writer::failed() const {
+    return common::failure{error_.empty() ? "the GIF is finished already" : error_};
 }
 
 int gif_writer::write_out(GifFileType* gif, const GifByteType* data, int length) {

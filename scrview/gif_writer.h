@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "formats/palette.h"
 #include "render/picture.h"
 
@@ -33,17 +34,17 @@ public:
 
     // One frame of width x height palette indices, rows from the top, shown
     // for `delay` hundredths of a second. giflib masks the indices in place,
-    // hence the copy. False once anything failed.
-    bool add_frame(std::vector<std::uint8_t> indices, int delay);
+    // hence the copy. Once anything failed, every call fails for the same
+    // reason: giflib's words, or the size limit.
+    common::result<void> add_frame(std::vector<std::uint8_t> indices, int delay);
 
-    // Ends the file; false when it, or anything before, failed.
-    bool finish();
+    // Ends the file; fails when it, or anything before, failed.
+    common::result<void> finish();
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    // Why the file failed: giflib's words, or the size limit.
-    const std::string& error() const { return error_; }
 
 private:
+    common::result<void> failed() const;
     static int write_out(GifFileType* gif, const GifByteType* data, int length);
     bool check(int result);
     void fail_with(int code);
@@ -54,7 +55,7 @@ private:
     std::size_t size_limit_;
     bool too_large_ = false;
     std::vector<std::uint8_t> bytes_;
-    std::string error_;
+    std::string error_;  // the first failure
 };
 
 }  // namespace scrview

@@ -18,6 +18,7 @@
 
 #include "common/number.h"
 #include "common/output_folder.h"
+#include "common/result.h"
 #include "common/signals.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
@@ -184,20 +185,20 @@ private:
                         scrview::printable_path(input_.stem).c_str(), scrview::printable_path(input_.taken_by).c_str(),
                         scrview::printable_path(std::filesystem::path(input_.path).stem().string()).c_str());
         }
-        const scrview::input_bytes input = scrview::read_input(input_.path);
-        if (!input.error.empty()) {
-            fail("", input.error);
+        const common::result<std::vector<std::uint8_t>> input = scrview::read_input(input_.path);
+        if (!input) {
+            fail("", input.error());
             return;
         }
-        const auto kind = options_.forced ? options_.forced : scrview::detect_kind(input.bytes, options_.attr_height);
+        const auto kind = options_.forced ? options_.forced : scrview::detect_kind(*input, options_.attr_height);
         if (!kind) {
-            fail("", "its size (" + std::to_string(input.bytes.size()) +
+            fail("", "its size (" + std::to_string(input->size()) +
                          " bytes) and content fit no known format (a TAP file, stream records, "
                          "or C-64 screens with attribute height " +
                          std::to_string(options_.attr_height) + ")");
             return;
         }
-        const scrview::reading reading = scrview::read_as(*kind, input.bytes, options_.attr_height);
+        const scrview::reading reading = scrview::read_as(*kind, *input, options_.attr_height);
         for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
         for (const scrview::problem& p : reading.skipped) tell(p.where, p.message);
         const bool empty = reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty();
@@ -214,8 +215,8 @@ private:
             std::size_t& written = written_[format->label];
             scrview::export_sink sink{
                 [&](const std::string& name, std::span<const std::uint8_t> bytes) {
-                    const std::string error = folder_.write(name, bytes);
-                    if (!error.empty()) return fail("", error);
+                    const common::result<void> written_whole = folder_.write(name, bytes);
+                    if (!written_whole) return fail("", written_whole.error());
                     ++written;
                     return true;
                 },

@@ -222,7 +222,7 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
         i += pair.blocks_used;
     }
     foreign.end(result.skipped);
-    if (!tap.error.empty()) result.problems.push_back({"", tap.error});
+    if (!tap.end) result.problems.push_back({"", tap.end.error()});
 
     parvolin_file::contents pictures = parvolin_file::pair_zx_screens(screens);
     result.zx_pictures = std::move(pictures.pictures);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace tape {
 
 struct block {
@@ -22,9 +24,11 @@ struct block {
     bool checksum_ok = false;
 };
 
+// The blocks before a fault stay usable, so they come with how the reading
+// ended rather than instead of it.
 struct tap_contents {
     std::vector<block> blocks;
-    std::string error;  // empty when the whole file was read
+    common::result<void> end;  // a failure names the block that does not fit
 };
 
 // Blocks are numbered from 1 in messages, as tape lists show them: "block

@@ -149,9 +149,10 @@ int main(int argc, char** argv) {
                 "quarnel 1 worker ms", "quarnel all ms");
     for (auto [w, h] : {std::pair{320u, 240u}, {1280u, 720u}, {1920u, 1080u}}) {
         for (int n = 1; n <= frames; ++n) {
-            std::string error;
-            if (!common::write_png_rgb((dir / frame_name(n)).string(), w, h, photo_like_frame(w, h, n), error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
+            const common::result<void> written =
+                common::write_png_rgb((dir / frame_name(n)).string(), w, h, photo_like_frame(w, h, n));
+            if (!written) {
+                std::fprintf(stderr, "%s\n", written.error().c_str());
                 return 1;
             }
         }

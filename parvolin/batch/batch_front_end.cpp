@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/result.h"
 #include "parvolin/output/screen_file.h"
 #include "render/screens.h"
 
@@ -56,14 +57,13 @@ void batch_front_end::convert(converter& conversion, conversion_observer& observ
 
 void batch_front_end::saved(const std::string& name, const converter& conversion) {
     if (!previews_) return;
-    std::vector<std::uint8_t> png;
-    std::string error;
-    if (!render::encode_png(blended_screens(config_, conversion.cells(), options_.blend), png, error)) {
-        err("Cannot make the preview of " + name + ": " + error);
-    }
+    const common::result<std::vector<std::uint8_t>> png =
+        render::encode_png(blended_screens(config_, conversion.cells(), options_.blend));
+    if (!png) err("Cannot make the preview of " + name + ": " + png.error());
     const std::string file = picture_.stem + ".png";
-    error = previews_->write(file, png);
-    if (!error.empty()) err(capitalised(error));
+    if (const common::result<void> written = previews_->write(file, *png); !written) {
+        err(capitalised(written.error()));
+    }
     if (!picture_.taken_by.empty()) {
         std::fprintf(out_, "Preview of %s named %s, since %s has the stem %s\n", name.c_str(), file.c_str(),
                      picture_.taken_by.c_str(), std::filesystem::path(name).stem().c_str());

@@ -68,19 +68,15 @@ colour_mix rule_of(const option_value& option, const char* refusal) {
     return *rule;
 }
 
-[[noreturn]] void show_and_exit(std::FILE* out, const std::string& text) {
-    std::fputs(text.c_str(), out);
-    std::fflush(out);
-    std::exit(0);
-}
-
 }  // namespace
 
-long_option_reader read_batch_options(batch_options& options, std::FILE* out) {
-    return [&options, out](int argc, char** argv, int index) -> int {
+long_option_reader read_batch_options(batch_options& options) {
+    return [&options](int argc, char** argv, int index) -> int {
         const std::string_view argument = argv[index];
-        if (argument == "--help") show_and_exit(out, help_text);
-        if (argument == "--version") show_and_exit(out, std::string("parvolin-batch ") + version_text + "\n");
+        if (argument == "--help" || argument == "--version") {
+            options.reply = argument == "--help" ? help_text : std::string("parvolin-batch ") + version_text + "\n";
+            return argc - index;
+        }
         if (const std::optional<option_value> region = value_of("--region", argc, argv, index)) {
             options.region = region->value ? parse_region(*region->value) : std::nullopt;
             if (!options.region) err("Bad region in --region switch");

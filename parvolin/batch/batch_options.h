@@ -25,6 +25,8 @@ struct batch_options {
     colour_mix mix = colour_mix::average;
     // --blend RULE: how the previews mix the two screens.
     colour_mix blend = colour_mix::light;
+    // --help or --version: the text to print in place of a run.
+    std::optional<std::string> reply;
 };
 
 // The synopsis after "USAGE: program " when no picture is named.
@@ -32,10 +34,12 @@ extern const std::string batch_usage;
 
 // Reads --region, --preview, --mix, --blend, --help and --version for
 // parse_switches; both "--region X,Y,W" and "--region=X,Y,W" are taken.
-// --help and --version print on `out` and end the process with status 0,
-// as GNU programs do; a region that is not three numbers, a missing folder
-// or an unknown rule is refused at once, like a bad -a.
-long_option_reader read_batch_options(batch_options& options, std::FILE* out);
+// --help and --version put their text in `reply` and take every argument
+// left, so that nothing after them is read: the program prints the text and
+// ends with status 0, as GNU programs do. A region that is not three
+// numbers, a missing folder or an unknown rule is refused at once, like a
+// bad -a.
+long_option_reader read_batch_options(batch_options& options);
 
 // The checks that need every switch read: the region's width against the
 // target's.

@@ -28,10 +28,10 @@ bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_o
     if (outcome == parvolin::picture_outcome::undecodable && picture.read_error != 0) {
         std::fprintf(out, "Cannot read image: %s (%s)\n", picture.name.c_str(), std::strerror(picture.read_error));
     } else if (outcome == parvolin::picture_outcome::undecodable) {
-        std::fprintf(out, "Cannot decode image: %s (%s)\n", picture.name.c_str(), picture.failure->c_str());
+        std::fprintf(out, "Cannot decode image: %s (%s)\n", picture.name.c_str(), picture.decoding.error().c_str());
     } else if (outcome == parvolin::picture_outcome::saved_with_damage) {
         std::fprintf(out, "Saved despite damage after the image data: %s (%s)\n", picture.name.c_str(),
-                     picture.failure->c_str());
+                     picture.decoding.error().c_str());
     }
     return outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage;
 }
@@ -39,8 +39,14 @@ bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_o
 int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
     parvolin::batch_options options;
-    parvolin::command_line line = parvolin::read_command_line(
-        argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);
+    parvolin::command_line line;
+    line.first_picture =
+        parvolin::parse_switches(line.config, argc, argv, stdout, parvolin::read_batch_options(options));
+    if (options.reply) {
+        std::fputs(options.reply->c_str(), stdout);
+        return 0;
+    }
+    parvolin::check_settings(line.config, argc, argv, line.first_picture, stdout, parvolin::batch_usage);
     line.config.mix = options.mix;
     const parvolin::settings& config = line.config;
     parvolin::check_batch_options(config, options);

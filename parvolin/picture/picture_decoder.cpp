@@ -3,16 +3,15 @@
 #include <stdexcept>
 #include <utility>
 
-#include "parvolin/settings/err.h"
-
 namespace parvolin {
 
 // The library expects its error exit never to return. It jumps back to the
 // setjmp in the member function that made the failing call, which then
-// throws; no C++ object lives in the library's frames that are skipped.
-#define PARVOLIN_JPEG_GUARD()                           \
-    do {                                                \
-        if (setjmp(errors_.jump) != 0) throw_failure(); \
+// returns the failure; no C++ object lives in the library's frames that are
+// skipped, nor in the member function between the setjmp and the call.
+#define PARVOLIN_JPEG_GUARD()                            \
+    do {                                                 \
+        if (setjmp(errors_.jump) != 0) return failure(); \
     } while (false)
 
 void picture_decoder::on_error_exit(j_common_ptr info) {
@@ -33,30 +32,32 @@ void picture_decoder::on_output_message(j_common_ptr info) {
     } catch (...) {}
 }
 
-void picture_decoder::throw_failure() const { throw fatal_error{errors_.message}; }
+common::result<void> picture_decoder::failure() const { return common::failure{errors_.message}; }
 
-picture_decoder::picture_decoder(std::FILE* input) {
+picture_decoder::picture_decoder(std::FILE* input) : input_(input) {
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = on_error_exit;
     errors_.base.output_message = on_output_message;
     errors_.warnings = &warnings_;
-    PARVOLIN_JPEG_GUARD();
-    jpeg_create_decompress(&info_);
-    created_ = true;
-    jpeg_stdio_src(&info_, input);
 }
 
-void picture_decoder::read_header() {
+common::result<void> picture_decoder::read_header() {
     PARVOLIN_JPEG_GUARD();
+    if (!created_) {
+        jpeg_create_decompress(&info_);
+        created_ = true;
+        jpeg_stdio_src(&info_, input_);
+    }
     jpeg_read_header(&info_, FALSE);
     jpeg_start_decompress(&info_);
+    return {};
 }
 
 picture_decoder::~picture_decoder() {
     if (created_) jpeg_destroy_decompress(&info_);
 }
 
-void picture_decoder::load_picture(source_picture& picture) {
+common::result<void> picture_decoder::load_picture(source_picture& picture) {
     if (picture.width != width() || picture.height != height()) {
         throw std::invalid_argument("picture buffer does not have the decoded size");
     }
@@ -78,11 +79,13 @@ void picture_decoder::load_picture(source_picture& picture) {
             words[x] = static_cast<std::uint32_t>((red << 16) + (green << 8) + blue);
         }
     }
+    return {};
 }
 
-void picture_decoder::finish() {
+common::result<void> picture_decoder::finish() {
     PARVOLIN_JPEG_GUARD();
     jpeg_finish_decompress(&info_);
+    return {};
 }
 
 std::vector<std::string> picture_decoder::take_warnings() { return std::exchange(warnings_, {}); }

@@ -1,6 +1,6 @@
 #pragma once
 // JPEG decoding of the pictures to convert, through libjpeg, with the
-// library's failures turned into parvolin's own error path.
+// library's failures returned as values.
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,14 +9,16 @@
 
 #include <jpeglib.h>
 
+#include "common/result.h"
 #include "parvolin/convert/work_raster.h"
 
 namespace parvolin {
 
 // Decodes at full size in the library's default output colour space.
-// Data the library cannot decode throws fatal_error with the library's
-// message; recoverable damage gives only warnings. Nothing is printed: the
-// caller decides where the library's messages go and when.
+// Data the library cannot decode fails the call with the library's
+// message, after which the picture is done with; recoverable damage gives
+// only warnings. Nothing is printed: the caller decides where the
+// library's messages go and when.
 class picture_decoder {
 public:
     // Reads from `input`, which stays open while the decoder lives.
@@ -25,8 +27,9 @@ public:
     picture_decoder(const picture_decoder&) = delete;
     picture_decoder& operator=(const picture_decoder&) = delete;
 
-    // Reads the header and starts decompression; the size is known then.
-    void read_header();
+    // Sets the library up, reads the header and starts decompression; the
+    // size is known then.
+    common::result<void> read_header();
 
     std::uint32_t width() const { return info_.output_width; }
     std::uint32_t height() const { return info_.output_height; }
@@ -36,10 +39,10 @@ public:
     // has the decoder's size. Pictures of three or more components give
     // their first three samples as red, green and blue; a grey picture
     // gives its one sample to all three.
-    void load_picture(source_picture& picture);
+    common::result<void> load_picture(source_picture& picture);
 
     // Reads what follows the last scanline; call after load_picture.
-    void finish();
+    common::result<void> finish();
 
     // The warnings about damage the library recovered from since the last
     // call, as it words them; like the library, only the first of a
@@ -56,8 +59,9 @@ private:
 
     static void on_error_exit(j_common_ptr info);
     static void on_output_message(j_common_ptr info);
-    [[noreturn]] void throw_failure() const;
+    common::result<void> failure() const;
 
+    std::FILE* input_;
     std::vector<std::string> warnings_;
     error_manager errors_{};
     jpeg_decompress_struct info_{};

@@ -34,12 +34,12 @@ void print_library_messages(const std::vector<std::string>& messages) {
     for (const std::string& message : messages) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-// The library takes a failed read for the end of the file; the system's
-// reason is still in errno.
-void note_failure(loaded_picture& loaded, const fatal_error& error) {
+// Keeps how decoding went. The library takes a failed read for the end of
+// the file; the system's reason is still in errno when it gives up.
+void note_decoding(loaded_picture& loaded, common::result<void> decoding) {
     const int reason = errno;
-    loaded.failure = error.message;
-    if (std::ferror(loaded.file.get())) loaded.read_error = reason;
+    if (!decoding && std::ferror(loaded.file.get())) loaded.read_error = reason;
+    loaded.decoding = std::move(decoding);
 }
 
 }  // namespace
@@ -54,27 +54,14 @@ loaded_picture load_picture(const std::string& name, common::unique_file input) 
     loaded.opened = input != nullptr;
     if (!input) return loaded;
     loaded.file = std::move(input);
-    try {
-        auto decoder = std::make_unique<picture_decoder>(loaded.file.get());
-        try {
-            decoder->read_header();
-        } catch (const fatal_error&) {
-            loaded.header_warnings = decoder->take_warnings();
-            throw;
-        }
-        loaded.header_warnings = decoder->take_warnings();
-        loaded.decoder = std::move(decoder);
-    } catch (const fatal_error& error) {
-        note_failure(loaded, error);
-        return loaded;
-    }
+    auto decoder = std::make_unique<picture_decoder>(loaded.file.get());
+    note_decoding(loaded, decoder->read_header());
+    loaded.header_warnings = decoder->take_warnings();
+    if (!loaded.decoding) return loaded;
+    loaded.decoder = std::move(decoder);
     loaded.picture = obtain_picture(*loaded.decoder);
     if (!loaded.picture) return loaded;
-    try {
-        loaded.decoder->load_picture(*loaded.picture);
-    } catch (const fatal_error& error) {
-        note_failure(loaded, error);
-    }
+    note_decoding(loaded, loaded.decoder->load_picture(*loaded.picture));
     loaded.data_warnings = loaded.decoder->take_warnings();
     return loaded;
 }
@@ -106,7 +93,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     }
     std::fflush(out_);
     print_library_messages(picture.data_warnings);
-    if (picture.failure) return picture_outcome::undecodable;
+    if (!picture.decoding) return picture_outcome::undecodable;
 
     const std::optional<selection> region = front_end.choose_region(picture.name, *picture.picture);
     if (!region) return picture_outcome::refused;
@@ -122,13 +109,8 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
         ++saved_;
         front_end.saved(picture.name, conversion_);
     }
-    try {
-        decoder.finish();
-    } catch (const fatal_error& error) {
-        picture.failure = error.message;
-        return picture_outcome::saved_with_damage;
-    }
-    return picture_outcome::saved;
+    picture.decoding = decoder.finish();
+    return picture.decoding ? picture_outcome::saved : picture_outcome::saved_with_damage;
 }
 
 void end_run_on_interrupt(const picture_sequence& sequence, const std::string& output_name) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "common/unique_file.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/picture/picture_decoder.h"
@@ -33,10 +34,11 @@ struct loaded_picture {
     // Empty when there was no memory for the decoded picture.
     std::optional<source_picture> picture;
     std::vector<std::string> data_warnings;
-    // The library's message when it could not decode the picture, and the
-    // system's error number when that was because the file could not be
-    // read (a folder, for one).
-    std::optional<std::string> failure;
+    // Fails with the library's message when it gave up on the file: on the
+    // picture, or, once its screens were saved, on what follows its data.
+    common::result<void> decoding;
+    // The system's error number when the library gave up because the file
+    // could not be read (a folder, for one).
     int read_error = 0;
 };
 
@@ -78,12 +80,12 @@ enum class picture_outcome {
     saved,
     not_opened,
     no_memory,
-    // The library gave up on the file (its message in `failure` of the
+    // The library gave up on the file (its message in `decoding` of the
     // loaded picture); nothing was saved.
     undecodable,
     // The screens were saved, then the library gave up on what follows the
     // picture's data in the file (a second frame header, say): its message
-    // is in `failure`.
+    // is in `decoding`.
     saved_with_damage,
     // The front end chose no region.
     refused,

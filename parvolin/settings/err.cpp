@@ -28,10 +28,6 @@ int run_guarded(const std::function<int()>& body) {
         std::fflush(stdout);
         return status;
     } catch (const fatal_error& error) {
-        if (error.reported) {
-            std::fflush(stdout);
-            return 1;
-        }
         return fail(error.message.c_str());
     } catch (const std::bad_alloc&) {
         return fail("Not enough memory");

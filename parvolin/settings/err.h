@@ -10,9 +10,6 @@ namespace parvolin {
 
 struct fatal_error {
     std::string message;
-    // The user has been told already (the JPEG library's own message on
-    // standard error); main then adds no error line of its own.
-    bool reported = false;
 };
 
 [[noreturn]] void err(std::string message);

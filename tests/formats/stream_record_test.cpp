@@ -88,7 +88,7 @@ TEST(StreamRecord, TapeBlockPairLoadsSamplesThenAttributes) {
     const std::vector<std::uint8_t> pair = stream::encode_tap_pair(frame.view());
     ASSERT_EQ(pair.size(), 2329u);
     const tape::tap_contents tap = tape::read_tap(pair);
-    ASSERT_TRUE(tap.error.empty());
+    ASSERT_TRUE(tap.end.ok());
     ASSERT_EQ(tap.blocks.size(), 2u);
     EXPECT_TRUE(tap.blocks[0].checksum_ok);
     EXPECT_TRUE(tap.blocks[1].checksum_ok);

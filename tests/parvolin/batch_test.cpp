@@ -118,9 +118,9 @@ TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
             parvolin_test::argument_list line(row.args, "parvolin-batch");
             parvolin::batch_options options;
             parvolin_test::captured_output ignored;
-            const parvolin::command_line accepted = parvolin::read_command_line(
-                line.argc(), line.argv(), ignored.stream(), parvolin::read_batch_options(options, ignored.stream()),
-                parvolin::batch_usage);
+            const parvolin::command_line accepted =
+                parvolin::read_command_line(line.argc(), line.argv(), ignored.stream(),
+                                            parvolin::read_batch_options(options), parvolin::batch_usage);
             std::string expected = row.printed + banner(accepted.config);
             for (std::size_t i = static_cast<std::size_t>(accepted.first_picture) - 1; i < row.args.size(); ++i) {
                 expected += "\nCannot open image: " + row.args[i] + "\n";

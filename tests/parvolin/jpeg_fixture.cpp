@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/result.h"
 #include "common/unique_file.h"
 #include "parvolin/picture/picture_decoder.h"
 
@@ -42,10 +43,13 @@ decoded decode(const std::filesystem::path& path) {
     common::unique_file file = common::open_file(path.c_str(), "rb");
     if (!file) throw std::runtime_error("cannot open " + path.string());
     parvolin::picture_decoder decoder(file.get());
-    decoder.read_header();
+    const auto fail_on = [&](const common::result<void>& step) {
+        if (!step) throw std::runtime_error("cannot decode " + path.string() + ": " + step.error());
+    };
+    fail_on(decoder.read_header());
     decoded result{parvolin::source_picture(decoder.width(), decoder.height()), decoder.components()};
-    decoder.load_picture(result.picture);
-    decoder.finish();
+    fail_on(decoder.load_picture(result.picture));
+    fail_on(decoder.finish());
     return result;
 }
 

@@ -26,7 +26,8 @@ struct decoded {
     int components;
 };
 
-// The words the program decodes.
+// The words the program decodes; throws std::runtime_error with the
+// library's message when it gives up.
 decoded decode(const std::filesystem::path& path);
 
 // A photograph decoded and scaled into `raster` as the program scales it

@@ -83,18 +83,16 @@ TEST(PictureDecoder, FourComponentPictureGivesItsFirstThreeSamples) {
     expect_near(colour_of(result.picture.pixels[5 * 16 + 5]), {200, 100, 50}, 4);
 }
 
-TEST(PictureDecoder, UndecodableDataFailsThroughTheErrorPath) {
+TEST(PictureDecoder, UndecodableDataFailsWithTheLibrarysMessage) {
     test_support::scratch_dir dir;
     test_support::write_file(dir / "text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-    try {
-        decode(dir / "text.jpg");
-        ADD_FAILURE() << "no error";
-    } catch (const parvolin::fatal_error& error) {
-        EXPECT_FALSE(error.reported) << "the decoder prints nothing itself";
-        EXPECT_NE(error.message.find("Not a JPEG file"), std::string::npos) << error.message;
-    }
+    common::unique_file file = common::open_file((dir / "text.jpg").c_str(), "rb");
+    parvolin::picture_decoder decoder(file.get());
+    const common::result<void> header = decoder.read_header();
+    ASSERT_FALSE(header.ok());
+    EXPECT_NE(header.error().find("Not a JPEG file"), std::string::npos) << header.error();
     test_support::write_file(dir / "empty.jpg", {});
-    EXPECT_THROW(decode(dir / "empty.jpg"), parvolin::fatal_error);
+    EXPECT_THROW(decode(dir / "empty.jpg"), std::runtime_error);
 }
 
 TEST(PictureDecoder, ATruncatedPictureOnlyWarns) {
@@ -113,9 +111,9 @@ TEST(PictureDecoder, RefusesBuffersOfAnotherSize) {
     write_jpeg(dir / "small.jpg", 8, 8, 3, JCS_RGB, [](int, int, int) { return std::uint8_t{9}; });
     common::unique_file file = common::open_file((dir / "small.jpg").c_str(), "rb");
     parvolin::picture_decoder decoder(file.get());
-    decoder.read_header();
+    ASSERT_TRUE(decoder.read_header().ok());
     parvolin::source_picture picture(8, 7);
-    EXPECT_THROW(decoder.load_picture(picture), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(decoder.load_picture(picture)), std::invalid_argument);
 }
 
 // A front end that takes a fixed region and converts at once.
@@ -267,8 +265,8 @@ TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
     parvolin::loaded_picture text = parvolin::load_picture((dir / "text.jpg").string());
     fixed_region untouched(parvolin::selection{0, 0, 256});
     EXPECT_EQ(r.sequence.run(text, untouched), parvolin::picture_outcome::undecodable);
-    ASSERT_TRUE(text.failure);
-    EXPECT_NE(text.failure->find("Not a JPEG file"), std::string::npos) << *text.failure;
+    ASSERT_FALSE(text.decoding.ok());
+    EXPECT_NE(text.decoding.error().find("Not a JPEG file"), std::string::npos) << text.decoding.error();
     EXPECT_EQ(out.text().substr(seen), "\nImage: " + (dir / "text.jpg").string() + "\n");
     EXPECT_EQ(untouched.chosen_for, "") << "no region is asked for";
 
@@ -285,7 +283,7 @@ TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
     seen = out.text().size();
     fixed_region converting(parvolin::selection{0, 0, 256});
     parvolin::loaded_picture cut = parvolin::load_picture((dir / "cut.jpg").string());
-    EXPECT_FALSE(cut.failure);
+    EXPECT_TRUE(cut.decoding.ok()) << cut.decoding.error();
     EXPECT_EQ(cut.data_warnings.size(), 1u);
     EXPECT_EQ(r.sequence.run(cut, converting), parvolin::picture_outcome::saved);
     EXPECT_EQ(converting.saved_name, (dir / "cut.jpg").string());

@@ -230,10 +230,6 @@ TEST(RunGuarded, EveryFailureBecomesOneErrorLineAndStatusOne) {
              return 0;
          },
          1, "Image: a.jpg\n\nERROR: Cannot write output file\n"},
-        {[]() -> int {
-             throw parvolin::fatal_error{"told already", true};
-         },
-         1, ""},
         {[]() -> int { throw std::bad_alloc(); }, 1, "\nERROR: Not enough memory\n"},
         {[]() -> int { throw std::invalid_argument("selection too wide"); }, 1, "\nERROR: selection too wide\n"},
         {[]() -> int { throw 7; }, 1, "\nERROR: Unexpected failure\n"},

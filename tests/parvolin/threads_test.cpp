@@ -75,7 +75,7 @@ TEST(PictureQueue, HandsOutEveryPictureInOrderReadWhole) {
             continue;
         }
         ASSERT_TRUE(picture->picture);
-        EXPECT_FALSE(picture->failure);
+        EXPECT_TRUE(picture->decoding.ok()) << picture->decoding.error();
         EXPECT_EQ(picture->picture->pixels, parvolin_test::decode(name).picture.pixels);
     }
     EXPECT_FALSE(queue.next());

@@ -43,7 +43,7 @@ TEST(PlayerTape, LoaderPlayerThenEveryFrameAsQuarnelWritesIt) {
     const scrview::player_tape tape = scrview::make_player(set.frames, 7);
     EXPECT_FALSE(tape.too_many);
     const tape::tap_contents read = tape::read_tap(tape.bytes);
-    ASSERT_TRUE(read.error.empty()) << read.error;
+    ASSERT_TRUE(read.end.ok()) << read.end.error();
     ASSERT_EQ(read.blocks.size(), 4u + 2 * 3);
     for (const tape::block& b : read.blocks) EXPECT_TRUE(b.checksum_ok) << "block at " << b.offset;
 

@@ -40,8 +40,8 @@ std::string frame_name(std::int64_t number) {
 
 void write_frame(const scratch_dir& dir, std::int64_t number, const common::png_layout& layout,
                  const std::vector<std::uint8_t>& pixels) {
-    std::string error;
-    ASSERT_TRUE(common::write_png((dir / frame_name(number)).string(), layout, pixels, error)) << error;
+    const common::result<void> written = common::write_png((dir / frame_name(number)).string(), layout, pixels);
+    ASSERT_TRUE(written.ok()) << written.error();
 }
 
 std::vector<std::uint8_t> rgb_pixels(std::uint32_t w, std::uint32_t h, const picture& colour_at) {

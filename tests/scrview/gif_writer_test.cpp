@@ -33,27 +33,25 @@ TEST(GifWriter, FailuresStopTheFileWithTheirReason) {
     const formats::palette colours = grey_ramp();
     {
         scrview::gif_writer gif(4, 4, colours, 1 << 20);
-        EXPECT_TRUE(gif.add_frame(std::vector<std::uint8_t>(16, 3), 2));
-        EXPECT_FALSE(gif.add_frame(std::vector<std::uint8_t>(15, 3), 2));
-        EXPECT_EQ(gif.error(), "a frame of the wrong size");
-        EXPECT_FALSE(gif.add_frame(std::vector<std::uint8_t>(16, 3), 2));
-        EXPECT_FALSE(gif.finish());
+        EXPECT_TRUE(gif.add_frame(std::vector<std::uint8_t>(16, 3), 2).ok());
+        EXPECT_EQ(gif.add_frame(std::vector<std::uint8_t>(15, 3), 2).error(), "a frame of the wrong size");
+        EXPECT_EQ(gif.add_frame(std::vector<std::uint8_t>(16, 3), 2).error(), "a frame of the wrong size");
+        EXPECT_EQ(gif.finish().error(), "a frame of the wrong size");
     }
     {
         // Header, table and loop extension fit in 100 bytes; a frame of noise does not.
         scrview::gif_writer gif(64, 64, colours, 100);
         std::vector<std::uint8_t> noise(64 * 64);
         for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7 % 16);
-        EXPECT_FALSE(gif.add_frame(noise, 2));
-        EXPECT_EQ(gif.error(), "the GIF would grow past 100 bytes");
-        EXPECT_FALSE(gif.finish());
+        EXPECT_EQ(gif.add_frame(noise, 2).error(), "the GIF would grow past 100 bytes");
+        EXPECT_FALSE(gif.finish().ok());
         EXPECT_LE(gif.bytes().size(), 100u);
     }
     {
         scrview::gif_writer gif(2, 1, colours, 1 << 20);
-        EXPECT_TRUE(gif.add_frame({1, 2}, 8));
-        EXPECT_TRUE(gif.finish());
-        EXPECT_TRUE(gif.error().empty());
+        EXPECT_TRUE(gif.add_frame({1, 2}, 8).ok());
+        const common::result<void> finished = gif.finish();
+        EXPECT_TRUE(finished.ok()) << finished.error();
         ASSERT_FALSE(gif.bytes().empty());
         EXPECT_EQ(gif.bytes().back(), 0x3B);  // the trailer
     }

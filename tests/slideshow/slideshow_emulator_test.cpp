@@ -89,10 +89,10 @@ std::string keep_shot(const window_image& shot, const std::string& name) {
         rgb.insert(rgb.end(), {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
                                static_cast<std::uint8_t>(pixel)});
     }
-    std::string error;
     const auto path = std::filesystem::current_path() / name;
-    common::write_png_rgb(path.string(), static_cast<std::uint32_t>(shot.width),
-                          static_cast<std::uint32_t>(shot.height), rgb, error);
+    // Only a look for a person: a shot that cannot be written costs nothing.
+    static_cast<void>(common::write_png_rgb(path.string(), static_cast<std::uint32_t>(shot.width),
+                                            static_cast<std::uint32_t>(shot.height), rgb));
     return path.string();
 }
 

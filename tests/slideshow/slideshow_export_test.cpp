@@ -21,7 +21,7 @@ bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 void expect_screens(const std::filesystem::path& tape_file, const std::vector<const random_picture*>& shown) {
     const std::vector<std::uint8_t> bytes = test_support::read_file(tape_file);
     const tape::tap_contents tap = tape::read_tap(bytes);
-    ASSERT_TRUE(tap.error.empty()) << tap.error;
+    ASSERT_TRUE(tap.end.ok()) << tap.end.error();
     ASSERT_EQ(tap.blocks.size(), 4 + 2 * shown.size());
     for (std::size_t k = 0; k < shown.size(); ++k) {
         EXPECT_TRUE(same(tap.blocks[4 + 2 * k].contents, shown[k]->odd)) << "odd screen " << k + 1;

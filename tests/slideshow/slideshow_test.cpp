@@ -48,7 +48,7 @@ TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
     EXPECT_EQ(show.left_out, (std::vector<std::size_t>{1, 3}));
 
     const tape::tap_contents read = tape::read_tap(show.bytes);
-    ASSERT_TRUE(read.error.empty()) << read.error;
+    ASSERT_TRUE(read.end.ok()) << read.end.error();
     ASSERT_EQ(read.blocks.size(), 4u + 2 * 3);
     for (const tape::block& b : read.blocks) EXPECT_TRUE(b.checksum_ok) << "block at " << b.offset;
 

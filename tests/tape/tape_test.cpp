@@ -134,7 +134,7 @@ TEST(TapReader, ReadsBackWhatWasWritten) {
     const std::vector<std::uint8_t> data = {1, 2, 3, 4, 5};
     tape::append_block_pair(tap, tape::make_code_header("Quarnel", 5, 32768, 32768), data);
     const tape::tap_contents read = tape::read_tap(tap);
-    EXPECT_TRUE(read.error.empty()) << read.error;
+    EXPECT_TRUE(read.end.ok()) << read.end.error();
     ASSERT_EQ(read.blocks.size(), 2u);
     EXPECT_TRUE(read.blocks[0].checksum_ok && read.blocks[1].checksum_ok);
     EXPECT_EQ(read.blocks[1].offset, 21u);
@@ -167,7 +167,7 @@ TEST(TapReader, StopsAtTheFirstBlockThatDoesNotFit) {
         bytes.insert(bytes.end(), r.tail.begin(), r.tail.end());
         const tape::tap_contents read = tape::read_tap(bytes);
         EXPECT_EQ(read.blocks.size(), 2u);
-        EXPECT_EQ(read.error, r.error);
+        EXPECT_EQ(read.end.error(), r.error);
     }
     std::vector<std::uint8_t> damaged = tap;
     damaged.back() ^= 0x40;

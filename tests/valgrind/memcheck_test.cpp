@@ -85,9 +85,9 @@ void write_photo_frame(const scratch_dir& dir, int number, const std::string& ph
     }
     char name[16];
     std::snprintf(name, sizeof name, "%08d.png", number);
-    std::string error;
-    ASSERT_TRUE(common::write_png_rgb((dir / name).string(), decoded.picture.width, decoded.picture.height, rgb, error))
-        << error;
+    const common::result<void> written =
+        common::write_png_rgb((dir / name).string(), decoded.picture.width, decoded.picture.height, rgb);
+    ASSERT_TRUE(written.ok()) << written.error();
 }
 
 // Three photos that fit the 4:3 region, then one taller than 4:3.

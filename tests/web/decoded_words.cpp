@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const parvolin::loaded_picture loaded = parvolin::load_picture(argv[1]);
-    if (!loaded.picture || loaded.failure) {
+    if (!loaded.picture || !loaded.decoding) {
         std::fprintf(stderr, "decoded_words: %s: %s\n", argv[1],
-                     loaded.failure ? loaded.failure->c_str() : "not decoded");
+                     loaded.decoding ? "not decoded" : loaded.decoding.error().c_str());
         return 1;
     }
     const parvolin::source_picture& picture = *loaded.picture;
