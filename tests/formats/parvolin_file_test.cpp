@@ -29,7 +29,7 @@ bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 // takes it.
 std::vector<std::optional<file::found_screen>> screens_on_tape(std::span<const std::uint8_t> bytes) {
     const tape::tap_contents tap = tape::read_tap(bytes);
-    EXPECT_TRUE(tap.error.empty()) << tap.error;
+    EXPECT_TRUE(tap.end.ok()) << tap.end.error();
     EXPECT_EQ(tap.blocks.size() % 2, 0u);
     std::vector<std::optional<file::found_screen>> screens;
     for (std::size_t i = 0; i + 1 < tap.blocks.size(); i += 2) {
