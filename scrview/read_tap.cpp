@@ -91,7 +91,7 @@ std::string padded_name(std::string_view name) {
 }
 
 bool is_screen(const tape::code_header& header) {
-    return header.start_address == zx::load_address && zx::attr_height_of_size(header.data_length);
+    return header.start_address == zx::load_address && formats::zx_spectrum.cell_height_of_size(header.data_length);
 }
 
 bool is_frame(const tape::code_header& header) {
@@ -206,7 +206,7 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
         const pair_check pair = check_pair(blocks, i, result.problems);
         if (pair.header) {
             const tape::code_header& header = *pair.header;
-            const std::optional<int> attr_height = zx::attr_height_of_size(header.data_length);
+            const std::optional<int> attr_height = formats::zx_spectrum.cell_height_of_size(header.data_length);
             const bool screen = is_screen(header);
             const bool frame = is_frame(header);
             if (!screen && !frame) {

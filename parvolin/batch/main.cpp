@@ -13,10 +13,10 @@
 #include "parvolin/batch/batch_front_end.h"
 #include "parvolin/batch/batch_options.h"
 #include "parvolin/batch/picture_queue.h"
+#include "parvolin/cli/command_line.h"
+#include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/picture/picture_sequence.h"
-#include "parvolin/settings/err.h"
-#include "parvolin/settings/settings.h"
 
 namespace {
 
@@ -41,18 +41,18 @@ int run(int argc, char** argv) {
     parvolin::batch_options options;
     parvolin::command_line line = parvolin::read_command_line(
         argc, argv, stdout, parvolin::read_batch_options(options, stdout), parvolin::batch_usage);
-    line.config.mix = options.mix;
-    const parvolin::settings& config = line.config;
-    parvolin::check_batch_options(config, options);
-    parvolin::batch_front_end front_end(config, options, stdout);
-    parvolin::print_banner(config, stdout);
-    common::unique_file output = parvolin::open_output_file(config);
-    const tape::tape_header header = parvolin::prepare_tape_header(config);
-    parvolin::converter conversion(config);
-    parvolin::picture_sequence sequence(conversion, header, output.get(), stdout);
+    line.request.mix = options.mix;
+    const parvolin::conversion_request& request = line.request;
+    parvolin::check_batch_options(request, options);
+    parvolin::batch_front_end front_end(request, options, stdout);
+    parvolin::print_banner(line, stdout);
+    common::unique_file output = parvolin::open_output_file(request.target, line.out_name);
+    const tape::tape_header header = parvolin::prepare_tape_header(request.target, request.cell_height);
+    parvolin::converter conversion(request);
+    parvolin::picture_sequence sequence(line, conversion, header, output.get(), stdout);
     const std::vector<std::string> names(argv + line.first_picture, argv + argc);
     const std::vector<common::named_input> named = common::name_inputs(names);
-    parvolin::end_run_on_interrupt(sequence, config.out_name);
+    parvolin::end_run_on_interrupt(sequence, line.out_name);
     parvolin::picture_queue pictures(names);
     front_end.when_source_freed([&pictures] { pictures.read_ahead(); });
     bool all_converted = true;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/picture_memory.h"
 #include "parvolin/convert/rgb_picture.h"
-#include "parvolin/settings/settings.h"
 
 namespace parvolin {
 
@@ -48,12 +48,12 @@ struct selection {
     int w = 0;
 };
 
-int selection_height(const settings& config, const selection& region);
+int selection_height(const conversion_request& request, const selection& region);
 
 // The widest region the scaling takes: each sum of the raster collects
 // about (sel_w / width)^2 source pixels of up to 255, and a region this
 // wide is far beyond any JPEG picture.
-int max_selection_width(const settings& config);
+int max_selection_width(const conversion_request& request);
 
 // Clears the raster and the cell table, scales the region by exact area
 // averaging into the raster (width x height target pixels, then grey when
@@ -61,10 +61,10 @@ int max_selection_width(const settings& config);
 // reach past the picture's right and bottom edges; what lies outside
 // counts as black. Its corner must not be negative, its width at least the
 // target's and at most max_selection_width.
-void scale_selection(const settings& config, const source_picture& source, const selection& region, work_raster& raster,
-                     cell_table& cells, rgb_picture& scaled_view);
+void scale_selection(const conversion_request& request, const source_picture& source, const selection& region,
+                     work_raster& raster, cell_table& cells, rgb_picture& scaled_view);
 
 // "Selection: ..." and "Scaling: ..." lines of a scaled region.
-std::string selection_report(const settings& config, const selection& region);
+std::string selection_report(const conversion_request& request, const selection& region);
 
 }  // namespace parvolin

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "parvolin/settings/err.h"
+#include "parvolin/errors/err.h"
 
 namespace parvolin {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/unique_file.h"
+#include "parvolin/cli/command_line.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/picture/picture_decoder.h"
 #include "tape/tape.h"
@@ -105,7 +106,9 @@ private:
 // the run goes through.
 class picture_sequence {
 public:
-    picture_sequence(converter& conversion, const tape::tape_header& header, std::FILE* output, std::FILE* out);
+    // `line` gives the report lines; the conversion's request must be its.
+    picture_sequence(const command_line& line, converter& conversion, const tape::tape_header& header,
+                     std::FILE* output, std::FILE* out);
 
     // The rest of the road of a loaded picture, with its report lines from
     // "Image:" to "saved.". The library's warnings go to standard error
@@ -118,6 +121,7 @@ public:
     std::size_t saved() const { return saved_; }
 
 private:
+    const command_line& line_;
     converter& conversion_;
     const tape::tape_header& header_;
     std::FILE* output_;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "parvolin/settings/err.h"
+#include "parvolin/errors/err.h"
 
 namespace parvolin {
 namespace {

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "parvolin/convert/conversion.h"
+#include "parvolin/convert/conversion_request.h"
 #include "parvolin/picture/picture_sequence.h"
-#include "parvolin/settings/settings.h"
 #include "parvolin/view/display_buffer.h"
 #include "parvolin/view/title_buffer.h"
 
@@ -103,7 +103,7 @@ private:
 // Shows the selection frame on the open picture view and follows the mouse
 // buttons and the space bar until Return; the frame is erased again.
 // Nothing when the window was closed first.
-std::optional<selection> select_region(const settings& config, view& source);
+std::optional<selection> select_region(const conversion_request& request, view& source);
 
 // The window's part in the road of every picture: the picture shown for
 // the selection, then the scaled picture, converted on space, the
@@ -111,7 +111,7 @@ std::optional<selection> select_region(const settings& config, view& source);
 // (fatal_error naming the picture).
 class window_front_end : public picture_front_end {
 public:
-    window_front_end(const settings& config, display_connection& display);
+    window_front_end(const conversion_request& request, display_connection& display);
     ~window_front_end() override;
 
     bool obtain_buffers(std::uint32_t width, std::uint32_t height) override;
@@ -127,7 +127,7 @@ private:
     // closed instead.
     bool run_viewer(converter& conversion, conversion_observer& observer);
 
-    const settings& config_;
+    const conversion_request& request_;
     display_connection& display_;
     std::string name_;
     std::optional<display_buffer> src_view_;

@@ -16,7 +16,7 @@ cases=(
   "display-free library links X11|parvolin_display links X11::X11, which it may not use"
   "format links the renderer|formats links render, which it may not use (formats may use: tape common PNG::PNG Threads::Threads fixture_settings)"
   "format links the renderer in debug builds|formats links render, which it may not use"
-  "renderer links parvolin for its users only|render links parvolin_settings, which it may not use"
+  "renderer links parvolin for its users only|render links parvolin_cli, which it may not use"
   "program code links test support|common links test_support, which it may not use"
   "library without a rule|parvolin_extras (in ./) has no rule"
   "build settings link code|fixture_settings links render, which it may not use"
