@@ -11,7 +11,7 @@
 #include "parvolin/cli/command_line.h"
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion_request.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 #include "parvolin/picture/picture_sequence.h"
 
 namespace fuzz {

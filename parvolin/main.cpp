@@ -9,7 +9,7 @@
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/picture/picture_sequence.h"
-#include "parvolin/view/view.h"
+#include "parvolin/view/window_front_end.h"
 
 namespace {
 

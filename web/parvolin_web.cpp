@@ -29,7 +29,7 @@
 #include "parvolin/cli/command_line.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/preview.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
 #include "render/screens.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "parvolin/cli/command_line.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin {
 

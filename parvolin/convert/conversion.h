@@ -10,7 +10,7 @@
 #include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/preview.h"
 #include "parvolin/convert/rgb_picture.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin {
 namespace {
@@ -86,9 +86,6 @@ void normalise_and_draw(const conversion_request& request, int sel_w, work_raste
 }
 
 }  // namespace
-
-source_picture::source_picture(std::uint32_t picture_width, std::uint32_t picture_height)
-    : width(picture_width), height(picture_height), pixels(static_cast<std::size_t>(picture_width) * picture_height) {}
 
 int selection_height(const conversion_request& request, const selection& region) {
     return static_cast<int>(std::int64_t{region.w} * request.height() / request.width());

@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/source_picture.h"
 
 namespace parvolin {
 

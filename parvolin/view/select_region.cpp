@@ -1,5 +1,6 @@
-#include "parvolin/view/selection_frame.h"
-#include "parvolin/view/view.h"
+#include "parvolin/view/select_region.h"
+
+#include "parvolin/window_pixels/selection_frame.h"
 
 namespace parvolin {
 namespace {

@@ -1,10 +1,12 @@
+#include "parvolin/view/window_front_end.h"
+
 #include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "parvolin/convert/preview.h"
 #include "parvolin/errors/err.h"
-#include "parvolin/view/view.h"
+#include "parvolin/view/select_region.h"
 
 namespace parvolin {
 

@@ -13,7 +13,7 @@ trap 'rm -rf "$build"' EXIT
 # case | the line the configure must print ("" for a configure that passes)
 cases=(
   "as the tree links|"
-  "display-free library links X11|parvolin_display links X11::X11, which it may not use"
+  "display-free library links X11|parvolin_window_pixels links X11::X11, which it may not use"
   "format links the renderer|formats links render, which it may not use (formats may use: tape common PNG::PNG Threads::Threads fixture_settings)"
   "format links the renderer in debug builds|formats links render, which it may not use"
   "renderer links parvolin for its users only|render links parvolin_cli, which it may not use"

@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 
 #include "parvolin/convert/conversion_request.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin_test {
 

@@ -10,7 +10,7 @@
 
 #include "parvolin/cli/command_line.h"
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 #include "parvolin/errors/err.h"
 
 namespace parvolin_test {

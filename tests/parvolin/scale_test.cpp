@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 #include "tests/parvolin/parvolin_support.h"
 
 namespace {

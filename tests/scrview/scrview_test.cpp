@@ -12,7 +12,7 @@
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/conversion_request.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 #include "parvolin/output/screen_file.h"
 #include "quarnel/encoder.h"
 #include "scrview/readers.h"

@@ -1,4 +1,4 @@
-#include "parvolin/view/title_buffer.h"
+#include "parvolin/window_pixels/title_buffer.h"
 
 #include <algorithm>
 

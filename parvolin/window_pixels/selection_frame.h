@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "parvolin/convert/conversion_request.h"
-#include "parvolin/convert/work_raster.h"
-#include "parvolin/view/display_buffer.h"
+#include "parvolin/convert/scale.h"
+#include "parvolin/window_pixels/display_buffer.h"
 
 namespace parvolin {
 

@@ -1,4 +1,4 @@
-#include "parvolin/view/selection_frame.h"
+#include "parvolin/window_pixels/selection_frame.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "parvolin/view/view.h"
+#include "parvolin/view/display.h"
 
 #include <X11/Xutil.h>
 
