@@ -6,7 +6,7 @@
 namespace formats::c64_screen {
 
 std::vector<std::uint8_t> encode(const screen& picture) {
-    if (!valid_attr_height(picture.attr_height) || picture.colour_bytes.size() != colour_size(picture.attr_height)) {
+    if (!c64.takes(picture.attr_height) || picture.colour_bytes.size() != colour_size(picture.attr_height)) {
         throw std::invalid_argument("a C-64 screen needs one colour byte per cell");
     }
     std::vector<std::uint8_t> bytes(screen_size(picture.attr_height));
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> encode(const screen& picture) {
 }
 
 std::optional<screen> decode(std::span<const std::uint8_t> bytes, int attr_height) {
-    if (!valid_attr_height(attr_height) || bytes.size() != screen_size(attr_height)) return std::nullopt;
+    if (!c64.takes(attr_height) || bytes.size() != screen_size(attr_height)) return std::nullopt;
     screen picture;
     picture.attr_height = attr_height;
     for (int y = 0; y < height; ++y) {

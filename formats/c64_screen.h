@@ -12,15 +12,15 @@
 #include <span>
 #include <vector>
 
+#include "formats/machine.h"
+
 namespace formats::c64_screen {
 
-inline constexpr int width = 320;
-inline constexpr int height = 200;
+inline constexpr int width = c64.width;
+inline constexpr int height = c64.height;
 inline constexpr int columns = width / 8;  // bytes per pixel row, cells per cell row
 inline constexpr int character_rows = height / 8;
-inline constexpr std::size_t bitmap_size = std::size_t{columns} * height;  // 8000
-
-inline constexpr std::array<int, 4> attr_heights = {8, 4, 2, 1};
+inline constexpr std::size_t bitmap_size = c64.bitmap_size();  // 8000
 
 // A colour byte: the high nibble colours set bits (ink), the low nibble
 // clear bits (paper).
@@ -44,12 +44,8 @@ constexpr std::size_t bitmap_offset(int y, int column) {
            static_cast<std::size_t>(y % 8);
 }
 
-constexpr bool valid_attr_height(int attr_height) {
-    return attr_height == 1 || attr_height == 2 || attr_height == 4 || attr_height == 8;
-}
-
-constexpr std::size_t colour_size(int attr_height) { return bitmap_size / static_cast<std::size_t>(attr_height); }
-constexpr std::size_t screen_size(int attr_height) { return bitmap_size + colour_size(attr_height); }
+constexpr std::size_t colour_size(int attr_height) { return c64.colour_size(attr_height); }
+constexpr std::size_t screen_size(int attr_height) { return c64.screen_size(attr_height); }
 
 // A screen as pictures hold it: pixel rows from the top, 40 bytes each, bit
 // 7 leftmost; then the colour bytes.

@@ -39,6 +39,9 @@ struct machine {
     std::optional<std::uint16_t> load_address;
 
     constexpr int columns() const { return width / 8; }
+    // Whether a colour byte has a bright bit: the palette is then a bright
+    // half and a non-bright half of palette_size colours each.
+    constexpr bool has_bright() const { return colour_bytes == colour_byte_layout::zx_attribute; }
     constexpr std::size_t bitmap_size() const {
         return static_cast<std::size_t>(columns()) * static_cast<std::size_t>(height);
     }

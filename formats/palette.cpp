@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "formats/machine.h"
+
 namespace formats {
 
 // The colours stand in rows of four, by colour number.
@@ -56,5 +58,14 @@ palette zx_palette(int model, int bright_ratio) {
 }
 
 palette c64_palette(int model) { return c64_variants[static_cast<std::size_t>(model)].colours; }
+
+palette machine_palette(const machine& target, int model, int bright_ratio) {
+    return target == c64 ? c64_palette(model) : zx_palette(model, bright_ratio);
+}
+
+const char* variant_label(const machine& target, int model) {
+    const auto variant = static_cast<std::size_t>(model);
+    return target == c64 ? c64_variants[variant].label : zx_variants[variant].label;
+}
 
 }  // namespace formats

@@ -8,6 +8,8 @@
 
 namespace formats {
 
+struct machine;
+
 // Components are nominally 0..255; sums, errors and clamped intermediate
 // values may leave that range.
 struct rgb {
@@ -54,5 +56,9 @@ void derive_dark_half(palette& colours, int bright_ratio);
 // its non-bright half at `bright_ratio` percent.
 palette zx_palette(int model, int bright_ratio);
 palette c64_palette(int model);
+// The same for either machine.
+palette machine_palette(const machine& target, int model, int bright_ratio);
+// The name of variant `model` of the machine's palette.
+const char* variant_label(const machine& target, int model);
 
 }  // namespace formats

@@ -5,15 +5,8 @@
 
 namespace formats::zx_screen {
 
-std::optional<int> attr_height_of_size(std::size_t size) {
-    for (int attr_height : attr_heights) {
-        if (screen_size(attr_height) == size) return attr_height;
-    }
-    return std::nullopt;
-}
-
 std::vector<std::uint8_t> encode(const screen& picture) {
-    if (!valid_attr_height(picture.attr_height) || picture.attributes.size() != attribute_size(picture.attr_height)) {
+    if (!zx_spectrum.takes(picture.attr_height) || picture.attributes.size() != attribute_size(picture.attr_height)) {
         throw std::invalid_argument("a ZX Spectrum screen needs one attribute byte per cell");
     }
     std::vector<std::uint8_t> bytes(screen_size(picture.attr_height));
@@ -26,7 +19,7 @@ std::vector<std::uint8_t> encode(const screen& picture) {
 }
 
 std::optional<screen> decode(std::span<const std::uint8_t> bytes) {
-    const std::optional<int> attr_height = attr_height_of_size(bytes.size());
+    const std::optional<int> attr_height = zx_spectrum.cell_height_of_size(bytes.size());
     if (!attr_height) return std::nullopt;
     screen picture;
     picture.attr_height = *attr_height;

@@ -16,18 +16,17 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/machine.h"
+
 namespace formats::zx_screen {
 
-inline constexpr int width = 256;
-inline constexpr int height = 192;
-inline constexpr int columns = width / 8;                                  // bytes per pixel row, cells per cell row
-inline constexpr std::size_t bitmap_size = std::size_t{columns} * height;  // 6144
-inline constexpr std::uint16_t load_address = 16384;
+inline constexpr int width = zx_spectrum.width;
+inline constexpr int height = zx_spectrum.height;
+inline constexpr int columns = width / 8;                              // bytes per pixel row, cells per cell row
+inline constexpr std::size_t bitmap_size = zx_spectrum.bitmap_size();  // 6144
+inline constexpr std::uint16_t load_address = *zx_spectrum.load_address;
 // The name parvolin gives every screen on tape: SCREEN$ is the keyword 0xAA.
 inline constexpr std::string_view tape_name = "Parvolin \xAA";
-
-// Cell heights in lines, from the standard one down.
-inline constexpr std::array<int, 4> attr_heights = {8, 4, 2, 1};
 
 // Colour numbers 0..7 are made of three bits.
 inline constexpr int blue_bit = 1;
@@ -63,16 +62,9 @@ constexpr std::size_t row_offset(int y) {
            32 * static_cast<std::size_t>((y / 8) % 8);
 }
 
-constexpr bool valid_attr_height(int attr_height) {
-    return attr_height == 1 || attr_height == 2 || attr_height == 4 || attr_height == 8;
-}
-
 // Attribute bytes and whole screen bytes for cells of `attr_height` lines.
-constexpr std::size_t attribute_size(int attr_height) { return bitmap_size / static_cast<std::size_t>(attr_height); }
-constexpr std::size_t screen_size(int attr_height) { return bitmap_size + attribute_size(attr_height); }
-
-// The cell height of a screen of `size` bytes, if one fits.
-std::optional<int> attr_height_of_size(std::size_t size);
+constexpr std::size_t attribute_size(int attr_height) { return zx_spectrum.colour_size(attr_height); }
+constexpr std::size_t screen_size(int attr_height) { return zx_spectrum.screen_size(attr_height); }
 
 // A screen as pictures hold it: pixel rows from the top, 32 bytes each, bit
 // 7 leftmost, a set bit showing ink; then the attribute bytes.

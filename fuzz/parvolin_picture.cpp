@@ -62,9 +62,9 @@ std::optional<parvolin::loaded_picture> load(input bytes) {
     return picture;
 }
 
-void check_scaled_colours(const parvolin::settings& config, const parvolin::work_raster& raster) {
-    for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
+void check_scaled_colours(const parvolin::conversion_request& config, const parvolin::work_raster& raster) {
+    for (int y = 0; y < config.height(); ++y) {
+        for (int x = 0; x < config.width(); ++x) {
             const parvolin::rgb& c = raster.at(x, y);
             for (std::int32_t v : {c.red, c.green, c.blue}) check(v >= 0 && v <= 255, "scaled colour in 0..255");
         }
@@ -90,21 +90,21 @@ struct memory_stream {
 }  // namespace
 
 void parvolin_jpeg(input bytes) {
-    static const parvolin::settings zx = settings_for({});
-    static const parvolin::settings c64 = settings_for({"-v"});
+    static const parvolin::conversion_request zx = settings_for({}).request;
+    static const parvolin::conversion_request c64 = settings_for({"-v"}).request;
     static parvolin::converter zx_conversion(zx);
     static parvolin::converter c64_conversion(c64);
     std::optional<parvolin::loaded_picture> picture = load(bytes);
     if (!picture || !picture->picture || !picture->decoding) return;
     const parvolin::source_picture& words = *picture->picture;
     for (parvolin::converter* conversion : {&zx_conversion, &c64_conversion}) {
-        const parvolin::settings& config = conversion->config();
+        const parvolin::conversion_request& config = conversion->request();
         const int middle_x = static_cast<int>(words.width / 2);
         const int middle_y = static_cast<int>(words.height / 2);
         // The default region at the corner, the whole width, and a region
         // that reaches past the right and bottom edges.
-        for (const parvolin::selection& region : {parvolin::selection{0, 0, config.width}, whole_width(config, words),
-                                                  parvolin::selection{middle_x, middle_y, config.width}}) {
+        for (const parvolin::selection& region : {parvolin::selection{0, 0, config.width()}, whole_width(config, words),
+                                                  parvolin::selection{middle_x, middle_y, config.width()}}) {
             parvolin::conversion_observer quiet;
             conversion->scale(words, region, quiet);
             check_scaled_colours(config, conversion->raster());
@@ -115,12 +115,13 @@ void parvolin_jpeg(input bytes) {
 // The program's road of one picture, the whole width selected, into an
 // output file in memory.
 void parvolin_picture(input bytes) {
-    static const parvolin::settings config = settings_for({});
+    static const parvolin::command_line line = settings_for({});
+    const parvolin::conversion_request& config = line.request;
     static parvolin::converter conversion(config);
     std::optional<parvolin::loaded_picture> picture = load(bytes);
     if (!picture) return;
     memory_stream output;
-    parvolin::picture_sequence sequence(conversion, output.file.get(), null_output());
+    parvolin::picture_sequence sequence(line, conversion, output.file.get(), null_output());
     converting_front_end front_end(config);
     const parvolin::picture_outcome outcome = sequence.run(*picture, front_end);
     const std::span<const std::uint8_t> written = output.bytes();

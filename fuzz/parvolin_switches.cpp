@@ -48,28 +48,28 @@ bool is_known_refusal(const std::string& message) {
 }
 
 void check_settings_sound(const parvolin::command_line& line, int argc) {
-    const parvolin::settings& config = line.config;
+    const parvolin::conversion_request& config = line.request;
     check(line.first_picture < argc, "a picture argument is left");
-    const int a = config.attr_height;
+    const int a = config.cell_height;
     check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
     check(config.bright_ratio >= 0 && config.bright_ratio <= 100, "bright ratio 0..100");
-    check(config.model == 0 || config.model == 1, "palette model 0 or 1");
-    check(config.palette_max == (config.vic ? 15 : 7), "palette size follows the mode");
-    if (config.vic) check(config.bright_auto == 0, "no per-cell bright on the C-64");
-    if (config.fixed_count != 0) {
-        check(config.fixed_count == (config.bright_auto ? 6 : 4), "fixed colour count");
-        for (std::size_t i = 0; i < 4; ++i) {
-            check(config.fixed_colours[i] >= 0 && config.fixed_colours[i] <= config.palette_max,
-                  "fixed colour inside the palette");
-        }
-        for (std::size_t i = 4; i < 6; ++i) {
-            const int bank = config.fixed_colours[i];
-            check(bank == parvolin::bright_bank || bank == parvolin::dark_bank, "fixed bank is a bank offset");
+    check(config.palette_variant == 0 || config.palette_variant == 1, "palette model 0 or 1");
+    check(config.palette_max() == (config.target == formats::c64 ? 15 : 7), "palette size follows the mode");
+    if (config.target == formats::c64) check(!config.bright_per_cell(), "no per-cell bright on the C-64");
+    if (config.fixed) {
+        for (const parvolin::fixed_screen_colours& screen : {config.fixed->even, config.fixed->odd}) {
+            for (const int colour : {screen.paper, screen.ink}) {
+                check(colour >= 0 && colour <= config.palette_max(), "fixed colour inside the palette");
+            }
+            check(screen.bank == formats::bright_bank || screen.bank == formats::dark_bank,
+                  "fixed bank is a bank offset");
+            check(config.bright_per_cell() || screen.bank == formats::bright_bank,
+                  "fixed banks differ only with per-cell bright");
         }
     }
     if (config.grey) {
-        const parvolin::palette& colours = config.active_palette();
-        for (int i = 0; i <= config.palette_max; ++i) {
+        const parvolin::palette& colours = config.colours;
+        for (int i = 0; i <= config.palette_max(); ++i) {
             const parvolin::rgb& c = colours[static_cast<std::size_t>(i)];
             check(c.red == c.green && c.green == c.blue, "grey palette");
         }
@@ -98,7 +98,7 @@ bool same_colours(const parvolin::cell& a, const parvolin::cell& b) { return a.a
 // on their own by the search's plain lanes, which a build without vector
 // instructions runs (its candidate bounds and order are the same, its walk
 // its own).
-void check_matching(const parvolin::settings& config, const parvolin::work_raster& scaled,
+void check_matching(const parvolin::conversion_request& config, const parvolin::work_raster& scaled,
                     const parvolin::cell_table& cells) {
     static const auto reference = std::make_unique<parvolin::cell_table>();
     static const auto alone = std::make_unique<parvolin::cell_table>();
@@ -118,7 +118,7 @@ void check_matching(const parvolin::settings& config, const parvolin::work_raste
     }
 }
 
-void check_dithering(const parvolin::settings& config, const parvolin::cell_table& cells,
+void check_dithering(const parvolin::conversion_request& config, const parvolin::cell_table& cells,
                      const parvolin::cell_table& reference) {
     for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
         for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {
@@ -168,14 +168,14 @@ constexpr int converted_lines = 8;
 // with saturation limits and penalties anywhere in the int range the fast
 // search and dithering must still give exactly the same cells. The screens
 // are written at their full size, the lines below the converted ones empty.
-void convert(const parvolin::settings& full_screen) {
-    parvolin::settings config = full_screen;
-    config.height = converted_lines;
+void convert(const parvolin::conversion_request& full_screen) {
+    parvolin::conversion_request config = full_screen;
+    config.target.height = converted_lines;
     parvolin::converter conversion(config);
     step_snapshots steps(conversion);
-    conversion.scale(test_picture(), {0, 0, config.width}, steps);
+    conversion.scale(test_picture(), {0, 0, config.width()}, steps);
     conversion.convert(steps);
-    if (config.fixed_count == 0) check_matching(config, *steps.scaled, *steps.matched);
+    if (!config.fixed) check_matching(config, *steps.scaled, *steps.matched);
     static const auto reference = std::make_unique<parvolin::cell_table>();
     *reference = *steps.matched;
     parvolin_reference::dither_picture(config, *steps.scaled, *reference);
@@ -196,9 +196,9 @@ void parvolin_switches(input bytes) {
         return;
     }
     check_settings_sound(line, arguments.argc());
-    parvolin::print_banner(line.config, 24, 4, null_output());
-    parvolin::print_settings_report(line.config, 640, 480, null_output());
-    convert(line.config);
+    parvolin::print_banner(line, 24, 4, null_output());
+    parvolin::print_settings_report(line, 640, 480, null_output());
+    convert(line.request);
 }
 
 }  // namespace fuzz

@@ -37,8 +37,7 @@ void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64
         const std::size_t size = c64 ? formats::c64_screen::screen_size(a) : formats::zx_screen::screen_size(a);
         check_screen(pair.even, size, file);
         check_screen(pair.odd, size, file);
-        render::render_screen_pair(c64 ? render::machine::c64 : render::machine::zx_spectrum, pair.even, pair.odd, a,
-                                   colours);
+        render::render_screen_pair(c64 ? formats::c64 : formats::zx_spectrum, pair.even, pair.odd, a, colours);
     }
 }
 

@@ -5,27 +5,27 @@
 
 #include "common/signals.h"
 #include "common/unique_file.h"
+#include "parvolin/cli/command_line.h"
+#include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/picture/picture_sequence.h"
-#include "parvolin/settings/err.h"
-#include "parvolin/settings/settings.h"
-#include "parvolin/view/view.h"
+#include "parvolin/view/window_front_end.h"
 
 namespace {
 
 int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
     const parvolin::command_line line = parvolin::read_command_line(argc, argv, stdout);
-    const parvolin::settings& config = line.config;
+    const parvolin::conversion_request& request = line.request;
     // The display comes first: a run that cannot show its pictures leaves
     // no output file behind.
     parvolin::display_connection display;
-    parvolin::print_banner(config, display.depth(), display.format().bytes_per_pixel(), stdout);
-    common::unique_file output = parvolin::open_output_file(config);
-    parvolin::converter conversion(config);
-    parvolin::window_front_end window(config, display);
-    parvolin::picture_sequence sequence(conversion, output.get(), stdout);
-    parvolin::end_run_on_interrupt(sequence, config.out_name);
+    parvolin::print_banner(line, display.depth(), display.format().bytes_per_pixel(), stdout);
+    common::unique_file output = parvolin::open_output_file(request.target, line.out_name);
+    parvolin::converter conversion(request);
+    parvolin::window_front_end window(request, display);
+    parvolin::picture_sequence sequence(line, conversion, output.get(), stdout);
+    parvolin::end_run_on_interrupt(sequence, line.out_name);
     for (int index = line.first_picture; index < argc; ++index) {
         parvolin::loaded_picture picture = parvolin::load_picture(argv[index]);
         const parvolin::picture_outcome outcome = sequence.run(picture, window);

@@ -49,11 +49,11 @@ picture render_c64_screen(std::span<const std::uint8_t> screen, int attr_height,
     return image;
 }
 
-screen_pictures render_screen_pair(machine target, std::span<const std::uint8_t> even,
+screen_pictures render_screen_pair(const formats::machine& target, std::span<const std::uint8_t> even,
                                    std::span<const std::uint8_t> odd, int attr_height, const formats::palette& colours,
                                    formats::colour_mix blend_rule) {
     auto render = [&](std::span<const std::uint8_t> screen) {
-        return target == machine::c64 ? render_c64_screen(screen, attr_height, colours)
+        return target == formats::c64 ? render_c64_screen(screen, attr_height, colours)
                                       : render_zx_screen(screen, attr_height, colours);
     };
     screen_pictures pictures{render(even), render(odd), {}};

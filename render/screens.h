@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <span>
 
+#include "formats/machine.h"
 #include "formats/palette.h"
 #include "render/picture.h"
 
 namespace render {
-
-enum class machine { zx_spectrum, c64 };
 
 // A ZX Spectrum screen: a clear bit shows the attribute's paper, a set bit
 // its ink, from the bright half of the palette when the bright bit is set.
@@ -30,7 +29,7 @@ struct screen_pictures {
     picture odd;
     picture blended;
 };
-screen_pictures render_screen_pair(machine target, std::span<const std::uint8_t> even,
+screen_pictures render_screen_pair(const formats::machine& target, std::span<const std::uint8_t> even,
                                    std::span<const std::uint8_t> odd, int attr_height, const formats::palette& colours,
                                    formats::colour_mix blend_rule = formats::colour_mix::light);
 

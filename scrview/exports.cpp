@@ -53,9 +53,9 @@ std::string lines(int attr_height) { return attr_height == 1 ? "1 line" : std::t
 // picture, and any stream frames unless the form takes them, are refused
 // with the form named.
 std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& sink, const char* form,
-                                          render::machine target, int attr_height, bool frames_fit = false) {
+                                          const formats::machine& target, int attr_height, bool frames_fit = false) {
     const reading& contents = input.contents;
-    const bool c64 = target == render::machine::c64;
+    const bool c64 = target == formats::c64;
     const auto& wanted = c64 ? contents.c64_pictures : contents.zx_pictures;
     const auto& other = c64 ? contents.zx_pictures : contents.c64_pictures;
     const std::string holds = c64 ? "C-64 screens" : "ZX Spectrum screens";
@@ -80,13 +80,13 @@ std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& 
     return fitting;
 }
 
-const std::vector<formats::screen_pair>& pictures_of(const input_file& input, render::machine target) {
-    return target == render::machine::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
+const std::vector<formats::screen_pair>& pictures_of(const input_file& input, const formats::machine& target) {
+    return target == formats::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
 }
 
 // Forms of one file per screen: the even and the odd screen's bytes as they
 // are. A stream frame drawn on the standard screen is one file of its own.
-template <const char* form, render::machine target, int attr_height, bool frames_fit = false>
+template <const char* form, const formats::machine& target, int attr_height, bool frames_fit = false>
 void write_each_screen(const input_file& input, const export_settings&, export_sink& sink) {
     const std::string even_suffix = std::string("-even.") + form;
     const std::string odd_suffix = std::string("-odd.") + form;
@@ -107,8 +107,7 @@ constexpr char ifl[] = "ifl";
 constexpr char mlt[] = "mlt";
 
 void write_img(const input_file& input, const export_settings&, export_sink& sink) {
-    for (std::size_t i :
-         fitting_pictures(input, sink, "img", render::machine::zx_spectrum, zx_files::img_attr_height)) {
+    for (std::size_t i : fitting_pictures(input, sink, "img", formats::zx_spectrum, zx_files::img_attr_height)) {
         const formats::screen_pair& pair = input.contents.zx_pictures[i];
         sink.write(file_name(input, i, ".img"), zx_files::encode_img(pair.even, pair.odd));
     }
@@ -116,7 +115,7 @@ void write_img(const input_file& input, const export_settings&, export_sink& sin
 
 void write_art(const input_file& input, const export_settings&, export_sink& sink) {
     namespace art = formats::art_studio;
-    for (std::size_t i : fitting_pictures(input, sink, "art", render::machine::c64, art::attr_height)) {
+    for (std::size_t i : fitting_pictures(input, sink, "art", formats::c64, art::attr_height)) {
         const formats::screen_pair& pair = input.contents.c64_pictures[i];
         sink.write(file_name(input, i, "-even.art"), art::encode(pair.even));
         sink.write(file_name(input, i, "-odd.art"), art::encode(pair.odd));
@@ -128,8 +127,7 @@ template <const char* form,
           std::vector<std::uint8_t> (*encode)(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>
 void write_two_screen_c64(const input_file& input, const export_settings&, export_sink& sink) {
     const std::string suffix = std::string(".") + form;
-    for (std::size_t i :
-         fitting_pictures(input, sink, form, render::machine::c64, formats::c64_memory_image::attr_height)) {
+    for (std::size_t i : fitting_pictures(input, sink, form, formats::c64, formats::c64_memory_image::attr_height)) {
         const formats::screen_pair& pair = input.contents.c64_pictures[i];
         sink.write(file_name(input, i, suffix.c_str()), encode(pair.even, pair.odd));
     }
@@ -155,7 +153,7 @@ formats::palette shown_palette(const export_settings& settings, bool c64) {
 void write_png_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
     const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
     const formats::palette colours = shown_palette(settings, c64);
-    const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
+    const formats::machine& target = c64 ? formats::c64 : formats::zx_spectrum;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const formats::screen_pair& pair = pictures[i];
         const render::screen_pictures shown =
@@ -235,7 +233,7 @@ private:
 void write_gif_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
     const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
     const formats::palette colours = shown_palette(settings, c64);
-    const render::machine target = c64 ? render::machine::c64 : render::machine::zx_spectrum;
+    const formats::machine& target = c64 ? formats::c64 : formats::zx_spectrum;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const formats::screen_pair& pair = pictures[i];
         const render::screen_pictures shown =
@@ -311,10 +309,10 @@ void write_player(const input_file& input, const export_settings& settings, expo
 
 const std::vector<export_format>& export_formats() {
     static const std::vector<export_format> formats = {
-        {"scr", "SCR", write_each_screen<scr, render::machine::zx_spectrum, zx_files::scr_attr_height, true>},
+        {"scr", "SCR", write_each_screen<scr, formats::zx_spectrum, zx_files::scr_attr_height, true>},
         {"img", "IMG", write_img},
-        {"ifl", "IFL", write_each_screen<ifl, render::machine::zx_spectrum, zx_files::ifl_attr_height>},
-        {"mlt", "MLT", write_each_screen<mlt, render::machine::zx_spectrum, zx_files::mlt_attr_height>},
+        {"ifl", "IFL", write_each_screen<ifl, formats::zx_spectrum, zx_files::ifl_attr_height>},
+        {"mlt", "MLT", write_each_screen<mlt, formats::zx_spectrum, zx_files::mlt_attr_height>},
         {"art", "Art Studio", write_art},
         {"hle", "Hires-Lace", write_two_screen_c64<hle, formats::hires_lace::encode>},
         {"hlf", "Hires-Interlace", write_two_screen_c64<hlf, formats::hires_interlace::encode>},

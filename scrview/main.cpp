@@ -20,6 +20,7 @@
 #include "common/output_folder.h"
 #include "common/result.h"
 #include "common/signals.h"
+#include "formats/machine.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
 #include "scrview/printable.h"
@@ -129,7 +130,8 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
         case 'v': chosen.forced = scrview::file_kind::c64_raw; break;
         case 'a': {
             chosen.attr_height = number_option("attribute height", optarg, 1, 8);
-            if (8 % chosen.attr_height != 0 || chosen.attr_height == 3 || chosen.attr_height == 6) {
+            // The cell height of the raw C-64 files.
+            if (!formats::c64.takes(chosen.attr_height)) {
                 usage_error(std::string("bad attribute height '") + optarg + "' (1, 2, 4 or 8)");
             }
             break;

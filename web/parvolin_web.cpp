@@ -26,12 +26,12 @@
 #include "formats/palette.h"
 #include "formats/zx_picture_files.h"
 #include "parvolin/batch/batch_options.h"
+#include "parvolin/cli/command_line.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/preview.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
+#include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
-#include "parvolin/settings/err.h"
-#include "parvolin/settings/settings.h"
 #include "render/screens.h"
 #include "scrview/slideshow/slideshow.h"
 
@@ -148,44 +148,45 @@ std::vector<std::uint8_t> rgba_of(const render::picture& image) {
 }
 
 // The screens as scrview and parvolin-batch's previews draw them.
-void keep_screens(const parvolin::settings& config, const parvolin::cell_table& cells) {
+void keep_screens(const parvolin::conversion_request& request, const parvolin::cell_table& cells) {
     session& state = current();
-    state.outputs[output_even_screen] = parvolin::screen_bytes(config, cells, 0);
-    state.outputs[output_odd_screen] = parvolin::screen_bytes(config, cells, 1);
-    const formats::palette colours =
-        config.vic ? formats::c64_palette(config.model) : formats::zx_palette(config.model, config.bright_ratio);
-    const render::machine target = config.vic ? render::machine::c64 : render::machine::zx_spectrum;
+    const formats::machine& target = request.target;
+    state.outputs[output_even_screen] =
+        parvolin::screen_bytes(target, request.cell_height, cells, parvolin::pair_screen::even);
+    state.outputs[output_odd_screen] =
+        parvolin::screen_bytes(target, request.cell_height, cells, parvolin::pair_screen::odd);
+    const formats::palette colours = formats::machine_palette(target, request.palette_variant, request.bright_ratio);
     const render::screen_pictures pictures = render::render_screen_pair(
-        target, state.outputs[output_even_screen], state.outputs[output_odd_screen], config.attr_height, colours);
+        target, state.outputs[output_even_screen], state.outputs[output_odd_screen], request.cell_height, colours);
     state.outputs[output_even] = rgba_of(pictures.even);
     state.outputs[output_odd] = rgba_of(pictures.odd);
     state.outputs[output_blend] = rgba_of(pictures.blended);
     const std::vector<std::uint8_t>& even = state.outputs[output_even_screen];
     const std::vector<std::uint8_t>& odd = state.outputs[output_odd_screen];
-    if (!config.vic && config.attr_height == formats::zx_picture_files::img_attr_height) {
+    if (target == formats::zx_spectrum && request.cell_height == formats::zx_picture_files::img_attr_height) {
         state.outputs[output_img] = formats::zx_picture_files::encode_img(even, odd);
     }
-    if (config.vic && config.attr_height == formats::art_studio::attr_height) {
+    if (target == formats::c64 && request.cell_height == formats::art_studio::attr_height) {
         state.outputs[output_art_even] = formats::art_studio::encode(even);
         state.outputs[output_art_odd] = formats::art_studio::encode(odd);
     }
 }
 
-void convert_region(const parvolin::settings& config, const parvolin::source_picture& picture,
+void convert_region(const parvolin::conversion_request& request, const parvolin::source_picture& picture,
                     const parvolin::selection& region) {
     session& state = current();
-    if (!state.conversion) state.conversion = std::make_unique<parvolin::converter>(config);
+    if (!state.conversion) state.conversion = std::make_unique<parvolin::converter>(request);
     parvolin::converter& conversion = *state.conversion;
-    web_observer observer(parvolin::used_cell_rows(config));
+    web_observer observer(parvolin::used_cell_rows(request));
     conversion.scale(picture, region, observer);
     conversion.convert(observer);
     state.outputs[output_dithered] = rgba_of(conversion.shown());
-    state.outputs[output_file] = parvolin::encode_screens(config, conversion.cells());
+    state.outputs[output_file] = parvolin::encode_screens(request.target, request.cell_height, conversion.cells());
     for (int mode = 0; mode < parvolin::preview_mode_count; ++mode) {
-        conversion.draw_preview(mode);
+        conversion.draw_preview(static_cast<parvolin::preview_mode>(mode));
         state.outputs[output_preview_first + mode] = rgba_of(conversion.shown());
     }
-    keep_screens(config, conversion.cells());
+    keep_screens(request, conversion.cells());
     set_text(output_report, observer.report);
 }
 
@@ -225,7 +226,7 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
         const std::optional<formats::colour_mix> mix =
             mix_name ? formats::colour_mix_named(*mix_name) : formats::colour_mix::average;
         if (!mix) parvolin::err("Bad mix in --mix switch");
-        state.line->config.mix = *mix;
+        state.line->request.mix = *mix;
     } catch (const parvolin::fatal_error& error) {
         state.line.reset();
         std::fprintf(printed.stream(), "\nERROR: %s\n", error.message.c_str());
@@ -236,9 +237,9 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
 }
 
 // The target's size in pixels, once a command line has been accepted.
-EMSCRIPTEN_KEEPALIVE int web_target_width() { return current().line ? current().line->config.width : 0; }
-EMSCRIPTEN_KEEPALIVE int web_target_height() { return current().line ? current().line->config.height : 0; }
-EMSCRIPTEN_KEEPALIVE int web_cell_height() { return current().line ? current().line->config.attr_height : 0; }
+EMSCRIPTEN_KEEPALIVE int web_target_width() { return current().line ? current().line->request.width() : 0; }
+EMSCRIPTEN_KEEPALIVE int web_target_height() { return current().line ? current().line->request.height() : 0; }
+EMSCRIPTEN_KEEPALIVE int web_cell_height() { return current().line ? current().line->request.cell_height : 0; }
 
 // Memory for a decoded photo, 0x00RRGGBB words row after row; null when
 // there is none for a photo this large.
@@ -260,7 +261,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t* web_picture_words(std::uint32_t width, std::
 EMSCRIPTEN_KEEPALIVE void web_fitted_region(std::uint32_t width, std::uint32_t height, int* region) {
     const session& state = current();
     if (!state.line) return;
-    const parvolin::selection fitted = parvolin::fitted_region(state.line->config, width, height);
+    const parvolin::selection fitted = parvolin::fitted_region(state.line->request, width, height);
     region[0] = fitted.x;
     region[1] = fitted.y;
     region[2] = fitted.w;
@@ -276,17 +277,17 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int x, int y, int w) {
         set_text(output_message, "No picture to convert");
         return 1;
     }
-    const parvolin::settings& config = state.line->config;
+    const parvolin::conversion_request& request = state.line->request;
     const parvolin::selection region{x, y, w};
     try {
         parvolin::batch_options options;
         options.region = region;
-        parvolin::check_batch_options(config, options);
+        parvolin::check_batch_options(request, options);
         if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= state.picture->width ||
             static_cast<std::uint32_t>(y) >= state.picture->height) {
             parvolin::err("Region corner outside the picture");
         }
-        convert_region(config, *state.picture, region);
+        convert_region(request, *state.picture, region);
     } catch (const parvolin::fatal_error& error) {
         set_text(output_message, "ERROR: " + error.message);
         return 1;

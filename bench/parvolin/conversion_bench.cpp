@@ -19,7 +19,7 @@ const char* const photo = PARVOLIN_SAMPLES "/astronaut.jpg";
 
 void convert_photo(benchmark::State& state, std::vector<std::string> switches) {
     switches.push_back(photo);
-    const parvolin::settings config = parvolin_test::configure(switches);
+    const parvolin::conversion_request config = parvolin_test::configure(switches);
     const parvolin_test::decoded source = parvolin_test::decode(photo);
     const parvolin::selection whole_width{0, 0, static_cast<int>(source.picture.width)};
     parvolin::converter conversion(config);

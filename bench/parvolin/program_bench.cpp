@@ -64,7 +64,8 @@ double own_seconds() {
 }
 
 // The plain conversion's screen bytes, and its processor time in `taken`.
-std::vector<std::uint8_t> plain_conversion(const parvolin::settings& config, const std::string& photo, double& taken) {
+std::vector<std::uint8_t> plain_conversion(const parvolin::conversion_request& config, const std::string& photo,
+                                           double& taken) {
     const double start = own_seconds();
     auto raster = std::make_unique<parvolin::work_raster>();
     auto cells = std::make_unique<parvolin::cell_table>();
@@ -73,7 +74,7 @@ std::vector<std::uint8_t> plain_conversion(const parvolin::settings& config, con
     parvolin_reference::dither_picture(config, *raster, *cells);
     parvolin::colour_work work;
     parvolin::reorder_vram(config, *cells, work);
-    std::vector<std::uint8_t> screens = parvolin::encode_screens(config, *cells);
+    std::vector<std::uint8_t> screens = parvolin::encode_screens(config.target, config.cell_height, *cells);
     taken = own_seconds() - start;
     return screens;
 }
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
         for (const mode& m : modes) {
             std::vector<std::string> switches = m.switches;
             switches.push_back(photo);
-            const parvolin::settings config = parvolin_test::configure(switches);
+            const parvolin::conversion_request config = parvolin_test::configure(switches);
             switches.pop_back();
             // The region the plain side scales: the whole width from the top.
             switches.push_back("--region");

@@ -184,11 +184,11 @@ bool ciede2000_checks() {
 // The scaled photo as the conversion works on it: the converter's own
 // colour preparation, held to the saturation limits the matching and the
 // dithering hold it to.
-render::picture prepared_source(const parvolin::settings& config, const parvolin::work_raster& raster) {
-    render::picture source(config.width, config.height);
+render::picture prepared_source(const parvolin::conversion_request& config, const parvolin::work_raster& raster) {
+    render::picture source(config.width(), config.height());
     const auto held = [&](int value) { return std::clamp(value, config.min_sat, config.max_sat); };
-    for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
+    for (int y = 0; y < config.height(); ++y) {
+        for (int x = 0; x < config.width(); ++x) {
             const formats::rgb c = raster.at(x, y);
             source.set(x, y, {held(c.red), held(c.green), held(c.blue)});
         }
@@ -198,11 +198,12 @@ render::picture prepared_source(const parvolin::settings& config, const parvolin
 
 // What the eye sees: the light blend of the two screens, in the colours the
 // conversion chose them from (grey in grey mode).
-render::picture seen(const parvolin::settings& config, const parvolin::cell_table& cells) {
-    const render::machine target = config.vic ? render::machine::c64 : render::machine::zx_spectrum;
-    return render::render_screen_pair(target, parvolin::screen_bytes(config, cells, 0),
-                                      parvolin::screen_bytes(config, cells, 1), config.attr_height,
-                                      config.active_palette(), formats::colour_mix::light)
+render::picture seen(const parvolin::conversion_request& config, const parvolin::cell_table& cells) {
+    const formats::machine& target = config.target;
+    return render::render_screen_pair(
+               target, parvolin::screen_bytes(config.target, config.cell_height, cells, parvolin::pair_screen::even),
+               parvolin::screen_bytes(config.target, config.cell_height, cells, parvolin::pair_screen::odd),
+               config.cell_height, config.colours, formats::colour_mix::light)
         .blended;
 }
 
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
             std::vector<std::string> switches = extra;
             if (c64) switches.insert(switches.begin(), "-v");
             switches.push_back(photo.string());
-            parvolin::settings config = parvolin_test::configure(switches);
+            parvolin::conversion_request config = parvolin_test::configure(switches);
             const parvolin::selection region =
                 parvolin::fitted_region(config, decoded.picture.width, decoded.picture.height);
             differences by_mix[2]{};

@@ -47,26 +47,28 @@ const mode modes[] = {
 
 constexpr int fast_runs_per_round = 20;
 
-using conversion = void (*)(const parvolin::settings& config, parvolin::work_raster& raster,
+using conversion = void (*)(const parvolin::conversion_request& config, parvolin::work_raster& raster,
                             parvolin::cell_table& cells);
 
-void plain_conversion(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells) {
+void plain_conversion(const parvolin::conversion_request& config, parvolin::work_raster& raster,
+                      parvolin::cell_table& cells) {
     parvolin_reference::match_picture(config, raster, cells);
     parvolin_reference::dither_picture(config, raster, cells);
     parvolin::colour_work work;
     parvolin::reorder_vram(config, cells, work);
 }
 
-void fast_conversion(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells) {
+void fast_conversion(const parvolin::conversion_request& config, parvolin::work_raster& raster,
+                     parvolin::cell_table& cells) {
     parvolin::colour_work work;
-    parvolin::rgb_picture shown(config.width, config.height);
+    parvolin::rgb_picture shown(config.width(), config.height());
     parvolin::conversion_observer quiet;
     parvolin::run_conversion(config, raster, cells, work, shown, quiet);
 }
 
 // The program's conversion with the search's lanes in plain code, one
 // thread, cells in the program's order.
-void conversion_without_vectors(const parvolin::settings& config, parvolin::work_raster& raster,
+void conversion_without_vectors(const parvolin::conversion_request& config, parvolin::work_raster& raster,
                                 parvolin::cell_table& cells) {
     parvolin::colour_work work;
     const parvolin::search_tables tables(config);
@@ -76,7 +78,7 @@ void conversion_without_vectors(const parvolin::settings& config, parvolin::work
             search.match(raster, cells, work, row, col);
         }
     }
-    parvolin::rgb_picture shown(config.width, config.height);
+    parvolin::rgb_picture shown(config.width(), config.height());
     parvolin::dither_picture(config, raster, cells, work, shown);
     parvolin::reorder_vram(config, cells, work);
 }
@@ -92,14 +94,14 @@ struct timed_result {
     std::vector<std::uint8_t> screens;
 };
 
-void run(conversion convert, const parvolin::settings& config, const parvolin::work_raster& scaled,
+void run(conversion convert, const parvolin::conversion_request& config, const parvolin::work_raster& scaled,
          timed_result& result) {
     auto raster = std::make_unique<parvolin::work_raster>(scaled);
     auto cells = std::make_unique<parvolin::cell_table>();
     const double start = processor_ms();
     convert(config, *raster, *cells);
     result.best_ms = std::min(result.best_ms, processor_ms() - start);
-    result.screens = parvolin::encode_screens(config, *cells);
+    result.screens = parvolin::encode_screens(config.target, config.cell_height, *cells);
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
     for (const mode& m : modes) {
         std::vector<std::string> switches = m.switches;
         switches.push_back(photo);
-        const parvolin::settings config = parvolin_test::configure(switches);
+        const parvolin::conversion_request config = parvolin_test::configure(switches);
         auto scaled = std::make_unique<parvolin::work_raster>();
         parvolin_test::load_scaled_photo(config, photo, *scaled);
         timed_result plain;

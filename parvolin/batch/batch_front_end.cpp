@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
 #include "render/screens.h"
 
@@ -14,13 +15,12 @@ namespace {
 
 // What the eye sees on the machine: the two screens alternating, in the
 // machine's own colours.
-render::picture blended_screens(const settings& config, const cell_table& cells, colour_mix blend) {
-    const std::vector<std::uint8_t> even = screen_bytes(config, cells, 0);
-    const std::vector<std::uint8_t> odd = screen_bytes(config, cells, 1);
+render::picture blended_screens(const conversion_request& request, const cell_table& cells, colour_mix blend) {
+    const std::vector<std::uint8_t> even = screen_bytes(request.target, request.cell_height, cells, pair_screen::even);
+    const std::vector<std::uint8_t> odd = screen_bytes(request.target, request.cell_height, cells, pair_screen::odd);
     const formats::palette colours =
-        config.vic ? formats::c64_palette(config.model) : formats::zx_palette(config.model, config.bright_ratio);
-    const render::machine target = config.vic ? render::machine::c64 : render::machine::zx_spectrum;
-    return render::render_screen_pair(target, even, odd, config.attr_height, colours, blend).blended;
+        formats::machine_palette(request.target, request.palette_variant, request.bright_ratio);
+    return render::render_screen_pair(request.target, even, odd, request.cell_height, colours, blend).blended;
 }
 
 std::string capitalised(std::string text) {
@@ -30,8 +30,8 @@ std::string capitalised(std::string text) {
 
 }  // namespace
 
-batch_front_end::batch_front_end(const settings& config, const batch_options& options, std::FILE* out)
-    : config_(config), options_(options), out_(out) {
+batch_front_end::batch_front_end(const conversion_request& request, const batch_options& options, std::FILE* out)
+    : request_(request), options_(options), out_(out) {
     if (!options.preview_folder) return;
     std::error_code error;
     std::filesystem::create_directories(*options.preview_folder, error);
@@ -42,7 +42,7 @@ batch_front_end::batch_front_end(const settings& config, const batch_options& op
 batch_front_end::~batch_front_end() = default;
 
 std::optional<selection> batch_front_end::choose_region(const std::string& name, const source_picture& picture) {
-    if (!options_.region) return fitted_region(config_, picture.width, picture.height);
+    if (!options_.region) return fitted_region(request_, picture.width, picture.height);
     const selection& region = *options_.region;
     // The interactive selection keeps its corner on the picture too.
     if (static_cast<std::uint32_t>(region.x) >= picture.width ||
@@ -58,7 +58,7 @@ void batch_front_end::convert(converter& conversion, conversion_observer& observ
 void batch_front_end::saved(const std::string& name, const converter& conversion) {
     if (!previews_) return;
     const common::result<std::vector<std::uint8_t>> png =
-        render::encode_png(blended_screens(config_, conversion.cells(), options_.blend));
+        render::encode_png(blended_screens(request_, conversion.cells(), options_.blend));
     if (!png) err("Cannot make the preview of " + name + ": " + png.error());
     const std::string file = picture_.stem + ".png";
     if (const common::result<void> written = previews_->write(file, *png); !written) {

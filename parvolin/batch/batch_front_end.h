@@ -19,7 +19,7 @@ class batch_front_end : public picture_front_end {
 public:
     // Makes the preview folder when there is to be one; a folder that
     // cannot be made ends the run before anything is written.
-    batch_front_end(const settings& config, const batch_options& options, std::FILE* out);
+    batch_front_end(const conversion_request& request, const batch_options& options, std::FILE* out);
     ~batch_front_end() override;
 
     // The picture the sequence is given next, with the name of its preview.
@@ -41,7 +41,7 @@ public:
     void saved(const std::string& name, const converter& conversion) override;
 
 private:
-    const settings& config_;
+    const conversion_request& request_;
     const batch_options& options_;
     std::FILE* out_;
     std::unique_ptr<common::output_folder> previews_;

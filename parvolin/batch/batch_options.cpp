@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "parvolin/errors/err.h"
+
 namespace parvolin {
 
 const std::string batch_usage =
@@ -99,10 +101,10 @@ long_option_reader read_batch_options(batch_options& options) {
     };
 }
 
-void check_batch_options(const settings& config, const batch_options& options) {
+void check_batch_options(const conversion_request& request, const batch_options& options) {
     if (!options.region) return;
-    if (options.region->w < config.width) err("Region narrower than the target in --region switch");
-    if (options.region->w > max_selection_width(config)) err("Region too wide in --region switch");
+    if (options.region->w < request.width()) err("Region narrower than the target in --region switch");
+    if (options.region->w > max_selection_width(request)) err("Region too wide in --region switch");
 }
 
 std::optional<selection> parse_region(std::string_view text) {
@@ -124,13 +126,13 @@ std::optional<selection> parse_region(std::string_view text) {
     return selection{numbers[0], numbers[1], numbers[2]};
 }
 
-selection fitted_region(const settings& config, std::uint32_t picture_width, std::uint32_t picture_height) {
+selection fitted_region(const conversion_request& request, std::uint32_t picture_width, std::uint32_t picture_height) {
     const std::int64_t pw = picture_width;
     const std::int64_t ph = picture_height;
-    if (pw < config.width) return {0, 0, config.width};
-    std::int64_t sel_w = std::min(pw, ph * config.width / config.height);
-    sel_w = std::max<std::int64_t>(sel_w, config.width);
-    const std::int64_t sel_h = sel_w * config.height / config.width;
+    if (pw < request.width()) return {0, 0, request.width()};
+    std::int64_t sel_w = std::min(pw, ph * request.width() / request.height());
+    sel_w = std::max<std::int64_t>(sel_w, request.width());
+    const std::int64_t sel_h = sel_w * request.height() / request.width();
     const std::int64_t sel_x = (pw - sel_w) / 2;
     const std::int64_t sel_y = std::max<std::int64_t>(0, (ph - sel_h) / 2);
     return {static_cast<int>(sel_x), static_cast<int>(sel_y), static_cast<int>(sel_w)};

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/cli/command_line.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin {
 
@@ -43,7 +43,7 @@ long_option_reader read_batch_options(batch_options& options);
 
 // The checks that need every switch read: the region's width against the
 // target's.
-void check_batch_options(const settings& config, const batch_options& options);
+void check_batch_options(const conversion_request& request, const batch_options& options);
 
 // "X,Y,W": three decimal numbers, none above the int range.
 std::optional<selection> parse_region(std::string_view text);
@@ -51,6 +51,6 @@ std::optional<selection> parse_region(std::string_view text);
 // The largest centred region of the screen's shape: the whole photo where
 // the shapes agree; the target's width at the top left of a picture
 // narrower than the target.
-selection fitted_region(const settings& config, std::uint32_t picture_width, std::uint32_t picture_height);
+selection fitted_region(const conversion_request& request, std::uint32_t picture_width, std::uint32_t picture_height);
 
 }  // namespace parvolin

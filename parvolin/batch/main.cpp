@@ -13,10 +13,10 @@
 #include "parvolin/batch/batch_front_end.h"
 #include "parvolin/batch/batch_options.h"
 #include "parvolin/batch/picture_queue.h"
+#include "parvolin/cli/command_line.h"
+#include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
 #include "parvolin/picture/picture_sequence.h"
-#include "parvolin/settings/err.h"
-#include "parvolin/settings/settings.h"
 
 namespace {
 
@@ -39,25 +39,26 @@ bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_o
 int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
     parvolin::batch_options options;
-    parvolin::command_line line;
-    line.first_picture =
-        parvolin::parse_switches(line.config, argc, argv, stdout, parvolin::read_batch_options(options));
+    parvolin::switches given;
+    const int first_picture =
+        parvolin::parse_switches(given, argc, argv, stdout, parvolin::read_batch_options(options));
     if (options.reply) {
         std::fputs(options.reply->c_str(), stdout);
         return 0;
     }
-    parvolin::check_settings(line.config, argc, argv, line.first_picture, stdout, parvolin::batch_usage);
-    line.config.mix = options.mix;
-    const parvolin::settings& config = line.config;
-    parvolin::check_batch_options(config, options);
-    parvolin::batch_front_end front_end(config, options, stdout);
-    parvolin::print_banner(config, stdout);
-    common::unique_file output = parvolin::open_output_file(config);
-    parvolin::converter conversion(config);
-    parvolin::picture_sequence sequence(conversion, output.get(), stdout);
+    parvolin::command_line line =
+        parvolin::check_switches(given, argc, argv, first_picture, stdout, parvolin::batch_usage);
+    line.request.mix = options.mix;
+    const parvolin::conversion_request& request = line.request;
+    parvolin::check_batch_options(request, options);
+    parvolin::batch_front_end front_end(request, options, stdout);
+    parvolin::print_banner(line, stdout);
+    common::unique_file output = parvolin::open_output_file(request.target, line.out_name);
+    parvolin::converter conversion(request);
+    parvolin::picture_sequence sequence(line, conversion, output.get(), stdout);
     const std::vector<std::string> names(argv + line.first_picture, argv + argc);
     const std::vector<common::named_input> named = common::name_inputs(names);
-    parvolin::end_run_on_interrupt(sequence, config.out_name);
+    parvolin::end_run_on_interrupt(sequence, line.out_name);
     parvolin::picture_queue pictures(names);
     front_end.when_source_freed([&pictures] { pictures.read_ahead(); });
     bool all_converted = true;

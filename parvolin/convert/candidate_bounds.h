@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/conversion_request.h"
 
 namespace parvolin {
 

@@ -1,17 +1,19 @@
 #include "parvolin/convert/cell.h"
 
-#include "formats/c64_screen.h"
-#include "formats/zx_screen.h"
+#include "formats/cell_colours.h"
 
 namespace parvolin {
 namespace {
 
-namespace zx = formats::zx_screen;
-namespace c64 = formats::c64_screen;
-
-bool bright_of(const settings& config, int bank) {
-    if (config.bright_auto) return bank == bright_bank;
-    return config.bright_bit != 0;
+// The bank whose bright bit a screen's colour byte carries: the searched
+// one with bright per cell, else the same for every cell.
+int written_bank(const conversion_request& request, int bank) {
+    switch (request.bright) {
+    case bright_mode::computed: return bank;
+    case bright_mode::light: return formats::bright_bank;
+    case bright_mode::dark: return formats::dark_bank;
+    }
+    return bank;
 }
 
 score square(std::int64_t difference) { return static_cast<score>(difference) * difference; }
@@ -34,29 +36,17 @@ void mix_colours(colour_work& work, colour_mix rule) {
     }
 }
 
-void load_cell_colours(const settings& config, const cell& source, colour_work& work) {
-    if (config.vic) {
-        const c64::colours even = c64::colours::of(source.attr[0]);
-        const c64::colours odd = c64::colours::of(source.attr[1]);
-        pick_colours(config.active_palette(), work, even.paper, even.ink, odd.paper, odd.ink, 0, 0);
-    } else {
-        const zx::attribute even = zx::attribute::of(source.attr[0]);
-        const zx::attribute odd = zx::attribute::of(source.attr[1]);
-        pick_colours(config.active_palette(), work, even.paper, even.ink, odd.paper, odd.ink, bank_of(even),
-                     bank_of(odd));
-    }
+void load_cell_colours(const conversion_request& request, const cell& source, colour_work& work) {
+    const formats::cell_colours even = formats::colours_of_byte(request.target, source.attr[0]);
+    const formats::cell_colours odd = formats::colours_of_byte(request.target, source.attr[1]);
+    pick_colours(request.colours, work, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
 }
 
-void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper, int even_ink,
+void store_cell(const conversion_request& request, const colour_work& work, cell& target, int even_paper, int even_ink,
                 int odd_paper, int odd_ink, int even_bank, int odd_bank) {
     target.mixes = work.mixes;
-    if (config.vic) {
-        target.attr[0] = c64::colours{even_ink, even_paper}.byte();
-        target.attr[1] = c64::colours{odd_ink, odd_paper}.byte();
-    } else {
-        target.attr[0] = zx::attribute{even_ink, even_paper, bright_of(config, even_bank)}.byte();
-        target.attr[1] = zx::attribute{odd_ink, odd_paper, bright_of(config, odd_bank)}.byte();
-    }
+    target.attr[0] = formats::colour_byte(request.target, {even_ink, even_paper, written_bank(request, even_bank)});
+    target.attr[1] = formats::colour_byte(request.target, {odd_ink, odd_paper, written_bank(request, odd_bank)});
 }
 
 score squared_distance(const rgb& mix, std::int64_t red, std::int64_t green, std::int64_t blue) {

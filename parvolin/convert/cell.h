@@ -7,19 +7,24 @@
 // numbered 2 x even bit + odd bit.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
-#include "formats/zx_screen.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/conversion_request.h"
 
 namespace parvolin {
 
+// Which of a cell's two screens.
+enum class pair_screen { even = 0, odd = 1 };
+
+constexpr std::size_t index_of(pair_screen screen) { return static_cast<std::size_t>(screen); }
+
 struct cell {
-    // [screen][line]; bit 7 is the leftmost pixel, a set bit shows ink.
+    // [index_of(screen)][line]; bit 7 is the leftmost pixel, a set bit shows ink.
     std::array<std::array<std::uint8_t, 8>, 2> bitmap{};
     // ZX Spectrum attribute bytes, or C-64 screen-memory colour bytes.
-    std::array<std::uint8_t, 2> attr{};
+    std::array<std::uint8_t, 2> attr{};  // [index_of(screen)]
     // The mixes as they were when the cell's colours were stored.
     std::array<rgb, 4> mixes{};
 };
@@ -38,8 +43,8 @@ struct cell_table {
     void clear() { cells = {}; }
 };
 
-inline int used_cell_rows(const settings& config) { return config.height / config.attr_height; }
-inline int used_cell_columns(const settings& config) { return config.width / 8; }
+inline int used_cell_rows(const conversion_request& request) { return request.height() / request.cell_height; }
+inline int used_cell_columns(const conversion_request& request) { return request.width() / 8; }
 
 // The colours of the cell being worked on: even paper, even ink, odd
 // paper, odd ink; and their mixes: [0] both papers, [1] even paper with
@@ -49,11 +54,6 @@ struct colour_work {
     std::array<rgb, 4> mixes{};
 };
 
-// The palette half a ZX Spectrum attribute's colours come from.
-inline int bank_of(const formats::zx_screen::attribute& attribute) {
-    return attribute.bright ? bright_bank : dark_bank;
-}
-
 void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
                   int even_bank, int odd_bank);
 
@@ -62,10 +62,10 @@ void pick_colours(const palette& colours, colour_work& work, int even_paper, int
 void mix_colours(colour_work& work, colour_mix rule);
 
 // The palette entries the cell's attribute bytes name, into work_colours.
-void load_cell_colours(const settings& config, const cell& source, colour_work& work);
+void load_cell_colours(const conversion_request& request, const cell& source, colour_work& work);
 
 // Keeps the working mixes in the cell and encodes its attribute bytes.
-void store_cell(const settings& config, const colour_work& work, cell& target, int even_paper, int even_ink,
+void store_cell(const conversion_request& request, const colour_work& work, cell& target, int even_paper, int even_ink,
                 int odd_paper, int odd_ink, int even_bank, int odd_bank);
 
 // Distances and sums of the colour search. Wide enough that saturation

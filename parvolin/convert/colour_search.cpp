@@ -78,7 +78,7 @@
 #include <new>
 #include <optional>
 
-#include "formats/c64_screen.h"
+#include "formats/cell_colours.h"
 #include "parvolin/convert/match.h"
 
 namespace parvolin {
@@ -103,19 +103,19 @@ bool fits_word(std::int64_t value) { return value >= INT16_MIN && value <= INT16
 
 // Whether every value the lanes hold fits 16 bits and every sum 31 bits
 // for a cell whose pixel components lie within pixel_low..pixel_high.
-bool lanes_can_score(const settings& config, int mix_low, int mix_high, int pixel_low, int pixel_high,
+bool lanes_can_score(const conversion_request& request, int mix_low, int mix_high, int pixel_low, int pixel_high,
                      int path_length) {
-    if (config.penalty < 0 || config.min_sat > config.max_sat) return false;
+    if (request.penalty < 0 || request.min_sat > request.max_sat) return false;
     // The running error is the clamped value minus a mix, and 0 at the start.
-    const std::int64_t error_low = std::min<std::int64_t>(0, std::int64_t{config.min_sat} - mix_high);
-    const std::int64_t error_high = std::max<std::int64_t>(0, std::int64_t{config.max_sat} - mix_low);
+    const std::int64_t error_low = std::min<std::int64_t>(0, std::int64_t{request.min_sat} - mix_high);
+    const std::int64_t error_high = std::max<std::int64_t>(0, std::int64_t{request.max_sat} - mix_low);
     for (std::int64_t value : {std::int64_t{mix_low}, std::int64_t{mix_high}, error_low, error_high,
                                pixel_low + error_low, pixel_high + error_high}) {
         if (!fits_word(value)) return false;
     }
     const std::int64_t difference = std::max(-error_low, error_high);
     // With min_sat <= max_sat a component pays the penalty at most once.
-    const std::int64_t largest_visit = 3 * difference * difference + 3 * std::int64_t{config.penalty};
+    const std::int64_t largest_visit = 3 * difference * difference + 3 * std::int64_t{request.penalty};
     return largest_visit * path_length <= INT32_MAX;
 }
 
@@ -146,12 +146,13 @@ lane_kernel kernel_for(search_kernel kernel) {
 
 // The candidate's sum over the whole path, or nothing once it can no
 // longer beat `best`.
-std::optional<score> score_candidate(const settings& config, const work_raster& raster, const std::array<rgb, 4>& mixes,
-                                     const std::vector<pixel_position>& path, score best) {
+std::optional<score> score_candidate(const conversion_request& request, const work_raster& raster,
+                                     const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
+                                     score best) {
     score sum = 0;
     running_error error;
     for (const pixel_position& visit : path) {
-        sum += nearest_mix(config, mixes, raster.at(visit.x, visit.y), error);
+        sum += nearest_mix(request, mixes, raster.at(visit.x, visit.y), error);
         if (sum >= best) return std::nullopt;
     }
     return sum;
@@ -161,14 +162,14 @@ std::optional<score> score_candidate(const settings& config, const work_raster& 
 // bright per cell: both screens bright, even bright and odd dark, both
 // dark; odd bright over even dark would show the same blends as the
 // second pass with the screens swapped.
-std::vector<std::pair<int, int>> banks_of_passes(const settings& config) {
+std::vector<std::pair<int, int>> banks_of_passes(const conversion_request& request) {
     std::vector<std::pair<int, int>> passes;
     for (int even_bank = 0, odd_bank = 0;;) {
         passes.emplace_back(even_bank, odd_bank);
         if ((even_bank & odd_bank) != 0) break;
         if (odd_bank != 0) even_bank = odd_bank;
-        odd_bank = config.palette_max + 1;
-        if (!config.bright_auto) break;
+        odd_bank = request.palette_max() + 1;
+        if (!request.bright_per_cell()) break;
     }
     return passes;
 }
@@ -187,8 +188,8 @@ struct ordered_candidate {
 
 // Every candidate in search order, with its mixes and its twin's place.
 std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) {
-    const settings& config = tables.config;
-    const int top = config.palette_max;
+    const conversion_request& request = tables.request;
+    const int top = request.palette_max();
     std::vector<ordered_candidate> in_order;
     in_order.reserve(static_cast<std::size_t>(tables.slots));
     colour_work work;
@@ -199,8 +200,8 @@ std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) 
             for (int b = 0; b < top; ++b) {
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
-                        pick_colours(config.active_palette(), work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work, config.mix);
+                        pick_colours(request.colours, work, a, c, b, d, even_bank, odd_bank);
+                        mix_colours(work, request.mix);
                         const int order = static_cast<int>(in_order.size());
                         const int twin = even_bank == odd_bank ? base + order_within_pass(top, b, a, d, c) : order;
                         in_order.push_back({{static_cast<std::int8_t>(a), static_cast<std::int8_t>(c),
@@ -319,23 +320,23 @@ lane_source lane_storage::make_source() const {
     return source;
 }
 
-search_tables::search_tables(const settings& settings_of_run)
-    : config(settings_of_run),
-      passes(banks_of_passes(config)),
-      per_pass(candidates_per_pass(config.palette_max)),
+search_tables::search_tables(const conversion_request& request_of_run)
+    : request(request_of_run),
+      passes(banks_of_passes(request)),
+      per_pass(candidates_per_pass(request.palette_max())),
       slots(static_cast<int>(passes.size()) * per_pass),
       canonical(0),
       candidates(lane_arrays, 0),
       mix_low(0),
       mix_high(0),
-      path_from_even_line(cell_path(0, 0, config.attr_height)),
-      path_from_odd_line(cell_path(1, 0, config.attr_height)) {
+      path_from_even_line(cell_path(0, 0, request.cell_height)),
+      path_from_odd_line(cell_path(1, 0, request.cell_height)) {
     static_assert(mix_arrays == 8 && lane_arrays == tag_array + 1);
     place_candidates(*this, candidates_in_order(*this));
     // The path's shape depends only on whether the cell's first line is
     // even or odd.
-    for (pixel_position& visit : path_from_odd_line) visit.y -= config.attr_height;
-    const int path_length = 16 * config.attr_height;
+    for (pixel_position& visit : path_from_odd_line) visit.y -= request.cell_height;
+    const int path_length = 16 * request.cell_height;
     for (int stop = first_stop; stop < path_length; stop *= 2) stops.push_back(stop);
     stops.push_back(path_length);
     only_end.push_back(path_length);
@@ -343,13 +344,13 @@ search_tables::search_tables(const settings& settings_of_run)
 
 colour_search::colour_search(const search_tables& tables, search_kernel kernel)
     : tables_(tables),
-      config_(tables.config),
+      request_(tables.request),
       kernel_choice_(kernel_supported(kernel) ? kernel : search_kernel::plain),
       kernel_(kernel_for(kernel_choice_)),
       gathered_(lane_arrays, chunk_lanes),
       survivors_{lane_storage(lane_arrays, chunk_lanes), lane_storage(lane_arrays, chunk_lanes)},
       context_{} {
-    const int path_length = 16 * config_.attr_height;
+    const int path_length = 16 * request_.cell_height;
     visit_rg_.resize(static_cast<std::size_t>(path_length));
     visit_b_.resize(static_cast<std::size_t>(path_length));
     pending_.resize(static_cast<std::size_t>(tables_.slots));
@@ -361,9 +362,9 @@ colour_search::colour_search(const search_tables& tables, search_kernel kernel)
     context_.visit_rg = visit_rg_.data();
     context_.visit_b = visit_b_.data();
     context_.path_length = path_length;
-    context_.min_sat = config_.min_sat;
-    context_.max_sat = config_.max_sat;
-    context_.penalty = config_.penalty;
+    context_.min_sat = request_.min_sat;
+    context_.max_sat = request_.max_sat;
+    context_.penalty = request_.penalty;
     context_.order_of_slot = tables_.order_of_slot.data();
     context_.twin_of_slot = tables_.twin_of_slot.data();
     context_.pending = pending_.data();
@@ -377,21 +378,17 @@ struct screen_colours {
     int bank = 0;  // the palette half, searched apart only with per-cell bright
 };
 
-screen_colours colours_of(const settings& config, std::uint8_t attr) {
-    if (config.vic) {
-        const auto colours = formats::c64_screen::colours::of(attr);
-        return {colours.paper, colours.ink, 0};
-    }
-    const auto attribute = formats::zx_screen::attribute::of(attr);
-    return {attribute.paper, attribute.ink, config.bright_auto ? bank_of(attribute) : 0};
+screen_colours colours_of(const conversion_request& request, std::uint8_t attr) {
+    const formats::cell_colours colours = formats::colours_of_byte(request.target, attr);
+    return {colours.paper, colours.ink, request.bright_per_cell() ? colours.bank : formats::bright_bank};
 }
 
 }  // namespace
 
 int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const {
-    const auto [even_paper, even_ink, even_bank] = colours_of(config, even);
-    const auto [odd_paper, odd_ink, odd_bank] = colours_of(config, odd);
-    const int top = config.palette_max;
+    const auto [even_paper, even_ink, even_bank] = colours_of(request, even);
+    const auto [odd_paper, odd_ink, odd_bank] = colours_of(request, odd);
+    const int top = request.palette_max();
     if (even_paper >= even_ink || odd_paper >= odd_ink || even_ink > top || odd_ink > top) return -1;
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
         if (passes[pass] != std::pair{even_bank, odd_bank}) continue;
@@ -406,7 +403,7 @@ int search_tables::slot_of_attributes(std::uint8_t even, std::uint8_t odd) const
 // score them.
 bool colour_search::load_visits(const work_raster& raster, int row, int col) {
     const int left = 8 * col;
-    const int top = row * config_.attr_height;
+    const int top = row * request_.cell_height;
     const std::vector<pixel_position>& path = top % 2 == 0 ? tables_.path_from_even_line : tables_.path_from_odd_line;
     int low = INT_MAX;
     int high = INT_MIN;
@@ -421,7 +418,7 @@ bool colour_search::load_visits(const work_raster& raster, int row, int col) {
         visits_.component[1][i] = static_cast<std::int16_t>(pixel.green);
         visits_.component[2][i] = static_cast<std::int16_t>(pixel.blue);
     }
-    return lanes_can_score(config_, tables_.mix_low, tables_.mix_high, low, high, context_.path_length);
+    return lanes_can_score(request_, tables_.mix_low, tables_.mix_high, low, high, context_.path_length);
 }
 
 void colour_search::run_fresh(const lane_source& source, int count) {
@@ -484,7 +481,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     std::int32_t primers[5];
     int primer_count = 0;
     const auto prime_with = [&](int r, int c) {
-        if (r >= used_cell_rows(config_) || c < 0 || c >= used_cell_columns(config_)) return;
+        if (r >= used_cell_rows(request_) || c < 0 || c >= used_cell_columns(request_)) return;
         if (r > row && c < below_matched_from) return;
         const int slot = tables_.slot_of_attributes(cells.at(r, c).attr[0], cells.at(r, c).attr[1]);
         if (slot >= 0) primers[primer_count++] = slot;
@@ -496,7 +493,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     prime_with(row + 1, col + 1);
     prime_with(row + 1, col - 1);
     run_slots(primers, primer_count, slot_run::primers);
-    fill_level_bounds(tables_.reach, visits_, config_.min_sat, config_.max_sat, config_.penalty, level_bounds_);
+    fill_level_bounds(tables_.reach, visits_, request_.min_sat, request_.max_sat, request_.penalty, level_bounds_);
     // Those whose bound is low are likelier to score low: scored first,
     // they bring the best down sooner for the rest.
     const std::int32_t promising = context_.best_sum / 4;
@@ -522,17 +519,17 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
 
     const candidate_colours& chosen = tables_.colours_of_slot[static_cast<std::size_t>(
         tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];
-    pick_colours(config_.active_palette(), work, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
+    pick_colours(request_.colours, work, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
                  chosen.even_bank, chosen.odd_bank);
-    mix_colours(work, config_.mix);
-    store_cell(config_, work, target, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
+    mix_colours(work, request_.mix);
+    store_cell(request_, work, target, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
                chosen.even_bank, chosen.odd_bank);
 }
 
 void colour_search::plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const {
-    const palette& colours = config_.active_palette();
-    const std::vector<pixel_position> path = cell_path(row, col, config_.attr_height);
-    const int top = config_.palette_max;
+    const palette& colours = request_.colours;
+    const std::vector<pixel_position> path = cell_path(row, col, request_.cell_height);
+    const int top = request_.palette_max();
     // Above every reachable sum, so that the best candidate is stored
     // whatever the penalty and the saturation limits.
     score best = score_max;
@@ -544,11 +541,11 @@ void colour_search::plain_match(const work_raster& raster, cell& target, colour_
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
                         pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
-                        mix_colours(work, config_.mix);
-                        const std::optional<score> sum = score_candidate(config_, raster, work.mixes, path, best);
+                        mix_colours(work, request_.mix);
+                        const std::optional<score> sum = score_candidate(request_, raster, work.mixes, path, best);
                         if (sum && *sum < best) {
                             best = *sum;
-                            store_cell(config_, work, target, a, c, b, d, even_bank, odd_bank);
+                            store_cell(request_, work, target, a, c, b, d, even_bank, odd_bank);
                         }
                     }
                 }

@@ -10,10 +10,10 @@
 
 #include "parvolin/convert/candidate_bounds.h"
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/lane_kernels.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
 
 namespace parvolin {
 
@@ -62,13 +62,13 @@ struct candidate_colours {
 // in groups whose mixes reach alike (for their bounds), then the rest in
 // search order; and what a search needs to know about each.
 struct search_tables {
-    explicit search_tables(const settings& settings_of_run);
+    explicit search_tables(const conversion_request& request_of_run);
 
     // The candidate that a cell's attribute bytes name, as a slot, or -1
     // when they name none (a cell not matched yet, for one).
     int slot_of_attributes(std::uint8_t even, std::uint8_t odd) const;
 
-    const settings& config;
+    const conversion_request& request;
     // Passes in order, each (even bank, odd bank).
     std::vector<std::pair<int, int>> passes;
     int per_pass;
@@ -130,7 +130,7 @@ private:
     void plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
 
     const search_tables& tables_;
-    const settings& config_;
+    const conversion_request& request_;
     search_kernel kernel_choice_;
     lane_kernel kernel_;
     // Per cell.

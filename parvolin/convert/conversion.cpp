@@ -20,50 +20,50 @@ void observer_list::lines_changed(const rgb_picture& shown, int first, int count
     for (conversion_observer* observer : observers_) observer->lines_changed(shown, first, count);
 }
 
-void run_conversion(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+void run_conversion(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& shown, conversion_observer& observer, const search_tables* tables) {
     observer.status("Color matching...");
     // The search goes from the bottom up; a window follows it row by row.
     match_picture(
-        config, raster, cells, work, shown,
-        [&](int cell_row) { observer.lines_changed(shown, cell_row * config.attr_height, config.attr_height); },
+        request, raster, cells, work, shown,
+        [&](int cell_row) { observer.lines_changed(shown, cell_row * request.cell_height, request.cell_height); },
         tables);
     observer.print("Mapped, ");
 
     observer.status("F-S dithering...");
-    dither_picture(config, raster, cells, work, shown);
+    dither_picture(request, raster, cells, work, shown);
     observer.print("dithered, ");
 
     // Fixed colours keep the encoding the user gave them.
-    if (config.fixed_count == 0) {
+    if (!request.fixed) {
         observer.status("VRAM reordering...");
-        reorder_vram(config, cells, work);
+        reorder_vram(request, cells, work);
         observer.print("ordered, ");
     }
 
     observer.status("Conversion finished");
-    observer.lines_changed(shown, 0, config.height);
+    observer.lines_changed(shown, 0, request.height());
 }
 
-converter::converter(const settings& config)
-    : config_(config),
+converter::converter(const conversion_request& request)
+    : request_(request),
       raster_(std::make_unique<work_raster>()),
       cells_(std::make_unique<cell_table>()),
-      shown_(config.width, config.height) {}
+      shown_(request.width(), request.height()) {}
 
 converter::~converter() = default;
 
 void converter::scale(const source_picture& picture, const selection& region, conversion_observer& observer) {
-    scale_selection(config_, picture, region, *raster_, *cells_, shown_);
-    observer.print(selection_report(config_, region));
+    scale_selection(request_, picture, region, *raster_, *cells_, shown_);
+    observer.print(selection_report(request_, region));
 }
 
 void converter::convert(conversion_observer& observer) {
     // Fixed colours need no search.
-    if (!tables_ && config_.fixed_count == 0) tables_ = std::make_unique<search_tables>(config_);
-    run_conversion(config_, *raster_, *cells_, work_, shown_, observer, tables_.get());
+    if (!tables_ && !request_.fixed) tables_ = std::make_unique<search_tables>(request_);
+    run_conversion(request_, *raster_, *cells_, work_, shown_, observer, tables_.get());
 }
 
-void converter::draw_preview(int view_mode) { parvolin::draw_preview(config_, *cells_, work_, view_mode, shown_); }
+void converter::draw_preview(preview_mode mode) { parvolin::draw_preview(request_, *cells_, work_, mode, shown_); }
 
 }  // namespace parvolin

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
+#include "parvolin/convert/preview.h"
 #include "parvolin/convert/rgb_picture.h"
-#include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin {
 
@@ -55,7 +56,7 @@ private:
 // dithered picture shown) and, without fixed colours, VRAM reordering.
 // `shown` is the target-sized picture the observer is shown; `tables` as
 // for match_picture.
-void run_conversion(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+void run_conversion(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& shown, conversion_observer& observer, const search_tables* tables = nullptr);
 
 // The run-long conversion state of a program: the work raster, the cell
@@ -64,12 +65,12 @@ void run_conversion(const settings& config, work_raster& raster, cell_table& cel
 // it.
 class converter {
 public:
-    explicit converter(const settings& config);
+    explicit converter(const conversion_request& request);
     ~converter();
     converter(const converter&) = delete;
     converter& operator=(const converter&) = delete;
 
-    const settings& config() const { return config_; }
+    const conversion_request& request() const { return request_; }
 
     // Clears the raster and the cells and scales `region` of `picture`
     // into the raster; the scaled picture becomes the picture shown, and
@@ -77,8 +78,8 @@ public:
     void scale(const source_picture& picture, const selection& region, conversion_observer& observer);
     // Matching, dithering and reordering of the scaled picture.
     void convert(conversion_observer& observer);
-    // Draws preview `view_mode` of the converted picture into `shown()`.
-    void draw_preview(int view_mode);
+    // Draws preview `mode` of the converted picture into `shown()`.
+    void draw_preview(preview_mode mode);
 
     const rgb_picture& shown() const { return shown_; }
     // The two screens of the converted picture.
@@ -86,7 +87,7 @@ public:
     const work_raster& raster() const { return *raster_; }
 
 private:
-    const settings& config_;
+    const conversion_request& request_;
     // Too large for the stack.
     std::unique_ptr<work_raster> raster_;
     std::unique_ptr<cell_table> cells_;

@@ -8,9 +8,9 @@ namespace {
 
 // The upper bound last, so that it wins when the limits cross. Written
 // without branches: which way a pixel goes is as good as random.
-std::int32_t held_to_limits(std::int32_t value, const settings& config) {
-    value = value < config.min_sat ? config.min_sat : value;
-    return value > config.max_sat ? config.max_sat : value;
+std::int32_t held_to_limits(std::int32_t value, const conversion_request& request) {
+    value = value < request.min_sat ? request.min_sat : value;
+    return value > request.max_sat ? request.max_sat : value;
 }
 
 // Pictures, limits and mixes within this range (all that scaling gives
@@ -25,15 +25,15 @@ bool narrow(const rgb& colour) { return narrow(colour.red) && narrow(colour.gree
 
 // The raster is read and added to from the guard column on the left to
 // the one on the right, down to the guard row.
-bool narrow_picture(const settings& config, const work_raster& raster, const cell_table& cells) {
-    if (!narrow(config.min_sat) || !narrow(config.max_sat)) return false;
-    for (int y = 0; y <= config.height; ++y) {
-        for (int x = -1; x <= config.width; ++x) {
+bool narrow_picture(const conversion_request& request, const work_raster& raster, const cell_table& cells) {
+    if (!narrow(request.min_sat) || !narrow(request.max_sat)) return false;
+    for (int y = 0; y <= request.height(); ++y) {
+        for (int x = -1; x <= request.width(); ++x) {
             if (!narrow(raster.at(x, y))) return false;
         }
     }
-    for (int row = 0; row < used_cell_rows(config); ++row) {
-        for (int col = 0; col < used_cell_columns(config); ++col) {
+    for (int row = 0; row < used_cell_rows(request); ++row) {
+        for (int col = 0; col < used_cell_columns(request); ++col) {
             for (const rgb& mix : cells.at(row, col).mixes) {
                 if (!narrow(mix)) return false;
             }
@@ -119,26 +119,26 @@ std::uint8_t shift_in(std::uint8_t byte, int bit, bool left_to_right) {
 }
 
 template <class arithmetic>
-void dither_rows(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+void dither_rows(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                  rgb_picture& scaled_view) {
     using error = typename arithmetic::error;
-    for (int y = 0; y < config.height; ++y) {
+    for (int y = 0; y < request.height(); ++y) {
         const bool left_to_right = y % 2 == 0;
         const int ahead = left_to_right ? 1 : -1;
-        const int line = y % config.attr_height;
-        const int cell_row = y / config.attr_height;
+        const int line = y % request.cell_height;
+        const int cell_row = y / request.cell_height;
         // The 7/16 share for the next pixel of the row is carried here rather
         // than through the raster: the same sums in the same order, without
         // a round trip through memory on the chain from pixel to pixel.
         spread_error<arithmetic> carried{0, 0, 0};
-        for (int step = 0; step < config.width; ++step) {
-            const int x = left_to_right ? step : config.width - 1 - step;
+        for (int step = 0; step < request.width(); ++step) {
+            const int x = left_to_right ? step : request.width() - 1 - step;
             cell& current = cells.at(cell_row, x / 8);
             if (step % 8 == 0) work.mixes = current.mixes;
             rgb& element = raster.at(x, y);
             if (step != 0) add_share(element, carried);
-            element = {held_to_limits(element.red, config), held_to_limits(element.green, config),
-                       held_to_limits(element.blue, config)};
+            element = {held_to_limits(element.red, request), held_to_limits(element.green, request),
+                       held_to_limits(element.blue, request)};
             const rgb value = element;
             const std::size_t chosen = arithmetic::nearest(work.mixes, value);
             const rgb mix = work.mixes[chosen];
@@ -157,18 +157,18 @@ void dither_rows(const settings& config, work_raster& raster, cell_table& cells,
             scaled_view.at(x, y) = mix;
         }
         // Past the end of the row: the guard column.
-        add_share(raster.at(left_to_right ? config.width : -1, y), carried);
+        add_share(raster.at(left_to_right ? request.width() : -1, y), carried);
     }
 }
 
 }  // namespace
 
-void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+void dither_picture(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& scaled_view) {
-    if (narrow_picture(config, raster, cells)) {
-        dither_rows<narrow_arithmetic>(config, raster, cells, work, scaled_view);
+    if (narrow_picture(request, raster, cells)) {
+        dither_rows<narrow_arithmetic>(request, raster, cells, work, scaled_view);
     } else {
-        dither_rows<wide_arithmetic>(config, raster, cells, work, scaled_view);
+        dither_rows<wide_arithmetic>(request, raster, cells, work, scaled_view);
     }
 }
 

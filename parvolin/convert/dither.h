@@ -2,9 +2,9 @@
 // Error-diffusion dithering over each cell's four stored mixes.
 
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/rgb_picture.h"
 #include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
 
 namespace parvolin {
 
@@ -13,7 +13,7 @@ namespace parvolin {
 // bit in both bitmaps of the cell, and its error goes to the pixels not yet
 // processed (and the guard elements). Draws the chosen mixes into
 // `scaled_view`. Every cell must have been matched.
-void dither_picture(const settings& config, work_raster& raster, cell_table& cells, colour_work& work,
+void dither_picture(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& scaled_view);
 
 }  // namespace parvolin

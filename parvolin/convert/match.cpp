@@ -13,18 +13,18 @@
 namespace parvolin {
 namespace {
 
-void store_fixed_colours(const settings& config, cell& target, colour_work& work) {
-    const auto& fixed = config.fixed_colours;
-    pick_colours(config.active_palette(), work, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
-    mix_colours(work, config.mix);
-    store_cell(config, work, target, fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]);
+void store_fixed_colours(const conversion_request& request, cell& target, colour_work& work) {
+    const auto& [even, odd] = *request.fixed;
+    pick_colours(request.colours, work, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
+    mix_colours(work, request.mix);
+    store_cell(request, work, target, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
 }
 
-void draw_stripes(const settings& config, const cell_table& cells, colour_work& work, int row,
+void draw_stripes(const conversion_request& request, const cell_table& cells, colour_work& work, int row,
                   rgb_picture& scaled_view) {
-    for (int line = 0; line < config.attr_height; ++line) {
-        const int y = row * config.attr_height + line;
-        for (int col = 0; col < used_cell_columns(config); ++col) {
+    for (int line = 0; line < request.cell_height; ++line) {
+        const int y = row * request.cell_height + line;
+        for (int col = 0; col < used_cell_columns(request); ++col) {
             work.mixes = cells.at(row, col).mixes;
             for (int i = 0; i < 8; ++i) scaled_view.at(8 * col + i, y) = work.mixes[static_cast<std::size_t>(i / 2)];
         }
@@ -77,11 +77,11 @@ private:
 // Matches the rows the queue hands out until there are none left; after
 // each row, `row_done` (the calling thread's drawing, or nothing).
 template <class after_row>
-void match_rows(const settings& config, const work_raster& raster, cell_table& cells, colour_search& search,
+void match_rows(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_search& search,
                 colour_work& work, row_queue& queue, const after_row& row_done) {
-    const int rows = used_cell_rows(config);
+    const int rows = used_cell_rows(request);
     for (int row = queue.take(); row >= 0; row = queue.take()) {
-        for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
+        for (int col = used_cell_columns(request) - 1; col >= 0; --col) {
             search.match(raster, cells, work, row, col, row + 1 == rows ? 0 : queue.matched_from(row + 1));
             queue.matched(row, col);
         }
@@ -94,21 +94,21 @@ void match_rows(const settings& config, const work_raster& raster, cell_table& c
 // matches rows too, and alone draws them, calls back and waits, bottom
 // row first, so that all the caller sees happens as with one thread: only
 // sooner. Should helpers be refused, it manages alone.
-void match_all_rows(const settings& config, const search_tables& tables, const work_raster& raster, cell_table& cells,
-                    colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
-    const int rows = used_cell_rows(config);
-    row_queue queue(rows, used_cell_columns(config));
+void match_all_rows(const conversion_request& request, const search_tables& tables, const work_raster& raster,
+                    cell_table& cells, colour_work& work, rgb_picture& scaled_view, const row_callback& row_drawn) {
+    const int rows = used_cell_rows(request);
+    row_queue queue(rows, used_cell_columns(request));
     int next_to_draw = rows - 1;
     const auto draw_finished_rows = [&] {
         for (; next_to_draw >= 0 && queue.finished(next_to_draw); --next_to_draw) {
-            draw_stripes(config, cells, work, next_to_draw, scaled_view);
+            draw_stripes(request, cells, work, next_to_draw, scaled_view);
             if (row_drawn) row_drawn(next_to_draw);
         }
     };
     const auto run_helper = [&] {
         colour_search search(tables);
         colour_work own_work;
-        match_rows(config, raster, cells, search, own_work, queue, [] {});
+        match_rows(request, raster, cells, search, own_work, queue, [] {});
     };
     std::vector<std::jthread> helpers;
     // Declared after the helpers, so it runs first when the caller's
@@ -126,7 +126,7 @@ void match_all_rows(const settings& config, const search_tables& tables, const w
         }
     }
     colour_search search(tables);
-    match_rows(config, raster, cells, search, work, queue, draw_finished_rows);
+    match_rows(request, raster, cells, search, work, queue, draw_finished_rows);
     while (next_to_draw >= 0) {
         queue.wait_for(next_to_draw);
         draw_finished_rows();
@@ -150,10 +150,11 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
     return path;
 }
 
-score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error) {
+score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                  running_error& error) {
     score penalty = 0;
     const auto clamp = [&](std::int64_t value) {
-        return clamp_component(value, config.min_sat, config.max_sat, config.penalty, penalty);
+        return clamp_component(value, request.min_sat, request.max_sat, request.penalty, penalty);
     };
     const std::int64_t red = clamp(error.red + pixel.red);
     const std::int64_t green = clamp(error.green + pixel.green);
@@ -173,27 +174,27 @@ score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const
     return best + penalty;
 }
 
-void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work, int row,
-                int col) {
-    if (config.fixed_count != 0) {
-        store_fixed_colours(config, cells.at(row, col), work);
+void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
+                int row, int col) {
+    if (request.fixed) {
+        store_fixed_colours(request, cells.at(row, col), work);
         return;
     }
-    const search_tables tables(config);
+    const search_tables tables(request);
     colour_search(tables).match(raster, cells, work, row, col);
 }
 
-void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
+void match_picture(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
                    rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables) {
-    if (config.fixed_count == 0) {
+    if (!request.fixed) {
         std::optional<search_tables> own;
-        match_all_rows(config, tables ? *tables : own.emplace(config), raster, cells, work, scaled_view, row_drawn);
+        match_all_rows(request, tables ? *tables : own.emplace(request), raster, cells, work, scaled_view, row_drawn);
     } else {
-        for (int row = used_cell_rows(config) - 1; row >= 0; --row) {
-            for (int col = used_cell_columns(config) - 1; col >= 0; --col) {
-                store_fixed_colours(config, cells.at(row, col), work);
+        for (int row = used_cell_rows(request) - 1; row >= 0; --row) {
+            for (int col = used_cell_columns(request) - 1; col >= 0; --col) {
+                store_fixed_colours(request, cells.at(row, col), work);
             }
-            draw_stripes(config, cells, work, row, scaled_view);
+            draw_stripes(request, cells, work, row, scaled_view);
             if (row_drawn) row_drawn(row);
         }
     }

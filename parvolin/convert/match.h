@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/rgb_picture.h"
 #include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
 
 namespace parvolin {
 
@@ -41,19 +41,20 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height);
 // the nearest mix (equal distances go to the higher mix number), leaves
 // the remaining error in `error` and returns the squared distance plus
 // `penalty` for every clamped component.
-score nearest_mix(const settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error);
+score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                  running_error& error);
 
 // Chooses and stores the colours and mixes of one cell.
-void match_cell(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work, int row,
-                int col);
+void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
+                int row, int col);
 
 // Called after each cell row's preview has been drawn.
 using row_callback = std::function<void(int cell_row)>;
 
 // Matches every cell, bottom row first and right to left, drawing each
 // matched row's mixes as stripes into `scaled_view`. `tables` are the
-// run's candidate tables for `config`, made here when none are given.
-void match_picture(const settings& config, const work_raster& raster, cell_table& cells, colour_work& work,
+// run's candidate tables for `request`, made here when none are given.
+void match_picture(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
                    rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables = nullptr);
 
 }  // namespace parvolin

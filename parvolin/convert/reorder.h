@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/conversion_request.h"
 
 namespace parvolin {
 
@@ -16,6 +16,6 @@ std::int32_t red_difference(const rgb& colour);
 // Per cell: no screen has more ink than paper pixels, then the even screen
 // carries the screen with the smaller summed red difference. Only for
 // searched colours: fixed colours keep the encoding they were given.
-void reorder_vram(const settings& config, cell_table& cells, colour_work& work);
+void reorder_vram(const conversion_request& request, cell_table& cells, colour_work& work);
 
 }  // namespace parvolin

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/conversion_request.h"
 
 namespace parvolin {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin {
 namespace {
@@ -37,26 +37,26 @@ void spread_pixel(work_raster& raster, const scale_step& step, std::uint32_t wor
     element.blue += static_cast<std::int32_t>(word & 0xFF) * area / full;
 }
 
-void accumulate_region(const settings& config, const source_picture& source, const selection& region,
+void accumulate_region(const conversion_request& request, const source_picture& source, const selection& region,
                        work_raster& raster) {
-    const scale_step step{config.width, region.w};
+    const scale_step step{request.width(), region.w};
     std::int64_t sy = region.y;
-    for (int ty = 0, ey = 0; ty < config.height && sy < source.height; ++sy) {
+    for (int ty = 0, ey = 0; ty < request.height() && sy < source.height; ++sy) {
         const std::uint32_t* source_row = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
         std::int64_t sx = region.x;
-        for (int tx = 0, ex = 0; tx < config.width && sx < source.width; ++sx) {
+        for (int tx = 0, ex = 0; tx < request.width() && sx < source.width; ++sx) {
             const std::uint32_t word = source_row[sx];
             spread_pixel(raster, step, word, tx + 1, ty, ex, ey);
             spread_pixel(raster, step, word, tx + 2, ty, ex - region.w, ey);
             spread_pixel(raster, step, word, tx + 1, ty + 1, ex, ey - region.w);
             spread_pixel(raster, step, word, tx + 2, ty + 1, ex - region.w, ey - region.w);
-            ex += config.width;
+            ex += request.width();
             if (ex >= region.w) {
                 ex -= region.w;
                 ++tx;
             }
         }
-        ey += config.width;
+        ey += request.width();
         if (ey >= region.w) {
             ey -= region.w;
             ++ty;
@@ -69,14 +69,14 @@ std::int32_t normalise(std::int32_t sum, int width, int sel_w) {
     return static_cast<std::int32_t>(std::int64_t{width} * width * sum / sel_w / sel_w);
 }
 
-void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, rgb_picture& scaled_view) {
-    for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
+void normalise_and_draw(const conversion_request& request, int sel_w, work_raster& raster, rgb_picture& scaled_view) {
+    for (int y = 0; y < request.height(); ++y) {
+        for (int x = 0; x < request.width(); ++x) {
             rgb& element = raster.at(x, y);
-            rgb value{normalise(element.red, config.width, sel_w), normalise(element.green, config.width, sel_w),
-                      normalise(element.blue, config.width, sel_w)};
-            if (config.grey) {
-                const std::int32_t grey = grey_of(value);
+            rgb value{normalise(element.red, request.width(), sel_w), normalise(element.green, request.width(), sel_w),
+                      normalise(element.blue, request.width(), sel_w)};
+            if (request.grey) {
+                const std::int32_t grey = formats::grey_of(value);
                 value = {grey, grey, grey};
             }
             element = value;
@@ -87,39 +87,36 @@ void normalise_and_draw(const settings& config, int sel_w, work_raster& raster, 
 
 }  // namespace
 
-source_picture::source_picture(std::uint32_t picture_width, std::uint32_t picture_height)
-    : width(picture_width), height(picture_height), pixels(static_cast<std::size_t>(picture_width) * picture_height) {}
-
-int selection_height(const settings& config, const selection& region) {
-    return static_cast<int>(std::int64_t{region.w} * config.height / config.width);
+int selection_height(const conversion_request& request, const selection& region) {
+    return static_cast<int>(std::int64_t{region.w} * request.height() / request.width());
 }
 
-int max_selection_width(const settings& config) { return (max_shrink_factor + 1) * config.width - 1; }
+int max_selection_width(const conversion_request& request) { return (max_shrink_factor + 1) * request.width() - 1; }
 
-void scale_selection(const settings& config, const source_picture& source, const selection& region, work_raster& raster,
-                     cell_table& cells, rgb_picture& scaled_view) {
+void scale_selection(const conversion_request& request, const source_picture& source, const selection& region,
+                     work_raster& raster, cell_table& cells, rgb_picture& scaled_view) {
     // The weights only ever shrink: a source pixel never touches more than
     // two target columns or rows.
-    if (region.x < 0 || region.y < 0 || region.w < config.width) {
+    if (region.x < 0 || region.y < 0 || region.w < request.width()) {
         throw std::invalid_argument("selection outside the picture or narrower than the target");
     }
-    if (region.w > max_selection_width(config)) throw std::invalid_argument("selection too wide");
-    if (scaled_view.width() != config.width || scaled_view.height() != config.height) {
+    if (region.w > max_selection_width(request)) throw std::invalid_argument("selection too wide");
+    if (scaled_view.width() != request.width() || scaled_view.height() != request.height()) {
         throw std::invalid_argument("scaled view does not have the target size");
     }
     raster.clear();
     cells.clear();
-    accumulate_region(config, source, region, raster);
-    normalise_and_draw(config, region.w, raster, scaled_view);
+    accumulate_region(request, source, region, raster);
+    normalise_and_draw(request, region.w, raster, scaled_view);
 }
 
-std::string selection_report(const settings& config, const selection& region) {
+std::string selection_report(const conversion_request& request, const selection& region) {
     // Wide sums: a corner near the int limit plus a width stays printable.
     const long long right = static_cast<long long>(region.x) + region.w - 1;
-    const long long bottom = static_cast<long long>(region.y) + selection_height(config, region) - 1;
+    const long long bottom = static_cast<long long>(region.y) + selection_height(request, region) - 1;
     char text[200];
     std::snprintf(text, sizeof text, "Selection: %d..%lld x %d..%lld\nScaling: %d%% to %d x %d\n", region.x, right,
-                  region.y, bottom, config.width * 100 / region.w, config.width, config.height);
+                  region.y, bottom, request.width() * 100 / region.w, request.width(), request.height());
     return text;
 }
 

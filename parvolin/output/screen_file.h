@@ -4,28 +4,31 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/unique_file.h"
+#include "formats/machine.h"
 #include "parvolin/convert/cell.h"
-#include "parvolin/settings/settings.h"
 
 namespace parvolin {
 
-// One screen (0 even, 1 odd) in the target's memory layout: the bitmap,
-// then the attribute or colour bytes, cell rows from the top.
-std::vector<std::uint8_t> screen_bytes(const settings& config, const cell_table& cells, int screen);
+// One screen in the target's memory layout: the bitmap, then the attribute
+// or colour bytes, cell rows from the top.
+std::vector<std::uint8_t> screen_bytes(const formats::machine& target, int cell_height, const cell_table& cells,
+                                       pair_screen screen);
 
 // Everything one picture adds to the output file.
-std::vector<std::uint8_t> encode_screens(const settings& config, const cell_table& cells);
+std::vector<std::uint8_t> encode_screens(const formats::machine& target, int cell_height, const cell_table& cells);
 
 // Opened for appending: every run adds its pictures after those already
 // there. A file that ends inside a block (inside a screen, for the C-64)
 // is refused with a line that says where and what to do.
-common::unique_file open_output_file(const settings& config);
+common::unique_file open_output_file(const formats::machine& target, const std::string& name);
 
 // Appends the picture's screens, whole or not at all and never mixed with
 // another run's, and prints "saved.\n" once the file has taken every byte.
-void write_screens(const settings& config, const cell_table& cells, std::FILE* file, std::FILE* out);
+void write_screens(const formats::machine& target, int cell_height, const cell_table& cells, std::FILE* file,
+                   std::FILE* out);
 
 }  // namespace parvolin

@@ -10,7 +10,7 @@
 #include <jpeglib.h>
 
 #include "common/result.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/source_picture.h"
 
 namespace parvolin {
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "common/signals.h"
+#include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
-#include "parvolin/settings/err.h"
 
 namespace parvolin {
 namespace {
@@ -71,8 +71,8 @@ void text_report::print(std::string_view text) {
     std::fflush(out_);
 }
 
-picture_sequence::picture_sequence(converter& conversion, std::FILE* output, std::FILE* out)
-    : conversion_(conversion), output_(output), out_(out), report_(out) {}
+picture_sequence::picture_sequence(const command_line& line, converter& conversion, std::FILE* output, std::FILE* out)
+    : line_(line), conversion_(conversion), output_(output), out_(out), report_(out) {}
 
 picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end& front_end) {
     const char* name = picture.name.c_str();
@@ -85,8 +85,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     print_library_messages(picture.header_warnings);
     if (!picture.decoder) return picture_outcome::undecodable;
     picture_decoder& decoder = *picture.decoder;
-    print_settings_report(conversion_.config(), static_cast<int>(decoder.width()), static_cast<int>(decoder.height()),
-                          out_);
+    print_settings_report(line_, static_cast<int>(decoder.width()), static_cast<int>(decoder.height()), out_);
     if (!picture.picture || !front_end.obtain_buffers(decoder.width(), decoder.height())) {
         std::fprintf(out_, "Not enough memory for viewing\n");
         return picture_outcome::no_memory;
@@ -105,7 +104,8 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     {
         // An interrupt waits for the picture and its preview.
         const common::whole_write whole;
-        write_screens(conversion_.config(), conversion_.cells(), output_, out_);
+        const conversion_request& request = conversion_.request();
+        write_screens(request.target, request.cell_height, conversion_.cells(), output_, out_);
         ++saved_;
         front_end.saved(picture.name, conversion_);
     }

@@ -15,6 +15,7 @@
 
 #include "common/result.h"
 #include "common/unique_file.h"
+#include "parvolin/cli/command_line.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/picture/picture_decoder.h"
 
@@ -106,7 +107,8 @@ private:
 // the run goes through.
 class picture_sequence {
 public:
-    picture_sequence(converter& conversion, std::FILE* output, std::FILE* out);
+    // `line` gives the report lines; the conversion's request must be its.
+    picture_sequence(const command_line& line, converter& conversion, std::FILE* output, std::FILE* out);
 
     // The rest of the road of a loaded picture, with its report lines from
     // "Image:" to "saved.". The library's warnings go to standard error
@@ -119,6 +121,7 @@ public:
     std::size_t saved() const { return saved_; }
 
 private:
+    const command_line& line_;
     converter& conversion_;
     std::FILE* output_;
     std::FILE* out_;

@@ -1,15 +1,17 @@
+#include "parvolin/view/window_front_end.h"
+
 #include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "parvolin/convert/preview.h"
-#include "parvolin/settings/err.h"
-#include "parvolin/view/view.h"
+#include "parvolin/errors/err.h"
+#include "parvolin/view/select_region.h"
 
 namespace parvolin {
 
-window_front_end::window_front_end(const settings& config, display_connection& display)
-    : config_(config), display_(display) {}
+window_front_end::window_front_end(const conversion_request& request, display_connection& display)
+    : request_(request), display_(display) {}
 
 window_front_end::~window_front_end() = default;
 
@@ -20,7 +22,7 @@ bool window_front_end::obtain_buffers(std::uint32_t width, std::uint32_t height)
     if (width > int_max || height > int_max) return false;
     try {
         src_view_.emplace(static_cast<int>(width), static_cast<int>(height), display_.format());
-        scaled_view_.emplace(config_.width, config_.height, display_.format());
+        scaled_view_.emplace(request_.width(), request_.height(), display_.format());
         return true;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {}
@@ -34,15 +36,16 @@ std::optional<selection> window_front_end::choose_region(const std::string& name
     show_picture(picture, *src_view_);
     source_ = std::make_unique<view>(display_, std::move(*src_view_), name);
     src_view_.reset();
-    const std::optional<selection> region = select_region(config_, *source_);
+    const std::optional<selection> region = select_region(request_, *source_);
     if (!region) window_closed();
     return region;
 }
 
 void window_front_end::convert(converter& conversion, conversion_observer& observer) {
     source_.reset();
-    show_lines(conversion.shown(), 0, config_.height, *scaled_view_);
-    const std::string status = "Scaled to " + std::to_string(config_.width) + " x " + std::to_string(config_.height);
+    show_lines(conversion.shown(), 0, request_.height(), *scaled_view_);
+    const std::string status =
+        "Scaled to " + std::to_string(request_.width()) + " x " + std::to_string(request_.height());
     result_ = std::make_unique<view>(display_, std::move(*scaled_view_), status);
     scaled_view_.reset();
     const bool accepted = run_viewer(conversion, observer);
@@ -58,7 +61,7 @@ bool window_front_end::run_viewer(converter& conversion, conversion_observer& ob
     // Return counts only once there is something to save; keys pressed
     // while the conversion runs wait in the connection's queue.
     bool conversion_pending = true;
-    int view_mode = 0;
+    preview_mode view_mode = preview_mode::even_vram;
     for (;;) {
         const std::optional<XEvent> event = result.next_event();
         if (!event) return false;
@@ -69,15 +72,15 @@ bool window_front_end::run_viewer(converter& conversion, conversion_observer& ob
             if (keycode == return_keycode && !conversion_pending) return true;
             if (keycode == space_keycode && !conversion_pending) {
                 conversion.draw_preview(view_mode);
-                show_lines(conversion.shown(), 0, config_.height, result.buffer());
+                show_lines(conversion.shown(), 0, request_.height(), result.buffer());
                 result.put_image();
                 result.set_title(preview_title(view_mode));
                 result.flush();
-                view_mode = next_view_mode(view_mode);
+                view_mode = next_preview_mode(view_mode);
             } else if (keycode == space_keycode) {
                 conversion.convert(observer);
                 conversion_pending = false;
-                view_mode = 0;
+                view_mode = preview_mode::even_vram;
             }
         }
     }

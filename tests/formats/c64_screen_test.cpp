@@ -30,7 +30,7 @@ TEST(C64ScreenLayout, CharactersHoldTheirEightLinesTogether) {
 
 TEST(C64Screen, WrittenAndReadBackForEveryCellHeight) {
     std::mt19937 random(3);
-    for (int attr_height : c64::attr_heights) {
+    for (int attr_height : formats::c64.cell_heights) {
         SCOPED_TRACE(attr_height);
         c64::screen picture;
         picture.attr_height = attr_height;

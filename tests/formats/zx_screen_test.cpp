@@ -63,15 +63,16 @@ TEST(ZxScreenLayout, ScreenSizesPerCellHeight) {
     const std::pair<int, std::size_t> sizes[] = {{8, 6912}, {4, 7680}, {2, 9216}, {1, 12288}};
     for (const auto& [attr_height, size] : sizes) {
         EXPECT_EQ(zx::screen_size(attr_height), size);
-        EXPECT_EQ(zx::attr_height_of_size(size), attr_height);
+        EXPECT_EQ(formats::zx_spectrum.cell_height_of_size(size), attr_height);
     }
     EXPECT_EQ(zx::bitmap_size, 6144u);
     EXPECT_EQ(zx::load_address, 16384);
-    for (std::size_t size : {0u, 6144u, 6911u, 6913u, 13824u}) EXPECT_FALSE(zx::attr_height_of_size(size)) << size;
+    for (std::size_t size : {0u, 6144u, 6911u, 6913u, 13824u})
+        EXPECT_FALSE(formats::zx_spectrum.cell_height_of_size(size)) << size;
 }
 
 TEST(ZxScreen, WrittenAndReadBackForEveryCellHeight) {
-    for (int attr_height : zx::attr_heights) {
+    for (int attr_height : formats::zx_spectrum.cell_heights) {
         SCOPED_TRACE(attr_height);
         const zx::screen picture = random_screen(attr_height, static_cast<unsigned>(attr_height));
         const std::vector<std::uint8_t> bytes = zx::encode(picture);

@@ -55,9 +55,9 @@ test_support::run_result run_batch(const test_support::scratch_dir& dir, const s
     return test_support::run_program(program, args, options);
 }
 
-std::string banner(const parvolin::settings& config) {
-    return std::string("Version: 1.6\n") + (config.vic ? "C-64 VRAM" : "ZX Spectrum") +
-           " output file: " + config.out_name + "\n";
+std::string banner(const parvolin::command_line& command) {
+    return std::string("Version: 1.6\n") + (command.request.target == formats::c64 ? "C-64 VRAM" : "ZX Spectrum") +
+           " output file: " + command.out_name + "\n";
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -121,12 +121,12 @@ TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
             const parvolin::command_line accepted =
                 parvolin::read_command_line(line.argc(), line.argv(), ignored.stream(),
                                             parvolin::read_batch_options(options), parvolin::batch_usage);
-            std::string expected = row.printed + banner(accepted.config);
+            std::string expected = row.printed + banner(accepted);
             for (std::size_t i = static_cast<std::size_t>(accepted.first_picture) - 1; i < row.args.size(); ++i) {
                 expected += "\nCannot open image: " + row.args[i] + "\n";
             }
             EXPECT_EQ(run.out, expected);
-            EXPECT_TRUE(std::filesystem::exists(dir / accepted.config.out_name));
+            EXPECT_TRUE(std::filesystem::exists(dir / accepted.out_name));
         } else {
             EXPECT_EQ(run.out, row.printed + (row.refusal == parvolin_test::not_enough
                                                   ? parvolin_test::usage_refusal(program, usage)
@@ -186,17 +186,17 @@ void write_pattern(const std::filesystem::path& path, int width, int height) {
 }
 
 // What the conversion library appends for a region of a picture.
-std::vector<std::uint8_t> library_bytes(const parvolin::settings& config, const std::filesystem::path& picture,
-                                        const selection& region) {
+std::vector<std::uint8_t> library_bytes(const parvolin::conversion_request& config,
+                                        const std::filesystem::path& picture, const selection& region) {
     const parvolin_test::decoded source = parvolin_test::decode(picture);
     parvolin::converter conversion(config);
     parvolin::conversion_observer quiet;
     conversion.scale(source.picture, region, quiet);
     conversion.convert(quiet);
-    return parvolin::encode_screens(config, conversion.cells());
+    return parvolin::encode_screens(config.target, config.cell_height, conversion.cells());
 }
 
-std::string selection_lines(const parvolin::settings& config, const selection& region) {
+std::string selection_lines(const parvolin::conversion_request& config, const selection& region) {
     return parvolin::selection_report(config, region);
 }
 
@@ -244,8 +244,9 @@ TEST(BatchRegion, EveryPictureConvertsInItsFittedRegion) {
         std::vector<std::string> args = c64 ? std::vector<std::string>{"-v", "-a2"} : std::vector<std::string>{};
         std::vector<std::string> for_config = args;
         for_config.push_back("a.jpg");
-        const auto config = configure(for_config);
-        std::string expected_out = banner(config);
+        const auto command = parvolin_test::read_line(for_config);
+        const auto& config = command.request;
+        std::string expected_out = banner(command);
         std::vector<std::uint8_t> expected_file;
         int number = 0;
         for (const fitted_case& row : fitted_cases) {
@@ -253,7 +254,7 @@ TEST(BatchRegion, EveryPictureConvertsInItsFittedRegion) {
             const std::string name = std::to_string(++number) + ".jpg";
             write_pattern(dir / name, row.width, row.height);
             args.push_back(name);
-            expected_out += "\nImage: " + name + "\n" + parvolin_test::settings_report(config, row.width, row.height) +
+            expected_out += "\nImage: " + name + "\n" + parvolin_test::settings_report(command, row.width, row.height) +
                             selection_lines(config, row.region) + "Mapped, dithered, ordered, saved.\n";
             const auto bytes = library_bytes(config, dir / name, row.region);
             expected_file.insert(expected_file.end(), bytes.begin(), bytes.end());
@@ -261,7 +262,7 @@ TEST(BatchRegion, EveryPictureConvertsInItsFittedRegion) {
         const auto run = run_batch(dir, args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, expected_out);
-        EXPECT_EQ(test_support::read_file(dir / config.out_name), expected_file);
+        EXPECT_EQ(test_support::read_file(dir / command.out_name), expected_file);
     }
 }
 
@@ -271,9 +272,10 @@ TEST(BatchRegion, GivenRegionInEitherSpellingAndAPictureItMisses) {
     test_support::scratch_dir dir;
     write_pattern(dir / "big.jpg", 700, 500);
     write_pattern(dir / "small.jpg", 90, 300);  // tall enough, but its corner lies left of 100
-    const auto config = configure({"-a4", "a.jpg"});
+    const auto command = parvolin_test::read_line({"-a4", "a.jpg"});
+    const auto& config = command.request;
     const selection region{100, 80, 400};
-    const std::string report_big = "\nImage: big.jpg\n" + parvolin_test::settings_report(config, 700, 500) +
+    const std::string report_big = "\nImage: big.jpg\n" + parvolin_test::settings_report(command, 700, 500) +
                                    selection_lines(config, region) + "Mapped, dithered, ordered, saved.\n";
     const std::vector<std::uint8_t> big = library_bytes(config, dir / "big.jpg", region);
     std::vector<std::uint8_t> twice = big;
@@ -287,8 +289,8 @@ TEST(BatchRegion, GivenRegionInEitherSpellingAndAPictureItMisses) {
         std::filesystem::remove(dir / "parvolin.tap");
         const auto run = run_batch(dir, args);
         EXPECT_EQ(run.status, 1) << "a picture was skipped";
-        EXPECT_EQ(run.out, banner(config) + report_big + "\nImage: small.jpg\n" +
-                               parvolin_test::settings_report(config, 90, 300) +
+        EXPECT_EQ(run.out, banner(command) + report_big + "\nImage: small.jpg\n" +
+                               parvolin_test::settings_report(command, 90, 300) +
                                "Region corner 100,80 outside small.jpg, skipped\n" + report_big);
         EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), twice);
     }
@@ -305,17 +307,18 @@ TEST(BatchPictures, WhatCannotBeReadIsReportedAndSkipped) {
     auto damaged = test_support::read_file(dir / "good.jpg");
     damaged.resize(damaged.size() * 2 / 3);
     test_support::write_file(dir / "cut.jpg", damaged);
-    const auto config = configure({"a.jpg"});
+    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto& config = command.request;
     const auto run = run_batch(dir, {"text.jpg", "good.jpg", "missing.jpg", "folder.jpg", "empty.jpg", "cut.jpg"});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(run.signalled);
-    const std::string converted = parvolin_test::settings_report(config, 320, 240) +
+    const std::string converted = parvolin_test::settings_report(command, 320, 240) +
                                   "Selection: 0..319 x 0..239\nScaling: 80% to 256 x 192\n"
                                   "Mapped, dithered, ordered, saved.\n";
     const auto cannot_decode = [](const std::string& name, const std::string& reason) {
         return "\nImage: " + name + "\nCannot decode image: " + name + " (" + reason + ")\n";
     };
-    EXPECT_EQ(run.out, banner(config) + cannot_decode("text.jpg", "Not a JPEG file: starts with 0x6e 0x6f") +
+    EXPECT_EQ(run.out, banner(command) + cannot_decode("text.jpg", "Not a JPEG file: starts with 0x6e 0x6f") +
                            "\nImage: good.jpg\n" + converted + "\nCannot open image: missing.jpg\n" +
                            "\nImage: folder.jpg\nCannot read image: folder.jpg (Is a directory)\n" +
                            cannot_decode("empty.jpg", "Empty input file") + "\nImage: cut.jpg\n" + converted);
@@ -349,16 +352,17 @@ TEST(BatchPictures, APictureDamagedAfterItsDataIsSavedAndSaidSo) {
                              with_segment_before_the_end(good, {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0}));
     test_support::write_file(dir / "scan.jpg",
                              with_segment_before_the_end(good, {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0}));
-    const auto config = configure({"a.jpg"});
+    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto& config = command.request;
     const auto run = run_batch(dir, {"frame.jpg", "scan.jpg"});
     EXPECT_EQ(run.status, 0) << "every picture was converted and saved";
-    const std::string converted = parvolin_test::settings_report(config, 320, 240) +
+    const std::string converted = parvolin_test::settings_report(command, 320, 240) +
                                   "Selection: 0..319 x 0..239\nScaling: 80% to 256 x 192\n"
                                   "Mapped, dithered, ordered, saved.\n";
     const auto saved_despite = [](const std::string& name, const std::string& reason) {
         return "Saved despite damage after the image data: " + name + " (" + reason + ")\n";
     };
-    EXPECT_EQ(run.out, banner(config) + "\nImage: frame.jpg\n" + converted +
+    EXPECT_EQ(run.out, banner(command) + "\nImage: frame.jpg\n" + converted +
                            saved_despite("frame.jpg", "Invalid JPEG file structure: two SOF markers") +
                            "\nImage: scan.jpg\n" + converted +
                            saved_despite("scan.jpg", "Didn't expect more than one scan"));
@@ -400,7 +404,8 @@ TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);
     write_pattern(dir / "b.jpg", 400, 300);
-    const auto config = configure({"a.jpg"});
+    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto& config = command.request;
     const std::vector<std::uint8_t> first = library_bytes(config, dir / "a.jpg", {0, 0, 320});
     test_support::run_options options;
     options.file_size_limit = first.size() + first.size() / 2;
@@ -422,7 +427,8 @@ TEST(BatchPictures, TheFileTakesThePicturesInArgumentOrder) {
     test_support::scratch_dir dir;
     const std::vector<std::pair<int, int>> sizes = {{2400, 1800}, {256, 192}, {300, 200}, {1600, 1200}, {260, 400}};
     std::vector<std::string> args = {"-v"};
-    const auto config = configure({"-v", "a.jpg"});
+    const auto command = parvolin_test::read_line({"-v", "a.jpg"});
+    const auto& config = command.request;
     std::vector<std::uint8_t> expected;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string name = "p" + std::to_string(i) + ".jpg";
@@ -518,7 +524,7 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
 TEST(BatchMix, LightMixesConvertAsTheLibraryWithLightMixes) {
     test_support::scratch_dir dir;
     write_pattern(dir / "photo.jpg", 320, 240);
-    parvolin::settings config = configure({"a.jpg"});
+    parvolin::conversion_request config = configure({"a.jpg"});
     const selection region = parvolin::fitted_region(config, 320, 240);
     const std::vector<std::uint8_t> average = library_bytes(config, dir / "photo.jpg", region);
     config.mix = parvolin::colour_mix::light;
@@ -629,7 +635,8 @@ TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);
     write_pattern(dir / "b.jpg", 400, 300);
-    const auto config = configure({"a.jpg"});
+    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto& config = command.request;
     std::vector<std::uint8_t> expected = library_bytes(config, dir / "a.jpg", {0, 0, 320});
     const std::vector<std::uint8_t> second = library_bytes(config, dir / "b.jpg", {0, 0, 400});
     expected.insert(expected.end(), second.begin(), second.end());

@@ -60,7 +60,7 @@ TEST(Attributes, ZxBrightBitFollowsTheBankOnlyWithBrightPerCell) {
 TEST(Attributes, StoreKeepsTheMixesAndEncodesEachScreen) {
     const auto zx = configure({"a.jpg"});
     parvolin::colour_work work;
-    parvolin::pick_colours(zx.active_palette(), work, 0, 7, 2, 5, 0, 0);
+    parvolin::pick_colours(zx.colours, work, 0, 7, 2, 5, 0, 0);
     parvolin::mix_colours(work, zx.mix);
     parvolin::cell target;
     parvolin::store_cell(zx, work, target, 0, 7, 2, 5, 0, 0);
@@ -78,7 +78,7 @@ TEST(Attributes, LoadNamesThePaletteEntries) {
     const auto zx = configure({"a.jpg"});
     const auto c64 = configure({"-v", "a.jpg"});
     const struct {
-        const parvolin::settings* config;
+        const parvolin::conversion_request* config;
         std::uint8_t even, odd;
         int entries[4];
     } rows[] = {
@@ -91,7 +91,7 @@ TEST(Attributes, LoadNamesThePaletteEntries) {
         source.attr = {row.even, row.odd};
         parvolin::colour_work work;
         parvolin::load_cell_colours(*row.config, source, work);
-        const auto& used = row.config->active_palette();
+        const auto& used = row.config->colours;
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(work.work_colours[i], used[static_cast<std::size_t>(row.entries[i])])
                 << int(row.even) << "/" << int(row.odd) << " colour " << i;
@@ -105,7 +105,7 @@ TEST(Attributes, DarkModeLoadsTheNonBrightEntriesOfTheStoredIndexes) {
     parvolin::cell target;
     parvolin::store_cell(config, work, target, 1, 6, 2, 5, 0, 0);
     parvolin::load_cell_colours(config, target, work);
-    const auto& colours = config.active_palette();
+    const auto& colours = config.colours;
     EXPECT_EQ(work.work_colours, (std::array<rgb, 4>{colours[9], colours[14], colours[10], colours[13]}));
 }
 

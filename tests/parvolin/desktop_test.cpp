@@ -91,8 +91,8 @@ window_image image_of(const parvolin::source_picture& picture, int depth) {
 
 // The picture as decoded, with the selection's outline inverted where it
 // lies on the picture.
-window_image with_frame(const parvolin::settings& config, const window_image& picture, const selection& region,
-                        int depth) {
+window_image with_frame(const parvolin::conversion_request& config, const window_image& picture,
+                        const selection& region, int depth) {
     window_image framed = picture;
     const int height = parvolin::selection_height(config, region);
     for (int y = region.y; y < std::min(region.y + height, picture.height); ++y) {
@@ -113,7 +113,7 @@ struct library_result {
     std::vector<std::uint8_t> file_bytes;
 };
 
-library_result convert_with_library(const parvolin::settings& config, const std::filesystem::path& picture,
+library_result convert_with_library(const parvolin::conversion_request& config, const std::filesystem::path& picture,
                                     const selection& region, int depth) {
     library_result result;
     const parvolin_test::decoded source = parvolin_test::decode(picture);
@@ -123,14 +123,16 @@ library_result convert_with_library(const parvolin::settings& config, const std:
     result.scaled = image_of(result.conversion->shown(), depth);
     result.conversion->convert(quiet);
     result.converted = image_of(result.conversion->shown(), depth);
-    result.file_bytes = parvolin::encode_screens(config, result.conversion->cells());
+    result.file_bytes = parvolin::encode_screens(config.target, config.cell_height, result.conversion->cells());
     return result;
 }
 
-window_image preview_image(const parvolin::settings& config, const parvolin::cell_table& cells, int mode, int depth) {
-    parvolin::rgb_picture view(config.width, config.height);
-    for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) view.at(x, y) = parvolin_test::preview_pixel(config, cells, mode, x, y);
+window_image preview_image(const parvolin::conversion_request& config, const parvolin::cell_table& cells, int mode,
+                           int depth) {
+    parvolin::rgb_picture view(config.width(), config.height());
+    for (int y = 0; y < config.height(); ++y) {
+        for (int x = 0; x < config.width(); ++x)
+            view.at(x, y) = parvolin_test::preview_pixel(config, cells, mode, x, y);
     }
     return image_of(view, depth);
 }
@@ -271,7 +273,7 @@ struct selection_session {
 
     desktop screen;
     test_support::scratch_dir dir;
-    const parvolin::settings config = configure({"picture.jpg"});
+    const parvolin::conversion_request config = configure({"picture.jpg"});
     window_image decoded;
     std::optional<test_support::running_program> parvolin;
     Window picture = 0;
@@ -312,7 +314,8 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
     desktop screen(depth);
     test_support::scratch_dir dir;
     const std::string photo = samples + "/chelsea.jpg";
-    const auto config = configure({"chelsea.jpg"});
+    const auto command = parvolin_test::read_line({"chelsea.jpg"});
+    const auto& config = command.request;
     test_support::running_program parvolin(program, {photo}, screen.options(dir));
 
     const Window picture = screen.wait_for(photo, selection_events);
@@ -355,7 +358,7 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
     const auto run = parvolin.finish(program_end);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: " + photo + "\n" + settings_report(config, 451, 300) +
+    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: " + photo + "\n" + settings_report(command, 451, 300) +
                            "Selection: 60..379 x 40..279\nScaling: 80% to 256 x 192\n"
                            "Mapped, dithered, ordered, saved.\n");
     std::vector<std::string> titles = {photo,
@@ -375,7 +378,8 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
     desktop screen(depth);
     test_support::scratch_dir dir;
     const std::string photo = samples + "/coffee.jpg";
-    const auto config = configure({"-v", "-c0,1,11,12", "coffee.jpg"});
+    const auto command = parvolin_test::read_line({"-v", "-c0,1,11,12", "coffee.jpg"});
+    const auto& config = command.request;
     test_support::running_program parvolin(program, {"-v", "-c0,1,11,12", photo}, screen.options(dir));
 
     screen.wait_for(photo, selection_events);
@@ -390,7 +394,7 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
 
     const auto run = parvolin.finish(program_end);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, banner(depth, true) + "\nImage: " + photo + "\n" + settings_report(config, 600, 400) +
+    EXPECT_EQ(run.out, banner(depth, true) + "\nImage: " + photo + "\n" + settings_report(command, 600, 400) +
                            "Selection: 0..319 x 0..199\nScaling: 100% to 320 x 200\nMapped, dithered, saved.\n");
     screen.expect_titles(
         {photo, "Scaled to 320 x 200", "Color matching...", "F-S dithering...", "Conversion finished"});
@@ -413,7 +417,7 @@ void convert_default_selection(desktop& screen, const std::string& name) {
 
 // The output file of the pictures converted with the default selection,
 // one after another.
-std::vector<std::uint8_t> default_selections(const parvolin::settings& config,
+std::vector<std::uint8_t> default_selections(const parvolin::conversion_request& config,
                                              const std::vector<std::filesystem::path>& pictures, int depth) {
     std::vector<std::uint8_t> bytes;
     for (const std::filesystem::path& picture : pictures) {
@@ -429,7 +433,8 @@ TEST(PictureLoop, ConvertsEveryPictureThatOpensAndSkipsTheOthers) {
     test_support::scratch_dir dir;
     write_pattern(dir / "first.jpg", 320, 240);
     write_pattern(dir / "small.jpg", 200, 150);
-    const auto config = configure({"-a4", "first.jpg"});
+    const auto command = parvolin_test::read_line({"-a4", "first.jpg"});
+    const auto& config = command.request;
     test_support::running_program parvolin(program, {"-a4", "first.jpg", "missing.jpg", "small.jpg"},
                                            screen.options(dir));
     for (const std::string name : {"first.jpg", "small.jpg"}) convert_default_selection(screen, name);
@@ -437,9 +442,9 @@ TEST(PictureLoop, ConvertsEveryPictureThatOpensAndSkipsTheOthers) {
     EXPECT_EQ(run.status, 0);
     const std::string converted_at_full_size =
         "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\nMapped, dithered, ordered, saved.\n";
-    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(command, 320, 240) +
                            converted_at_full_size + "\nCannot open image: missing.jpg\n" + "\nImage: small.jpg\n" +
-                           settings_report(config, 200, 150) + converted_at_full_size);
+                           settings_report(command, 200, 150) + converted_at_full_size);
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"),
               default_selections(config, {dir / "first.jpg", dir / "small.jpg"}, depth));
 }
@@ -455,7 +460,8 @@ TEST(PictureLoop, AnUndecodablePictureEndsTheRunAndKeepsEveryPictureBeforeIt) {
     write_pattern(dir / "second.jpg", 400, 300);
     write_pattern(dir / "after.jpg", 320, 240);
     test_support::write_file(dir / "damaged.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-    const auto config = configure({"first.jpg"});
+    const auto command = parvolin_test::read_line({"first.jpg"});
+    const auto& config = command.request;
     test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "damaged.jpg", "after.jpg"},
                                            screen.options(dir));
     for (const std::string name : {"first.jpg", "second.jpg"}) convert_default_selection(screen, name);
@@ -504,11 +510,11 @@ TEST(PictureLoop, APictureTooLargeForTheMemoryIsReportedAndSkipped) {
 #else
     options.address_space_limit = std::uint64_t{1} << 30;
 #endif
-    const auto config = configure({"huge.jpg"});
+    const auto command = parvolin_test::read_line({"huge.jpg"});
     const auto run = test_support::run_program(program, {"huge.jpg", "missing.jpg"}, options);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(run.signalled);
-    EXPECT_EQ(run.out, banner(24, false) + "\nImage: huge.jpg\n" + settings_report(config, 30000, 30000) +
+    EXPECT_EQ(run.out, banner(24, false) + "\nImage: huge.jpg\n" + settings_report(command, 30000, 30000) +
                            "Not enough memory for viewing\n\nCannot open image: missing.jpg\n");
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 0u);
 }
@@ -538,11 +544,12 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
         test_support::scratch_dir dir;
         write_pattern(dir / "first.jpg", 320, 240);
         write_pattern(dir / "second.jpg", 400, 300);
-        const auto config = configure({"first.jpg"});
+        const auto command = parvolin_test::read_line({"first.jpg"});
+        const auto& config = command.request;
         test_support::running_program parvolin(program, {"first.jpg", "second.jpg", "first.jpg"}, screen.options(dir));
         convert_default_selection(screen, "first.jpg");
         Window window = screen.wait_for("second.jpg", selection_events);
-        std::string second_report = "\nImage: second.jpg\n" + settings_report(config, 400, 300);
+        std::string second_report = "\nImage: second.jpg\n" + settings_report(command, 400, 300);
         if (row.in_viewer) {
             screen.client.press_key(return_key);
             window = screen.wait_for("Scaled to 256 x 192", viewer_events);
@@ -566,7 +573,7 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
         const auto run = parvolin.finish(program_end);
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(run.signalled);
-        const std::string before = banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+        const std::string before = banner(depth, false) + "\nImage: first.jpg\n" + settings_report(command, 320, 240) +
                                    "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n"
                                    "Mapped, dithered, ordered, saved.\n" +
                                    second_report;
@@ -592,7 +599,8 @@ TEST(Window, AnInterruptAtTheSelectionEndsTheRunAndKeepsThePicturesSavedBefore) 
     test_support::scratch_dir dir;
     write_pattern(dir / "first.jpg", 320, 240);
     write_pattern(dir / "second.jpg", 400, 300);
-    const auto config = configure({"first.jpg"});
+    const auto command = parvolin_test::read_line({"first.jpg"});
+    const auto& config = command.request;
     test_support::running_program parvolin(program, {"first.jpg", "second.jpg"}, screen.options(dir));
     convert_default_selection(screen, "first.jpg");
     screen.wait_for("second.jpg", selection_events);
@@ -600,10 +608,10 @@ TEST(Window, AnInterruptAtTheSelectionEndsTheRunAndKeepsThePicturesSavedBefore) 
     const auto run = parvolin.finish(program_end);
     EXPECT_FALSE(run.signalled);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(config, 320, 240) +
+    EXPECT_EQ(run.out, banner(depth, false) + "\nImage: first.jpg\n" + settings_report(command, 320, 240) +
                            "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n"
                            "Mapped, dithered, ordered, saved.\n\nImage: second.jpg\n" +
-                           settings_report(config, 400, 300) +
+                           settings_report(command, 400, 300) +
                            "\nERROR: Interrupted (Terminated) after 1 picture was saved to parvolin.tap\n");
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), default_selections(config, {dir / "first.jpg"}, depth));
 }

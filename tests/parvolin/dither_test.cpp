@@ -12,12 +12,12 @@ using parvolin_test::configure;
 using parvolin_test::grey;
 
 struct dithered {
-    parvolin::settings config;
+    parvolin::conversion_request config;
     parvolin_test::tables state;
     parvolin::rgb_picture view;
 
     explicit dithered(std::vector<std::string> switches)
-        : config(configure(with_file(std::move(switches)))), view(config.width, config.height) {}
+        : config(configure(with_file(std::move(switches)))), view(config.width(), config.height()) {}
 
     static std::vector<std::string> with_file(std::vector<std::string> switches) {
         switches.push_back("a.jpg");
@@ -37,8 +37,8 @@ struct dithered {
     int even_bit(int x, int y) { return bit(0, x, y); }
     int odd_bit(int x, int y) { return bit(1, x, y); }
     int bit(int screen, int x, int y) {
-        const auto& target = state.cells->at(y / config.attr_height, x / 8);
-        return (target.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.attr_height)] >>
+        const auto& target = state.cells->at(y / config.cell_height, x / 8);
+        return (target.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.cell_height)] >>
                 (7 - x % 8)) &
                1;
     }
@@ -60,7 +60,7 @@ TEST(Dithering, EqualMixesSetEveryBitOnBothScreens) {
         d.run();
         for (int row = 0; row < parvolin::used_cell_rows(d.config); ++row) {
             for (int col = 0; col < 32; ++col) {
-                for (int line = 0; line < d.config.attr_height; ++line) {
+                for (int line = 0; line < d.config.cell_height; ++line) {
                     ASSERT_EQ(d.state.cells->at(row, col).bitmap[0][static_cast<std::size_t>(line)], 0xFF);
                     ASSERT_EQ(d.state.cells->at(row, col).bitmap[1][static_cast<std::size_t>(line)], 0xFF);
                 }
@@ -145,7 +145,7 @@ TEST(Dithering, EveryPixelUsesItsOwnCellsMixesAndBitsLandInTheirLines) {
         dithered d({height});
         const std::array<rgb, 4> levels = {grey(0), grey(85), grey(170), grey(255)};
         const auto mix_number = [&](int x, int y, int k) {  // where level k sits in this cell
-            const int shift = (y / d.config.attr_height + x / 8) % 4;
+            const int shift = (y / d.config.cell_height + x / 8) % 4;
             return (k + shift) % 4;
         };
         for (int row = 0; row < parvolin::used_cell_rows(d.config); ++row) {

@@ -109,10 +109,10 @@ std::string kernel_name(search_kernel kernel) {
     return "?";
 }
 
-parvolin::settings configure(const mode& m) {
+parvolin::conversion_request configure(const mode& m) {
     std::vector<std::string> switches = m.switches;
     switches.push_back("a.jpg");
-    parvolin::settings config = parvolin_test::configure(switches);
+    parvolin::conversion_request config = parvolin_test::configure(switches);
     config.mix = m.mix;
     return config;
 }
@@ -125,11 +125,11 @@ std::string mode_text(const mode& m) {
 // (distances tie, between candidates and between mixes), one flat colour
 // (many candidates reach the same sum), hard saturated edges (the clamp
 // fires all the time), and values no scaling gives, beyond 16 bits.
-void fill_made_up_cell(const parvolin::settings& config, parvolin::work_raster& raster, int row, int col, int kind,
-                       std::mt19937& random) {
+void fill_made_up_cell(const parvolin::conversion_request& config, parvolin::work_raster& raster, int row, int col,
+                       int kind, std::mt19937& random) {
     const int few[] = {0, 42, 85, 127, 170, 212, 255};
-    const rgb flat = config.active_palette()[random() % 8];
-    for (int y = row * config.attr_height; y < (row + 1) * config.attr_height; ++y) {
+    const rgb flat = config.colours[random() % 8];
+    for (int y = row * config.cell_height; y < (row + 1) * config.cell_height; ++y) {
         for (int x = 8 * col; x < 8 * col + 8; ++x) {
             const auto any = [&] { return static_cast<int>(random() % 256); };
             const auto some = [&] { return few[random() % 7]; };
@@ -163,7 +163,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
     int photo = 0;
     for (const mode& m : modes) {
         SCOPED_TRACE(mode_text(m));
-        const parvolin::settings config = configure(m);
+        const parvolin::conversion_request config = configure(m);
         auto raster = std::make_unique<parvolin::work_raster>();
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *raster);
         const int rows = parvolin::used_cell_rows(config);
@@ -189,7 +189,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
             parvolin::colour_search search(tables, kernel);
             for (int row = first_row + m.block_rows - 1; row >= first_row; --row) {
                 for (int col = first_column + m.block_columns - 1; col >= first_column; --col) {
-                    if (config.fixed_count != 0) {
+                    if (config.fixed) {
                         parvolin::match_cell(config, *raster, *actual.cells, actual.work, row, col);
                     } else {
                         search.match(*raster, *actual.cells, actual.work, row, col);
@@ -203,7 +203,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
         }
         // The dithering that builds on the stored mixes.
         *actual.raster = *raster;
-        parvolin::rgb_picture view(config.width, config.height);
+        parvolin::rgb_picture view(config.width(), config.height());
         parvolin::dither_picture(config, *actual.raster, *actual.cells, actual.work, view);
         parvolin_reference::dither_picture(config, *raster, *expected.cells);
         for (int row = first_row; row < first_row + m.block_rows; ++row) {
@@ -225,7 +225,7 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
     for (const mode& m : {mode{{"-a1"}, 1, 1}, mode{{"-a1", "-g"}, 1, 1}, mode{{"-a2", "-b50"}, 1, 1},
                           mode{{"-a1"}, 1, 1, colour_mix::light}, mode{{"-a2", "-b50"}, 1, 1, colour_mix::light}}) {
         SCOPED_TRACE(mode_text(m));
-        const parvolin::settings config = configure(m);
+        const parvolin::conversion_request config = configure(m);
         parvolin_test::tables expected;
         parvolin_test::tables actual;
         const parvolin::search_tables tables(config);
@@ -240,7 +240,7 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
         }
         for (int trial = 0; trial < 200; ++trial) {
             const bool grey = trial % 2 == 0;
-            for (int y = 0; y < config.attr_height; ++y) {
+            for (int y = 0; y < config.cell_height; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const int value = few[random() % 7];
                     expected.raster->at(x, y) =
@@ -261,11 +261,11 @@ int random_below(std::mt19937& random, int limit) { return static_cast<int>(rand
 
 // The sum of a candidate along the cell's path, as the program's plain
 // search scores it, without giving up.
-parvolin::score whole_sum(const parvolin::settings& config, const parvolin::work_raster& raster,
+parvolin::score whole_sum(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
                           const std::array<rgb, 4>& mixes, int row, int col) {
     parvolin::score sum = 0;
     parvolin::running_error error;
-    for (const parvolin::pixel_position& visit : parvolin::cell_path(row, col, config.attr_height)) {
+    for (const parvolin::pixel_position& visit : parvolin::cell_path(row, col, config.cell_height)) {
         sum += parvolin::nearest_mix(config, mixes, raster.at(visit.x, visit.y), error);
     }
     return sum;
@@ -288,7 +288,7 @@ TEST(FastSearch, BoundsNeverExceedTheWholeSum) {
     for (const mode& m : {mode{{"-v"}, 2, 2}, mode{{"-v", "-a1", "-l40", "-h200"}, 3, 3},
                           mode{{"-a2", "-p0", "-l-20", "-h300"}, 2, 3}, mode{{"-a4", "-b66", "-p3"}, 2, 2}}) {
         SCOPED_TRACE(::testing::PrintToString(m.switches));
-        const parvolin::settings config = configure(m);
+        const parvolin::conversion_request config = configure(m);
         const parvolin::search_tables tables(config);
         std::vector<std::array<rgb, 4>> mixes;
         const parvolin::lane_source table = tables.candidates.source();
@@ -315,7 +315,7 @@ TEST(FastSearch, BoundsNeverExceedTheWholeSum) {
                 const int kinds[] = {0, 1, 2, 4};
                 if (c < 2) fill_made_up_cell(config, *cell.raster, row, col, kinds[(r + c) % 4], random);
                 parvolin::cell_visits visits;
-                const std::vector<parvolin::pixel_position> path = parvolin::cell_path(row, col, config.attr_height);
+                const std::vector<parvolin::pixel_position> path = parvolin::cell_path(row, col, config.cell_height);
                 visits.length = static_cast<int>(path.size());
                 for (const parvolin::pixel_position& visit : path) {
                     const rgb& pixel = cell.raster->at(visit.x, visit.y);
@@ -351,14 +351,14 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
     int photo = 0;
     for (const mode& m : modes) {
         SCOPED_TRACE(mode_text(m));
-        const parvolin::settings config = configure(m);
+        const parvolin::conversion_request config = configure(m);
         parvolin_test::tables fast;
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *fast.raster);
-        const int top = config.palette_max;
+        const int top = config.palette_max();
         for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
             for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {
-                const int bank = config.bright_auto ? 8 * random_below(random, 2) : 0;
-                parvolin::pick_colours(config.active_palette(), fast.work, random_below(random, top + 1),
+                const int bank = config.bright_per_cell() ? 8 * random_below(random, 2) : 0;
+                parvolin::pick_colours(config.colours, fast.work, random_below(random, top + 1),
                                        random_below(random, top + 1), random_below(random, top + 1),
                                        random_below(random, top + 1), bank, bank);
                 parvolin::mix_colours(fast.work, config.mix);
@@ -368,13 +368,13 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         // Values at the ends of the int range, as no scaling gives them: the
         // dithering must hold its sums at the limits as the plain one does.
         if (photo % 3 == 0) {
-            fast.raster->at(random_below(random, config.width), random_below(random, config.height)) = {INT_MAX - 9, 0,
-                                                                                                        INT_MIN + 3};
-            fast.raster->at(-1, random_below(random, config.height)) = {INT_MIN, 5, 5};
+            fast.raster->at(random_below(random, config.width()), random_below(random, config.height())) = {
+                INT_MAX - 9, 0, INT_MIN + 3};
+            fast.raster->at(-1, random_below(random, config.height())) = {INT_MIN, 5, 5};
         }
         auto reference_raster = std::make_unique<parvolin::work_raster>(*fast.raster);
         auto reference_cells = std::make_unique<parvolin::cell_table>(*fast.cells);
-        parvolin::rgb_picture view(config.width, config.height);
+        parvolin::rgb_picture view(config.width(), config.height());
         parvolin::dither_picture(config, *fast.raster, *fast.cells, fast.work, view);
         parvolin_reference::dither_picture(config, *reference_raster, *reference_cells);
         ASSERT_TRUE(fast.raster->elements == reference_raster->elements);

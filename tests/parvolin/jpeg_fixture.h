@@ -10,8 +10,8 @@
 
 #include <jpeglib.h>
 
-#include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/conversion_request.h"
+#include "parvolin/convert/scale.h"
 
 namespace parvolin_test {
 
@@ -32,7 +32,7 @@ decoded decode(const std::filesystem::path& path);
 
 // A photograph decoded and scaled into `raster` as the program scales it
 // for `config`, its whole width selected.
-void load_scaled_photo(const parvolin::settings& config, const std::filesystem::path& path,
+void load_scaled_photo(const parvolin::conversion_request& config, const std::filesystem::path& path,
                        parvolin::work_raster& raster);
 
 }  // namespace parvolin_test

@@ -85,7 +85,7 @@ TEST(CellPath, SerpentineLinesThenSerpentineColumns) {
 }
 
 struct matched {
-    parvolin::settings config;
+    parvolin::conversion_request config;
     parvolin_test::tables state;
 
     explicit matched(std::vector<std::string> switches) : config(configure(with_file(std::move(switches)))) {}
@@ -96,8 +96,8 @@ struct matched {
     }
 
     void fill_cell(int row, int col, const rgb& colour) {
-        for (int y = 0; y < config.attr_height; ++y) {
-            for (int x = 0; x < 8; ++x) state.raster->at(8 * col + x, row * config.attr_height + y) = colour;
+        for (int y = 0; y < config.cell_height; ++y) {
+            for (int x = 0; x < 8; ++x) state.raster->at(8 * col + x, row * config.cell_height + y) = colour;
         }
     }
 
@@ -139,7 +139,7 @@ TEST(MatchCell, FixedColoursIgnoreThePicture) {
     for (auto& row : m.state.raster->elements) {
         for (auto& element : row) element = {int(random() % 256), int(random() % 256), int(random() % 256)};
     }
-    const auto& colours = m.config.active_palette();
+    const auto& colours = m.config.colours;
     parvolin::colour_work expected;
     expected.work_colours = {colours[1], colours[2], colours[11], colours[12]};
     parvolin::mix_colours(expected, m.config.mix);
@@ -158,11 +158,11 @@ struct choice {
     std::uint8_t odd_attr = 0;
 };
 
-choice full_search(const parvolin::settings& config, const parvolin::work_raster& raster, int row, int col) {
+choice full_search(const parvolin::conversion_request& config, const parvolin::work_raster& raster, int row, int col) {
     std::vector<std::pair<int, int>> passes = {{0, 0}};
-    if (config.bright_auto) passes = {{0, 0}, {0, 8}, {8, 8}};
-    const int top = config.palette_max;
-    const auto path = parvolin::cell_path(row, col, config.attr_height);
+    if (config.bright_per_cell()) passes = {{0, 0}, {0, 8}, {8, 8}};
+    const int top = config.palette_max();
+    const auto path = parvolin::cell_path(row, col, config.cell_height);
     score best = 0;
     bool found = false;
     choice best_choice;
@@ -172,7 +172,7 @@ choice full_search(const parvolin::settings& config, const parvolin::work_raster
             for (int b = 0; b < top; ++b) {
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
-                        parvolin::pick_colours(config.active_palette(), work, a, c, b, d, even_bank, odd_bank);
+                        parvolin::pick_colours(config.colours, work, a, c, b, d, even_bank, odd_bank);
                         parvolin::mix_colours(work, config.mix);
                         score sum = 0;
                         parvolin::running_error error;
@@ -206,9 +206,9 @@ TEST(MatchCell, AbandoningCandidatesNeverChangesTheChoice) {
         for (int i = 0; i < row.cells; ++i) {
             const int cell_row = static_cast<int>(random() % 20);
             const int col = static_cast<int>(random() % 30);
-            for (int y = 0; y < m.config.attr_height; ++y) {
+            for (int y = 0; y < m.config.cell_height; ++y) {
                 for (int x = 0; x < 8; ++x) {
-                    m.state.raster->at(8 * col + x, cell_row * m.config.attr_height + y) = {
+                    m.state.raster->at(8 * col + x, cell_row * m.config.cell_height + y) = {
                         int(random() % 256), int(random() % 256), int(random() % 256)};
                 }
             }

@@ -15,6 +15,7 @@ namespace {
 
 using parvolin_test::captured_output;
 using parvolin_test::configure;
+using parvolin_test::read_line;
 
 std::vector<std::string> with_file(std::vector<std::string> switches) {
     switches.push_back("a.jpg");
@@ -31,14 +32,14 @@ std::uint8_t attr_marker(int row, int column, int screen) {
 
 // Every bitmap byte and attribute byte of the picture set to a value
 // derived from where it belongs.
-void mark_cells(const parvolin::settings& config, parvolin::cell_table& cells) {
-    for (int y = 0; y < config.height; ++y) {
-        for (int column = 0; column < config.width / 8; ++column) {
-            auto& target = cells.at(y / config.attr_height, column);
+void mark_cells(const parvolin::conversion_request& config, parvolin::cell_table& cells) {
+    for (int y = 0; y < config.height(); ++y) {
+        for (int column = 0; column < config.width() / 8; ++column) {
+            auto& target = cells.at(y / config.cell_height, column);
             for (int screen = 0; screen < 2; ++screen) {
-                target.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.attr_height)] =
+                target.bitmap[static_cast<std::size_t>(screen)][static_cast<std::size_t>(y % config.cell_height)] =
                     marker(y, column, screen);
-                target.attr[static_cast<std::size_t>(screen)] = attr_marker(y / config.attr_height, column, screen);
+                target.attr[static_cast<std::size_t>(screen)] = attr_marker(y / config.cell_height, column, screen);
             }
         }
     }
@@ -51,7 +52,8 @@ TEST(ScreenLayout, ZxDisplayFileOrderThenAttributes) {
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
         for (int screen = 0; screen < 2; ++screen) {
-            const auto bytes = parvolin::screen_bytes(config, *cells, screen);
+            const auto bytes = parvolin::screen_bytes(config.target, config.cell_height, *cells,
+                                                      static_cast<parvolin::pair_screen>(screen));
             ASSERT_EQ(bytes.size(), 6144u + 6144u / static_cast<unsigned>(attr_height));
             for (int y = 0; y < 192; ++y) {
                 for (int c = 0; c < 32; ++c) {
@@ -78,7 +80,8 @@ TEST(ScreenLayout, ZxPlacesOfSingleRows) {
     for (const auto& row : rows) {
         cells->clear();
         cells->at(row.y / 8, row.column).bitmap[0][static_cast<std::size_t>(row.y % 8)] = 0x5A;
-        const auto bytes = parvolin::screen_bytes(config, *cells, 0);
+        const auto bytes =
+            parvolin::screen_bytes(config.target, config.cell_height, *cells, parvolin::pair_screen::even);
         EXPECT_EQ(bytes[row.offset], 0x5A) << row.y;
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0x5A), 1);
     }
@@ -91,7 +94,8 @@ TEST(ScreenLayout, C64CharacterOrderThenColourBytes) {
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
         for (int screen = 0; screen < 2; ++screen) {
-            const auto bytes = parvolin::screen_bytes(config, *cells, screen);
+            const auto bytes = parvolin::screen_bytes(config.target, config.cell_height, *cells,
+                                                      static_cast<parvolin::pair_screen>(screen));
             ASSERT_EQ(bytes.size(), 8000u + 8000u / static_cast<unsigned>(attr_height));
             for (int y = 0; y < 200; ++y) {
                 for (int c = 0; c < 40; ++c) {
@@ -111,7 +115,7 @@ TEST(ScreenLayout, C64CharacterOrderThenColourBytes) {
     cells->at(0, 1).bitmap[1][0] = 0x11;
     cells->at(0, 0).bitmap[1][1] = 0x22;
     cells->at(1, 0).bitmap[1][0] = 0x33;
-    const auto bytes = parvolin::screen_bytes(config, *cells, 1);
+    const auto bytes = parvolin::screen_bytes(config.target, config.cell_height, *cells, parvolin::pair_screen::odd);
     EXPECT_EQ(bytes[8], 0x11);
     EXPECT_EQ(bytes[1], 0x22);
     EXPECT_EQ(bytes[320], 0x33);
@@ -128,12 +132,13 @@ TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
         const auto config = configure(with_file(row.switches));
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
-        const auto bytes = parvolin::encode_screens(config, *cells);
+        const auto bytes = parvolin::encode_screens(config.target, config.cell_height, *cells);
         ASSERT_EQ(bytes.size(), row.size);
-        const auto odd = parvolin::screen_bytes(config, *cells, 1);
-        const auto even = parvolin::screen_bytes(config, *cells, 0);
+        const auto odd = parvolin::screen_bytes(config.target, config.cell_height, *cells, parvolin::pair_screen::odd);
+        const auto even =
+            parvolin::screen_bytes(config.target, config.cell_height, *cells, parvolin::pair_screen::even);
         std::vector<std::uint8_t> expected;
-        if (config.vic) {
+        if (config.target == formats::c64) {
             expected = odd;
             expected.insert(expected.end(), even.begin(), even.end());
         } else {
@@ -149,13 +154,14 @@ TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
     for (int attr_height : {1, 2, 4, 8}) {
         SCOPED_TRACE(attr_height);
         test_support::scratch_dir dir;
-        auto config = configure({"-a" + std::to_string(attr_height), "-o" + (dir / "shots.tap").string(), "a.jpg"});
+        const auto line = read_line({"-a" + std::to_string(attr_height), "-o" + (dir / "shots.tap").string(), "a.jpg"});
+        const auto& config = line.request;
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
         captured_output out;
         for (int run = 0; run < 2; ++run) {  // a second run appends
-            auto file = parvolin::open_output_file(config);
-            parvolin::write_screens(config, *cells, file.get(), out.stream());
+            auto file = parvolin::open_output_file(config.target, line.out_name);
+            parvolin::write_screens(config.target, config.cell_height, *cells, file.get(), out.stream());
             ASSERT_TRUE(common::close_checked(file));
         }
         EXPECT_EQ(out.text(), "saved.\nsaved.\n");
@@ -166,22 +172,23 @@ TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
         EXPECT_EQ(listing.checksums_failed, 0);
         ASSERT_EQ(listing.code_files.size(), 4u);
         const std::string length = std::to_string(6144 + 6144 / attr_height);
-        for (const std::string& line : listing.code_files) {
-            EXPECT_NE(line.find(" 16384, " + length), std::string::npos) << line;
+        for (const std::string& code_file : listing.code_files) {
+            EXPECT_NE(code_file.find(" 16384, " + length), std::string::npos) << code_file;
             // The reader knows a full display file with attributes as a screen.
-            EXPECT_EQ(line.find("SCREEN$") != std::string::npos, attr_height == 8) << line;
+            EXPECT_EQ(code_file.find("SCREEN$") != std::string::npos, attr_height == 8) << code_file;
         }
     }
 }
 
 TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
-    const auto config = configure({"-o/dev/full", "a.jpg"});
+    const auto line = read_line({"-o/dev/full", "a.jpg"});
+    const auto& config = line.request;
     auto cells = std::make_unique<parvolin::cell_table>();
-    auto file = parvolin::open_output_file(config);
+    auto file = parvolin::open_output_file(config.target, line.out_name);
     ASSERT_TRUE(file);
     captured_output out;
     try {
-        parvolin::write_screens(config, *cells, file.get(), out.stream());
+        parvolin::write_screens(config.target, config.cell_height, *cells, file.get(), out.stream());
         ADD_FAILURE() << "the write to a full device went unnoticed";
     } catch (const parvolin::fatal_error& error) {
         EXPECT_EQ(error.message, "Cannot write output file");
@@ -192,15 +199,16 @@ TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
 // Writes one picture in a child process whose files may not grow past
 // `size_limit` bytes, as on a disk that fills up halfway through the
 // picture. Returns the message the write failed with, or "" when it did not.
-std::string write_with_size_limit(const parvolin::settings& config, const parvolin::cell_table& cells,
+std::string write_with_size_limit(const parvolin::command_line& line, const parvolin::cell_table& cells,
                                   std::uint64_t size_limit) {
+    const parvolin::conversion_request& config = line.request;
     test_support::run_options options;
     options.file_size_limit = size_limit;
     const test_support::run_result run = test_support::run_in_child(
         [&] {
             try {
-                auto file = parvolin::open_output_file(config);
-                parvolin::write_screens(config, cells, file.get(), stdout);
+                auto file = parvolin::open_output_file(config.target, line.out_name);
+                parvolin::write_screens(config.target, config.cell_height, cells, file.get(), stdout);
             } catch (const parvolin::fatal_error& error) {
                 std::fputs(error.message.c_str(), stderr);
             }
@@ -212,13 +220,14 @@ std::string write_with_size_limit(const parvolin::settings& config, const parvol
 
 TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {
     test_support::scratch_dir dir;
-    const auto config = configure({"-o" + (dir / "shots.tap").string(), "a.jpg"});
+    const auto line = read_line({"-o" + (dir / "shots.tap").string(), "a.jpg"});
+    const auto& config = line.request;
     auto cells = std::make_unique<parvolin::cell_table>();
     mark_cells(config, *cells);
     captured_output out;
     auto append_picture = [&] {
-        auto file = parvolin::open_output_file(config);
-        parvolin::write_screens(config, *cells, file.get(), out.stream());
+        auto file = parvolin::open_output_file(config.target, line.out_name);
+        parvolin::write_screens(config.target, config.cell_height, *cells, file.get(), out.stream());
         ASSERT_TRUE(common::close_checked(file));
     };
     constexpr std::size_t picture = 13874;
@@ -227,7 +236,7 @@ TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {
     // The disk fills inside the first screen, then inside the second.
     for (std::size_t room : {5000u, 13500u}) {
         SCOPED_TRACE(room);
-        EXPECT_EQ(write_with_size_limit(config, *cells, picture + room), "Cannot write output file");
+        EXPECT_EQ(write_with_size_limit(line, *cells, picture + room), "Cannot write output file");
         EXPECT_EQ(test_support::read_file(dir / "shots.tap").size(), picture);
     }
     // The next run's picture lines up with the blocks before it.
@@ -238,9 +247,10 @@ TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {
 }
 
 TEST(ScreenFile, AnOutputFileThatCannotBeOpenedIsFatal) {
-    const auto config = configure({"-o/nonexistent/folder/out.tap", "a.jpg"});
+    const auto line = read_line({"-o/nonexistent/folder/out.tap", "a.jpg"});
+    const auto& config = line.request;
     try {
-        parvolin::open_output_file(config);
+        parvolin::open_output_file(config.target, line.out_name);
         ADD_FAILURE() << "no error";
     } catch (const parvolin::fatal_error& error) {
         EXPECT_EQ(error.message, "Cannot open output file");

@@ -23,7 +23,7 @@ std::vector<int> greys_of(const parvolin::palette& colours, int first, int last)
 
 TEST(Palette, ZxVariantWithItsNonBrightHalf) {
     const auto config = configure({"a.jpg"});
-    EXPECT_EQ(config.palette_label, "RGB saturated");
+    EXPECT_EQ(parvolin_test::read_line({"a.jpg"}).palette_label, "RGB saturated");
     const parvolin::palette expected = {{{0, 0, 0},
                                          {0, 0, 255},
                                          {255, 0, 0},
@@ -40,47 +40,47 @@ TEST(Palette, ZxVariantWithItsNonBrightHalf) {
                                          {0, 168, 168},
                                          {168, 168, 0},
                                          {168, 168, 168}}};
-    EXPECT_EQ(config.active_palette(), expected);
+    EXPECT_EQ(config.colours, expected);
 
     const auto measured = configure({"-m1", "a.jpg"});
-    EXPECT_EQ(measured.palette_label, "PAL measured");
-    EXPECT_EQ(measured.active_palette()[3], (rgb{176, 48, 224}));
-    EXPECT_EQ(measured.active_palette()[9], (rgb{10, 10, 116}));
+    EXPECT_EQ(parvolin_test::read_line({"-m1", "a.jpg"}).palette_label, "PAL measured");
+    EXPECT_EQ(measured.colours[3], (rgb{176, 48, 224}));
+    EXPECT_EQ(measured.colours[9], (rgb{10, 10, 116}));
 }
 
 TEST(Palette, BrightRatioEnds) {
     const auto black = configure({"-b0", "a.jpg"});
-    for (int i = 8; i < 16; ++i) EXPECT_EQ(black.zx_palette[static_cast<std::size_t>(i)], grey(0)) << i;
+    for (int i = 8; i < 16; ++i) EXPECT_EQ(black.colours[static_cast<std::size_t>(i)], grey(0)) << i;
     const auto equal = configure({"-b100", "a.jpg"});
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(equal.zx_palette[i + 8], equal.zx_palette[i]) << i;
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(equal.colours[i + 8], equal.colours[i]) << i;
 }
 
 TEST(Palette, C64Variants) {
     const auto config = configure({"-v", "a.jpg"});
-    EXPECT_EQ(config.palette_label, "CCS64 default");
-    EXPECT_EQ(config.active_palette()[2], (rgb{104, 55, 43}));
-    EXPECT_EQ(config.active_palette()[15], (rgb{149, 149, 149}));
+    EXPECT_EQ(parvolin_test::read_line({"-v", "a.jpg"}).palette_label, "CCS64 default");
+    EXPECT_EQ(config.colours[2], (rgb{104, 55, 43}));
+    EXPECT_EQ(config.colours[15], (rgb{149, 149, 149}));
     const auto olbik = configure({"-v", "-m1", "a.jpg"});
-    EXPECT_EQ(olbik.palette_label, "VIC-II by Olbik");
-    EXPECT_EQ(olbik.active_palette()[0], (rgb{25, 29, 25}));
-    EXPECT_EQ(olbik.active_palette()[14], (rgb{163, 151, 255}));
+    EXPECT_EQ(parvolin_test::read_line({"-v", "-m1", "a.jpg"}).palette_label, "VIC-II by Olbik");
+    EXPECT_EQ(olbik.colours[0], (rgb{25, 29, 25}));
+    EXPECT_EQ(olbik.colours[14], (rgb{163, 151, 255}));
 }
 
 TEST(Palette, GreyModeTurnsTheUsedEntriesGrey) {
     const auto zx = configure({"-g", "a.jpg"});
-    EXPECT_EQ(greys_of(zx.active_palette(), 0, 7), (std::vector<int>{0, 29, 76, 105, 149, 178, 225, 255}));
-    EXPECT_EQ(greys_of(zx.active_palette(), 8, 15), (std::vector<int>{0, 19, 50, 69, 98, 117, 148, 168}));
+    EXPECT_EQ(greys_of(zx.colours, 0, 7), (std::vector<int>{0, 29, 76, 105, 149, 178, 225, 255}));
+    EXPECT_EQ(greys_of(zx.colours, 8, 15), (std::vector<int>{0, 19, 50, 69, 98, 117, 148, 168}));
 
     const auto c64 = configure({"-g", "-v", "a.jpg"});
-    EXPECT_EQ(c64.active_palette()[2], grey(68));
-    EXPECT_EQ(c64.active_palette()[1], grey(255));
-    greys_of(c64.active_palette(), 0, 15);
+    EXPECT_EQ(c64.colours[2], grey(68));
+    EXPECT_EQ(c64.colours[1], grey(255));
+    greys_of(c64.colours, 0, 15);
 }
 
 TEST(Palette, GreyOfTruncates) {
-    EXPECT_EQ(parvolin::grey_of({104, 55, 43}), 68);  // 68.319
-    EXPECT_EQ(parvolin::grey_of({0, 0, 255}), 29);    // 29.07
-    EXPECT_EQ(parvolin::grey_of({255, 255, 255}), 255);
+    EXPECT_EQ(formats::grey_of({104, 55, 43}), 68);  // 68.319
+    EXPECT_EQ(formats::grey_of({0, 0, 255}), 29);    // 29.07
+    EXPECT_EQ(formats::grey_of({255, 255, 255}), 255);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers the parvolin suites share: settings made from a command line,
+// Helpers the parvolin suites share: requests made from a command line,
 // the run-long tables on the heap, and printed output caught in memory.
 
 #include <cstdio>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "parvolin/cli/command_line.h"
 #include "parvolin/convert/cell.h"
-#include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/scale.h"
+#include "parvolin/errors/err.h"
 
 namespace parvolin_test {
 
@@ -55,20 +56,25 @@ private:
 };
 
 // The switches only, without the checks.
-inline parvolin::settings parse(const std::vector<std::string>& arguments) {
+inline parvolin::switches parse(const std::vector<std::string>& arguments) {
     argument_list line(arguments);
     captured_output ignored;
-    parvolin::settings config;
-    parvolin::parse_switches(config, line.argc(), line.argv(), ignored.stream());
-    return config;
+    parvolin::switches given;
+    parvolin::parse_switches(given, line.argc(), line.argv(), ignored.stream());
+    return given;
 }
 
 // Switches read and checked, as at start-up. Fatal errors propagate as
 // parvolin::fatal_error.
-inline parvolin::settings configure(const std::vector<std::string>& arguments, std::FILE* out = nullptr) {
+inline parvolin::command_line read_line(const std::vector<std::string>& arguments, std::FILE* out = nullptr) {
     argument_list line(arguments);
     captured_output ignored;
-    return parvolin::read_command_line(line.argc(), line.argv(), out ? out : ignored.stream()).config;
+    return parvolin::read_command_line(line.argc(), line.argv(), out ? out : ignored.stream());
+}
+
+// The conversion request of such a command line.
+inline parvolin::conversion_request configure(const std::vector<std::string>& arguments, std::FILE* out = nullptr) {
+    return read_line(arguments, out).request;
 }
 
 // Where the picture arguments begin once the switches are read.
@@ -89,9 +95,9 @@ inline std::string configure_error(const std::vector<std::string>& arguments) {
 }
 
 // The report printed for a picture of this size.
-inline std::string settings_report(const parvolin::settings& config, int width, int height) {
+inline std::string settings_report(const parvolin::command_line& line, int width, int height) {
     captured_output out;
-    parvolin::print_settings_report(config, width, height, out.stream());
+    parvolin::print_settings_report(line, width, height, out.stream());
     return out.text();
 }
 

@@ -140,7 +140,10 @@ struct fixed_region : parvolin::picture_front_end {
 // caught in memory.
 struct run {
     explicit run(const std::vector<std::string>& switches, std::FILE* output)
-        : config(configure(switches)), conversion(config), sequence(conversion, output, out.stream()) {}
+        : line(parvolin_test::read_line(switches)),
+          config(line.request),
+          conversion(config),
+          sequence(line, conversion, output, out.stream()) {}
 
     parvolin::picture_outcome convert(const std::string& picture, std::optional<parvolin::selection> region) {
         fixed_region front_end(region);
@@ -148,7 +151,8 @@ struct run {
         return sequence.run(loaded, front_end);
     }
 
-    parvolin::settings config;
+    parvolin::command_line line;
+    const parvolin::conversion_request& config;
     parvolin::converter conversion;
     captured_output out;
     parvolin::picture_sequence sequence;
@@ -164,7 +168,7 @@ struct converted_picture {
 converted_picture converted_by(const run& r, const std::string& picture, parvolin::selection region) {
     converted_picture result;
     const decoded source = decode(picture);
-    parvolin::rgb_picture view(r.config.width, r.config.height);
+    parvolin::rgb_picture view(r.config.width(), r.config.height());
     parvolin::scale_selection(r.config, source.picture, region, *result.scaled, *result.state.cells, view);
     *result.state.cells = r.conversion.cells();
     return result;
@@ -172,19 +176,19 @@ converted_picture converted_by(const run& r, const std::string& picture, parvoli
 
 // What the eye sees, averaged over blocks of 8 x 8 pixels, against the
 // scaled picture: dithering moves error around but keeps local averages.
-double mean_block_difference(const parvolin::settings& config, const converted_picture& result) {
+double mean_block_difference(const parvolin::conversion_request& config, const converted_picture& result) {
     double total = 0;
     int blocks = 0;
-    for (int by = 0; by < config.height; by += 8) {
-        for (int bx = 0; bx < config.width; bx += 8) {
+    for (int by = 0; by < config.height(); by += 8) {
+        for (int bx = 0; bx < config.width(); bx += 8) {
             double seen[3] = {}, wanted[3] = {};
             for (int y = by; y < by + 8; ++y) {
-                const auto& source = result.state.cells->at(y / config.attr_height, bx / 8);
+                const auto& source = result.state.cells->at(y / config.cell_height, bx / 8);
                 parvolin::colour_work work;
                 parvolin::load_cell_colours(config, source, work);
                 parvolin::mix_colours(work, config.mix);
                 for (int x = bx; x < bx + 8; ++x) {
-                    const auto line = static_cast<std::size_t>(y % config.attr_height);
+                    const auto line = static_cast<std::size_t>(y % config.cell_height);
                     const int bit = 7 - x % 8;
                     const int mix = 2 * ((source.bitmap[0][line] >> bit) & 1) + ((source.bitmap[1][line] >> bit) & 1);
                     const rgb& blend = work.mixes[static_cast<std::size_t>(mix)];
@@ -207,7 +211,7 @@ TEST(Pipeline, PhotoBecomesTwoScreensThatAReaderLoadsIntoDisplayMemory) {
     run r({"chelsea.jpg"}, file.get());
     EXPECT_EQ(r.convert(photo, parvolin::selection{20, 0, 400}), parvolin::picture_outcome::saved);
     ASSERT_TRUE(common::close_checked(file));
-    EXPECT_EQ(r.out.text(), "\nImage: " + photo + "\n" + parvolin_test::settings_report(r.config, 451, 300) +
+    EXPECT_EQ(r.out.text(), "\nImage: " + photo + "\n" + parvolin_test::settings_report(r.line, 451, 300) +
                                 "Selection: 20..419 x 0..299\nScaling: 64% to 256 x 192\n"
                                 "Mapped, dithered, ordered, saved.\n");
     EXPECT_LT(mean_block_difference(r.config, converted_by(r, photo, {20, 0, 400})), 8.0);
@@ -223,9 +227,10 @@ TEST(Pipeline, PhotoBecomesTwoScreensThatAReaderLoadsIntoDisplayMemory) {
     }
     const auto bytes = test_support::read_file(dir / "chelsea.tap");
     ASSERT_EQ(bytes.size(), 13874u);
-    EXPECT_EQ(bytes, parvolin::encode_screens(r.config, r.conversion.cells()));
+    EXPECT_EQ(bytes, parvolin::encode_screens(r.config.target, r.config.cell_height, r.conversion.cells()));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.begin() + 24 + 6912),
-              parvolin::screen_bytes(r.config, r.conversion.cells(), 1));
+              parvolin::screen_bytes(r.config.target, r.config.cell_height, r.conversion.cells(),
+                                     parvolin::pair_screen::odd));
 }
 
 TEST(Pipeline, GreyPictureWithBrightPerCellAndThinCells) {
@@ -254,7 +259,7 @@ TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
     test_support::write_file(dir / "cut.jpg", whole);
     auto file = common::open_file((dir / "out.tap").c_str(), "ab");
     run r({"a.jpg"}, file.get());
-    const std::string report = parvolin_test::settings_report(r.config, 300, 200);
+    const std::string report = parvolin_test::settings_report(r.line, 300, 200);
 
     EXPECT_EQ(r.convert((dir / "missing.jpg").string(), parvolin::selection{0, 0, 256}),
               parvolin::picture_outcome::not_opened);
@@ -288,7 +293,8 @@ TEST(Sequence, OutcomesAndReportOfPicturesThatCannotBeConverted) {
     EXPECT_EQ(r.sequence.run(cut, converting), parvolin::picture_outcome::saved);
     EXPECT_EQ(converting.saved_name, (dir / "cut.jpg").string());
     ASSERT_TRUE(common::close_checked(file));
-    EXPECT_EQ(test_support::read_file(dir / "out.tap"), parvolin::encode_screens(r.config, r.conversion.cells()));
+    EXPECT_EQ(test_support::read_file(dir / "out.tap"),
+              parvolin::encode_screens(r.config.target, r.config.cell_height, r.conversion.cells()));
 }
 
 }  // namespace

@@ -3,17 +3,17 @@
 // modes, for checking the drawn previews with and without a window.
 
 #include "parvolin/convert/cell.h"
-#include "parvolin/settings/settings.h"
+#include "parvolin/convert/conversion_request.h"
 
 namespace parvolin_test {
 
-inline parvolin::rgb preview_pixel(const parvolin::settings& config, const parvolin::cell_table& cells, int mode, int x,
-                                   int y) {
-    const parvolin::cell& source = cells.at(y / config.attr_height, x / 8);
+inline parvolin::rgb preview_pixel(const parvolin::conversion_request& config, const parvolin::cell_table& cells,
+                                   int mode, int x, int y) {
+    const parvolin::cell& source = cells.at(y / config.cell_height, x / 8);
     parvolin::colour_work decoded;
     parvolin::load_cell_colours(config, source, decoded);
     parvolin::mix_colours(decoded, config.mix);
-    const auto line = static_cast<std::size_t>(y % config.attr_height);
+    const auto line = static_cast<std::size_t>(y % config.cell_height);
     const int e = (source.bitmap[0][line] >> (7 - x % 8)) & 1;
     const int o = (source.bitmap[1][line] >> (7 - x % 8)) & 1;
     const parvolin::rgb black{0, 0, 0}, white{255, 255, 255};

@@ -20,7 +20,7 @@ wide distance(const rgb& mix, const wide (&value)[3]) {
 
 // The pixel plus the running error, clamped, mapped to the nearest mix;
 // updates the running error and returns the distance plus the penalties.
-wide nearest_mix(const parvolin::settings& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
+wide nearest_mix(const parvolin::conversion_request& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
                  wide (&error)[3]) {
     wide value[3] = {error[0] + pixel.red, error[1] + pixel.green, error[2] + pixel.blue};
     wide penalty = 0;
@@ -54,9 +54,9 @@ wide nearest_mix(const parvolin::settings& config, const std::array<rgb, 4>& mix
 // rightwards, odd lines leftwards), then the columns in turn (even columns
 // upwards, odd columns downwards), with one running error throughout.
 // False when the sum reaches `best` on the way.
-bool score_candidate(const parvolin::settings& config, const parvolin::work_raster& raster,
+bool score_candidate(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
                      const std::array<rgb, 4>& mixes, int row, int col, wide best, wide& sum) {
-    const int h = config.attr_height;
+    const int h = config.cell_height;
     const int top = row * h;
     const int bottom = top + h - 1;
     const int left = 8 * col;
@@ -79,7 +79,7 @@ bool score_candidate(const parvolin::settings& config, const parvolin::work_rast
     return true;
 }
 
-std::int32_t clamped(std::int32_t value, const parvolin::settings& config) {
+std::int32_t clamped(std::int32_t value, const parvolin::conversion_request& config) {
     if (value < config.min_sat) value = config.min_sat;
     if (value > config.max_sat) value = config.max_sat;
     return value;
@@ -100,19 +100,19 @@ void add_share(rgb& element, int weight, const wide (&error)[3]) {
 
 }  // namespace
 
-void match_cell(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells,
-                int row, int col) {
-    const parvolin::palette& colours = config.active_palette();
+void match_cell(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
+                parvolin::cell_table& cells, int row, int col) {
+    const parvolin::palette& colours = config.colours;
     parvolin::cell& target = cells.at(row, col);
     parvolin::colour_work work;
-    if (config.fixed_count != 0) {
-        const auto& f = config.fixed_colours;
-        parvolin::pick_colours(colours, work, f[0], f[1], f[2], f[3], f[4], f[5]);
+    if (config.fixed) {
+        const auto& [even, odd] = *config.fixed;
+        parvolin::pick_colours(colours, work, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
         parvolin::mix_colours(work, config.mix);
-        parvolin::store_cell(config, work, target, f[0], f[1], f[2], f[3], f[4], f[5]);
+        parvolin::store_cell(config, work, target, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
         return;
     }
-    const int top = config.palette_max;
+    const int top = config.palette_max();
     wide best = above_everything;
     int even_bank = 0;
     int odd_bank = 0;
@@ -135,11 +135,12 @@ void match_cell(const parvolin::settings& config, const parvolin::work_raster& r
         if ((even_bank & odd_bank) != 0) break;
         if (odd_bank != 0) even_bank = odd_bank;
         odd_bank = top + 1;
-        if (!config.bright_auto) break;
+        if (!config.bright_per_cell()) break;
     }
 }
 
-void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells) {
+void match_picture(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
+                   parvolin::cell_table& cells) {
     for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
         for (int col = parvolin::used_cell_columns(config) - 1; col >= 0; --col) {
             match_cell(config, raster, cells, row, col);
@@ -147,14 +148,15 @@ void match_picture(const parvolin::settings& config, const parvolin::work_raster
     }
 }
 
-void dither_picture(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells) {
-    for (int y = 0; y < config.height; ++y) {
+void dither_picture(const parvolin::conversion_request& config, parvolin::work_raster& raster,
+                    parvolin::cell_table& cells) {
+    for (int y = 0; y < config.height(); ++y) {
         const bool left_to_right = y % 2 == 0;
         const int ahead = left_to_right ? 1 : -1;
         std::array<rgb, 4> mixes{};
-        for (int step = 0; step < config.width; ++step) {
-            const int x = left_to_right ? step : config.width - 1 - step;
-            parvolin::cell& current = cells.at(y / config.attr_height, x / 8);
+        for (int step = 0; step < config.width(); ++step) {
+            const int x = left_to_right ? step : config.width() - 1 - step;
+            parvolin::cell& current = cells.at(y / config.cell_height, x / 8);
             if (step % 8 == 0) mixes = current.mixes;
             rgb& element = raster.at(x, y);
             element = {clamped(element.red, config), clamped(element.green, config), clamped(element.blue, config)};
@@ -168,7 +170,7 @@ void dither_picture(const parvolin::settings& config, parvolin::work_raster& ras
                     chosen = k;
                 }
             }
-            const auto line = static_cast<std::size_t>(y % config.attr_height);
+            const auto line = static_cast<std::size_t>(y % config.cell_height);
             for (std::size_t screen = 0; screen < 2; ++screen) {
                 const int bit = screen == 0 ? chosen >> 1 : chosen & 1;
                 std::uint8_t& byte = current.bitmap[screen][line];

@@ -11,19 +11,21 @@
 // the distances, and the dithered raster holds at the int limits.
 
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
 
 namespace parvolin_reference {
 
 // Chooses and stores the colours and mixes of cell (row, col).
-void match_cell(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells,
-                int row, int col);
+void match_cell(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
+                parvolin::cell_table& cells, int row, int col);
 
 // Every used cell, bottom row first and right to left; no preview.
-void match_picture(const parvolin::settings& config, const parvolin::work_raster& raster, parvolin::cell_table& cells);
+void match_picture(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
+                   parvolin::cell_table& cells);
 
 // The serpentine error diffusion over the cells' stored mixes; no preview.
-void dither_picture(const parvolin::settings& config, parvolin::work_raster& raster, parvolin::cell_table& cells);
+void dither_picture(const parvolin::conversion_request& config, parvolin::work_raster& raster,
+                    parvolin::cell_table& cells);
 
 }  // namespace parvolin_reference

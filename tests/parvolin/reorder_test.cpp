@@ -15,7 +15,7 @@ using parvolin::rgb;
 using parvolin_test::configure;
 
 struct reordered {
-    parvolin::settings config;
+    parvolin::conversion_request config;
     parvolin_test::tables state;
 
     explicit reordered(std::vector<std::string> switches) : config(configure(with_file(std::move(switches)))) {}
@@ -44,7 +44,7 @@ struct reordered {
         parvolin::colour_work work;
         parvolin::load_cell_colours(config, source, work);
         std::int64_t sum = 0;
-        for (int line = 0; line < config.attr_height; ++line) {
+        for (int line = 0; line < config.cell_height; ++line) {
             for (int bit = 0; bit < 8; ++bit) {
                 const int ink = (source.bitmap[screen][static_cast<std::size_t>(line)] >> bit) & 1;
                 sum += parvolin::red_difference(work.work_colours[2 * screen + static_cast<std::size_t>(ink)]);
@@ -76,7 +76,7 @@ TEST(Reordering, NormalFormShowsTheSamePicture) {
                     for (auto& byte : screen) byte = static_cast<std::uint8_t>(random());
                 }
                 for (auto& attr : target.attr)
-                    attr = static_cast<std::uint8_t>(random() & (r.config.vic ? 0xFF : 0x7F));
+                    attr = static_cast<std::uint8_t>(random() & ((r.config.target == formats::c64) ? 0xFF : 0x7F));
             }
         }
         const auto before = *r.state.cells;
@@ -87,17 +87,17 @@ TEST(Reordering, NormalFormShowsTheSamePicture) {
                 const auto& cell = r.cell(row, col);
                 for (std::size_t screen = 0; screen < 2; ++screen) {
                     int ones = 0;
-                    for (int line = 0; line < r.config.attr_height; ++line) {
+                    for (int line = 0; line < r.config.cell_height; ++line) {
                         ones += std::popcount(cell.bitmap[screen][static_cast<std::size_t>(line)]);
                     }
-                    ASSERT_LE(ones, 4 * r.config.attr_height) << "cell " << row << ", " << col;
-                    for (int line = r.config.attr_height; line < 8; ++line) {
+                    ASSERT_LE(ones, 4 * r.config.cell_height) << "cell " << row << ", " << col;
+                    for (int line = r.config.cell_height; line < 8; ++line) {
                         const auto l = static_cast<std::size_t>(line);
                         ASSERT_EQ(cell.bitmap[screen][l], old_cell.bitmap[screen][l]) << "unused line changed";
                     }
                 }
                 ASSERT_LE(r.red_sum(cell, 0), r.red_sum(cell, 1)) << "cell " << row << ", " << col;
-                for (int line = 0; line < r.config.attr_height; ++line) {
+                for (int line = 0; line < r.config.cell_height; ++line) {
                     for (int bit = 0; bit < 8; ++bit) {
                         ASSERT_EQ(r.blend(cell, line, bit), r.blend(old_cell, line, bit))
                             << "cell " << row << ", " << col << " line " << line << " bit " << bit;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/scale.h"
 #include "tests/parvolin/parvolin_support.h"
 
 namespace {
@@ -20,14 +20,14 @@ parvolin::source_picture uniform_picture(std::uint32_t width, std::uint32_t heig
 }
 
 struct scaled {
-    parvolin::settings config;
+    parvolin::conversion_request config;
     parvolin_test::tables state;
     parvolin::rgb_picture view;
     std::string printed;
 
     scaled(const std::vector<std::string>& switches, const parvolin::source_picture& picture,
            parvolin::selection region)
-        : config(configure(with_file(switches))), view(config.width, config.height) {
+        : config(configure(with_file(switches))), view(config.width(), config.height()) {
         parvolin::scale_selection(config, picture, region, *state.raster, *state.cells, view);
         printed = parvolin::selection_report(config, region);
     }
@@ -41,8 +41,8 @@ struct scaled {
 
     std::pair<int, int> red_range() const {
         int low = 255, high = 0;
-        for (int y = 0; y < config.height; ++y) {
-            for (int x = 0; x < config.width; ++x) {
+        for (int y = 0; y < config.height(); ++y) {
+            for (int x = 0; x < config.width(); ++x) {
                 low = std::min(low, at(x, y).red);
                 high = std::max(high, at(x, y).red);
             }
@@ -142,7 +142,7 @@ TEST(Scaling, GreyModeLeavesGreyInRasterAndView) {
     scaled grey({"-g"}, picture, {0, 0, 400});
     for (int y = 0; y < 192; ++y) {
         for (int x = 0; x < 256; ++x) {
-            const int value = parvolin::grey_of(colour.at(x, y));
+            const int value = formats::grey_of(colour.at(x, y));
             ASSERT_EQ(grey.at(x, y), parvolin_test::grey(value)) << x << ", " << y;
             ASSERT_EQ(grey.view.at(x, y), parvolin_test::grey(value)) << x << ", " << y;
         }
@@ -167,8 +167,8 @@ TEST(Scaling, GuardColumnsStayZeroAndOnlyASpillReachesTheGuardRow) {
         SCOPED_TRACE(row.sel_w);
         const auto size = static_cast<std::uint32_t>(row.sel_w + 10);
         const scaled result(row.switches, uniform_picture(size, size, 0xFFFFFF), {0, 0, row.sel_w});
-        const int width = result.config.width;
-        const int height = result.config.height;
+        const int width = result.config.width();
+        const int height = result.config.height();
         for (int y = 0; y <= height; ++y) {
             EXPECT_EQ(result.at(-1, y), rgb{}) << y;
             EXPECT_EQ(result.at(width, y), rgb{}) << y;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "parvolin/view/display_buffer.h"
-#include "parvolin/view/selection_frame.h"
-#include "parvolin/view/title_buffer.h"
+#include "parvolin/window_pixels/display_buffer.h"
+#include "parvolin/window_pixels/selection_frame.h"
+#include "parvolin/window_pixels/title_buffer.h"
 #include "tests/parvolin/parvolin_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The settings table that the switches and checks leave behind, and the
-// reports that show it.
+// The conversion request and the command-line bookkeeping that the switches
+// and checks leave behind, and the reports that show them.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "parvolin/settings/err.h"
+#include "common/number.h"
+#include "parvolin/errors/err.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/support/run_program.h"
 
@@ -17,6 +18,7 @@ namespace {
 using parvolin_test::captured_output;
 using parvolin_test::configure;
 using parvolin_test::configure_error;
+using parvolin_test::read_line;
 
 TEST(ReadNumber, ReadsLikeAtoiButSaturates) {
     const struct {
@@ -40,32 +42,32 @@ TEST(ReadNumber, ReadsLikeAtoiButSaturates) {
         {"-99999999999999999999", INT_MIN},
         {"0004", 4},
     };
-    for (const auto& row : rows) EXPECT_EQ(parvolin::read_number(row.text), row.value) << '"' << row.text << '"';
+    for (const auto& row : rows) EXPECT_EQ(common::read_number(row.text), row.value) << '"' << row.text << '"';
 }
 
 TEST(Switches, LettersActInEitherCaseAndByTheirFirstLetterOnly) {
     const auto c64 = configure({"-verbose", "-G", "-Dark", "-help", "a.jpg"});
-    EXPECT_EQ(c64.vic, 1);
-    EXPECT_EQ(c64.width, 320);
-    EXPECT_EQ(c64.height, 200);
-    EXPECT_EQ(c64.palette_max, 15);
-    EXPECT_EQ(c64.grey, 1);
-    EXPECT_EQ(c64.bright_bit, 0);
+    EXPECT_EQ(c64.target, formats::c64);
+    EXPECT_EQ(c64.width(), 320);
+    EXPECT_EQ(c64.height(), 200);
+    EXPECT_EQ(c64.palette_max(), 15);
+    EXPECT_TRUE(c64.grey);
+    EXPECT_EQ(c64.bright, parvolin::bright_mode::dark);
     EXPECT_EQ(c64.max_sat, 0);  // -help is -h without digits
     EXPECT_EQ(parvolin_test::first_picture({"-verbose", "-G", "-Dark", "-help", "a.jpg"}), 5);
 
     const auto upper = configure({"-V", "-L10", "-A2", "-M1", "a.jpg"});
-    EXPECT_EQ(upper.vic, 1);
+    EXPECT_EQ(upper.target, formats::c64);
     EXPECT_EQ(upper.min_sat, 10);
-    EXPECT_EQ(upper.attr_height, 2);
-    EXPECT_EQ(upper.model, 1);
+    EXPECT_EQ(upper.cell_height, 2);
+    EXPECT_EQ(upper.palette_variant, 1);
 }
 
 TEST(Switches, TheFirstFileEndsThem) {
-    const auto config = configure({"a.jpg", "-v", "b.jpg"});
-    EXPECT_EQ(config.vic, 0);
-    EXPECT_EQ(parvolin_test::first_picture({"a.jpg", "-v", "b.jpg"}), 1);
-    EXPECT_EQ(config.out_name, "parvolin.tap");
+    const auto line = read_line({"a.jpg", "-v", "b.jpg"});
+    EXPECT_EQ(line.request.target, formats::zx_spectrum);
+    EXPECT_EQ(line.first_picture, 1);
+    EXPECT_EQ(line.out_name, "parvolin.tap");
 }
 
 TEST(Switches, UnknownOnesAreReportedAndIgnored) {
@@ -85,12 +87,12 @@ TEST(Switches, AProgramsOwnLongOptionsAreReadInTheSameLoop) {
     };
     parvolin_test::argument_list line({"-v", "--region", "1,2,320", "--other", "-a2", "a.jpg", "--region", "x"});
     captured_output out;
-    parvolin::settings config;
-    EXPECT_EQ(parvolin::parse_switches(config, line.argc(), line.argv(), out.stream(), region), 6);
+    parvolin::switches given;
+    EXPECT_EQ(parvolin::parse_switches(given, line.argc(), line.argv(), out.stream(), region), 6);
     EXPECT_EQ(seen, std::vector<std::string>{"1,2,320"});
     EXPECT_EQ(out.text(), "Unknown switch '--other' ignored\n");
-    EXPECT_EQ(config.vic, 1);
-    EXPECT_EQ(config.attr_height, 2);
+    EXPECT_TRUE(given.c64);
+    EXPECT_EQ(given.attr_height, 2);
 }
 
 TEST(Switches, OutputNameFromDashOWinsInEitherOrder) {
@@ -104,7 +106,7 @@ TEST(Switches, OutputNameFromDashOWinsInEitherOrder) {
         {{"-oshow.bin", "-v", "a.jpg"}, "show.bin"},
         {{"-o", "-v", "a.jpg"}, ""},
     };
-    for (const auto& row : rows) EXPECT_EQ(configure(row.args).out_name, row.name) << row.args.front();
+    for (const auto& row : rows) EXPECT_EQ(read_line(row.args).out_name, row.name) << row.args.front();
 }
 
 TEST(Checks, PenaltyDefaultsByMode) {
@@ -127,7 +129,7 @@ TEST(Checks, PenaltyDefaultsByMode) {
 
 std::string report_of(const std::vector<std::string>& args, int width = 451, int height = 300) {
     captured_output out;
-    parvolin::print_settings_report(configure(args), width, height, out.stream());
+    parvolin::print_settings_report(read_line(args), width, height, out.stream());
     return out.text();
 }
 
@@ -158,13 +160,13 @@ TEST(Report, BrightLineByMode) {
         const std::string report = report_of(row.args);
         EXPECT_NE(report.find(row.line), std::string::npos) << report;
     }
-    EXPECT_EQ(configure({"-v", "-b50", "a.jpg"}).bright_auto, 0);
+    EXPECT_NE(configure({"-v", "-b50", "a.jpg"}).bright, parvolin::bright_mode::computed);
 }
 
 TEST(Report, BannerNamesVersionDepthAndOutputFile) {
     captured_output out;
-    parvolin::print_banner(configure({"a.jpg"}), 16, 2, out.stream());
-    parvolin::print_banner(configure({"-v", "-oshow", "a.jpg"}), 24, 4, out.stream());
+    parvolin::print_banner(read_line({"a.jpg"}), 16, 2, out.stream());
+    parvolin::print_banner(read_line({"-v", "-oshow", "a.jpg"}), 24, 4, out.stream());
     EXPECT_EQ(out.text(),
               "Version: 1.6\nDisplay depth: 16 (2 Bpp)\nZX Spectrum output file: parvolin.tap\n"
               "Version: 1.6\nDisplay depth: 24 (4 Bpp)\nC-64 VRAM output file: show\n");
@@ -191,20 +193,19 @@ TEST(FixedColours, EveryNonDigitSeparatesAndAFullListStops) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.switches));
-        const parvolin::settings config = parvolin_test::parse(row.switches);
-        EXPECT_EQ(config.fixed_count, row.count);
-        EXPECT_EQ(config.fixed_colours, row.numbers);
-        EXPECT_EQ(config.colours_text, row.text);
+        const parvolin::switches given = parvolin_test::parse(row.switches);
+        EXPECT_EQ(given.fixed_count, row.count);
+        EXPECT_EQ(given.fixed_numbers, row.numbers);
+        EXPECT_EQ(given.colours_text, row.text);
     }
 }
 
 TEST(FixedColours, BrightFlagsBecomeBankOffsets) {
-    const auto plain = configure({"-c1,2,3,4", "a.jpg"});
-    EXPECT_EQ(plain.fixed_colours, (std::array<int, 6>{1, 2, 3, 4, 0, 0}));
-    const auto bright = configure({"-b50", "-c1,2,3,4,1,0", "a.jpg"});
-    EXPECT_EQ(bright.fixed_colours, (std::array<int, 6>{1, 2, 3, 4, 0, 8}));
-    const auto both = configure({"-b50", "-c0,7,0,7,5,5", "a.jpg"});
-    EXPECT_EQ(both.fixed_colours, (std::array<int, 6>{0, 7, 0, 7, 0, 0}));
+    using parvolin::fixed_colours;
+    EXPECT_EQ(configure({"a.jpg"}).fixed, std::nullopt);
+    EXPECT_EQ(configure({"-c1,2,3,4", "a.jpg"}).fixed, (fixed_colours{{1, 2, 0}, {3, 4, 0}}));
+    EXPECT_EQ(configure({"-b50", "-c1,2,3,4,1,0", "a.jpg"}).fixed, (fixed_colours{{1, 2, 0}, {3, 4, 8}}));
+    EXPECT_EQ(configure({"-b50", "-c0,7,0,7,5,5", "a.jpg"}).fixed, (fixed_colours{{0, 7, 0}, {0, 7, 0}}));
     EXPECT_EQ(configure_error({"-b50", "-c1,2,3,4", "a.jpg"}), "Bad number of colors in -c switch");
 }
 

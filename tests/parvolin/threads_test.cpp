@@ -29,10 +29,10 @@ TEST(MatchingThreads, RowsSpreadOverThreadsStoreWhatOneSearchStores) {
     } cases[] = {{{"a.jpg"}, "astronaut.jpg"}, {{"-a2", "-b50", "a.jpg"}, "chelsea.jpg"}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.photo);
-        const parvolin::settings config = parvolin_test::configure(row.switches);
+        const parvolin::conversion_request config = parvolin_test::configure(row.switches);
         parvolin_test::tables spread;
         parvolin_test::load_scaled_photo(config, samples + "/" + row.photo, *spread.raster);
-        parvolin::rgb_picture view(config.width, config.height);
+        parvolin::rgb_picture view(config.width(), config.height());
         parvolin::match_picture(config, *spread.raster, *spread.cells, spread.work, view, {});
         parvolin_test::tables alone;
         const parvolin::search_tables tables(config);

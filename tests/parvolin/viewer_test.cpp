@@ -25,7 +25,7 @@ using parvolin_test::configure;
 rgb colour_at(const parvolin::rgb_picture& view, int x, int y) { return view.at(x, y); }
 
 // Cells with every attribute and bitmap byte drawn at random.
-void scramble(const parvolin::settings& config, parvolin::cell_table& cells, unsigned seed) {
+void scramble(const parvolin::conversion_request& config, parvolin::cell_table& cells, unsigned seed) {
     std::mt19937 random(seed);
     for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
         for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {
@@ -34,7 +34,8 @@ void scramble(const parvolin::settings& config, parvolin::cell_table& cells, uns
                 for (auto& line : screen) line = static_cast<std::uint8_t>(random());
             }
             // ZX: paper, ink and bright bit; C-64: any two nibbles.
-            for (auto& attr : target.attr) attr = static_cast<std::uint8_t>(random() & (config.vic ? 0xFF : 0x7F));
+            for (auto& attr : target.attr)
+                attr = static_cast<std::uint8_t>(random() & ((config.target == formats::c64) ? 0xFF : 0x7F));
         }
     }
 }
@@ -45,12 +46,12 @@ TEST(Preview, EveryModeShowsWhatItsRowOfTheTableSays) {
         const auto config = configure(switches);
         parvolin_test::tables state;
         scramble(config, *state.cells, 7);
-        parvolin::rgb_picture view(config.width, config.height);
+        parvolin::rgb_picture view(config.width(), config.height());
         for (int mode = 0; mode < parvolin::preview_mode_count; ++mode) {
-            parvolin::draw_preview(config, *state.cells, state.work, mode, view);
+            parvolin::draw_preview(config, *state.cells, state.work, static_cast<parvolin::preview_mode>(mode), view);
             int wrong = 0;
-            for (int y = 0; y < config.height; ++y) {
-                for (int x = 0; x < config.width; ++x) {
+            for (int y = 0; y < config.height(); ++y) {
+                for (int x = 0; x < config.width(); ++x) {
                     if (colour_at(view, x, y) != parvolin_test::preview_pixel(config, *state.cells, mode, x, y) &&
                         ++wrong <= 3) {
                         ADD_FAILURE() << "mode " << mode << " pixel " << x << "," << y;
@@ -67,8 +68,8 @@ TEST(Preview, BitmapContentsTellTheTwoScreensApart) {
     // Left to right: both bits clear, odd only, even only, both set.
     state.cells->at(0, 0).bitmap[0][0] = 0b00110000;
     state.cells->at(0, 0).bitmap[1][0] = 0b01010000;
-    parvolin::rgb_picture view(config.width, config.height);
-    parvolin::draw_preview(config, *state.cells, state.work, 4, view);
+    parvolin::rgb_picture view(config.width(), config.height());
+    parvolin::draw_preview(config, *state.cells, state.work, parvolin::preview_mode::bitmap_contents, view);
     EXPECT_EQ(colour_at(view, 0, 0), (rgb{255, 255, 255}));
     EXPECT_EQ(colour_at(view, 1, 0), (rgb{170, 170, 170}));
     EXPECT_EQ(colour_at(view, 2, 0), (rgb{85, 85, 85}));
@@ -78,10 +79,10 @@ TEST(Preview, BitmapContentsTellTheTwoScreensApart) {
 TEST(Preview, TitlesInTheirCycle) {
     const std::vector<std::string> titles = {"Even VRAM",  "Odd VRAM",        "Even bitmap",
                                              "Odd bitmap", "Bitmap contents", "Average VRAM"};
-    int mode = 0;
+    parvolin::preview_mode mode = parvolin::preview_mode::even_vram;
     for (int press = 0; press < 8; ++press) {
         EXPECT_EQ(parvolin::preview_title(mode), titles[static_cast<std::size_t>(press % 6)]);
-        mode = parvolin::next_view_mode(mode);
+        mode = parvolin::next_preview_mode(mode);
     }
 }
 
@@ -95,23 +96,23 @@ struct observer_log : parvolin::conversion_observer {
     }
 };
 
-std::vector<std::string> expected_events(const parvolin::settings& config) {
+std::vector<std::string> expected_events(const parvolin::conversion_request& config) {
     std::vector<std::string> events = {"status Color matching..."};
     for (int row = parvolin::used_cell_rows(config) - 1; row >= 0; --row) {
-        events.push_back("lines " + std::to_string(row * config.attr_height) + " " +
-                         std::to_string(config.attr_height));
+        events.push_back("lines " + std::to_string(row * config.cell_height) + " " +
+                         std::to_string(config.cell_height));
     }
     events.insert(events.end(), {"print Mapped, ", "status F-S dithering...", "print dithered, "});
-    if (config.fixed_count == 0) events.insert(events.end(), {"status VRAM reordering...", "print ordered, "});
-    events.insert(events.end(), {"status Conversion finished", "lines 0 " + std::to_string(config.height)});
+    if (!config.fixed) events.insert(events.end(), {"status VRAM reordering...", "print ordered, "});
+    events.insert(events.end(), {"status Conversion finished", "lines 0 " + std::to_string(config.height())});
     return events;
 }
 
 // Blocks of palette colours and greys: quick to match, and enough contrast
 // that dithering and reordering have work to do.
-parvolin::source_picture blocks(const parvolin::settings& config) {
-    parvolin::source_picture picture(static_cast<std::uint32_t>(config.width),
-                                     static_cast<std::uint32_t>(config.height));
+parvolin::source_picture blocks(const parvolin::conversion_request& config) {
+    parvolin::source_picture picture(static_cast<std::uint32_t>(config.width()),
+                                     static_cast<std::uint32_t>(config.height()));
     for (std::uint32_t y = 0; y < picture.height; ++y) {
         for (std::uint32_t x = 0; x < picture.width; ++x) {
             picture.pixels[y * picture.width + x] =
@@ -135,11 +136,12 @@ TEST(Converter, ScalesAndConvertsWithTheStepsTheirTextsAndTheShownPictureInOrder
         const parvolin::source_picture picture = blocks(config);
         parvolin::converter conversion(config);
         observer_log log;
-        conversion.scale(picture, {0, 0, config.width}, log);
+        conversion.scale(picture, {0, 0, config.width()}, log);
         conversion.convert(log);
-        std::vector<std::string> expected = {
-            "print Selection: 0.." + std::to_string(config.width - 1) + " x 0.." + std::to_string(config.height - 1) +
-            "\nScaling: 100% to " + std::to_string(config.width) + " x " + std::to_string(config.height) + "\n"};
+        std::vector<std::string> expected = {"print Selection: 0.." + std::to_string(config.width() - 1) + " x 0.." +
+                                             std::to_string(config.height() - 1) + "\nScaling: 100% to " +
+                                             std::to_string(config.width()) + " x " + std::to_string(config.height()) +
+                                             "\n"};
         const std::vector<std::string> steps = expected_events(config);
         expected.insert(expected.end(), steps.begin(), steps.end());
         EXPECT_EQ(log.events, expected);
@@ -148,9 +150,9 @@ TEST(Converter, ScalesAndConvertsWithTheStepsTheirTextsAndTheShownPictureInOrder
 
         // The same steps taken one by one over tables of the test's own.
         parvolin_test::tables expected_state;
-        parvolin::rgb_picture expected_view(config.width, config.height);
-        parvolin::scale_selection(config, picture, {0, 0, config.width}, *expected_state.raster, *expected_state.cells,
-                                  expected_view);
+        parvolin::rgb_picture expected_view(config.width(), config.height());
+        parvolin::scale_selection(config, picture, {0, 0, config.width()}, *expected_state.raster,
+                                  *expected_state.cells, expected_view);
         parvolin::match_picture(config, *expected_state.raster, *expected_state.cells, expected_state.work,
                                 expected_view, {});
         parvolin::dither_picture(config, *expected_state.raster, *expected_state.cells, expected_state.work,
@@ -167,8 +169,9 @@ TEST(Converter, ScalesAndConvertsWithTheStepsTheirTextsAndTheShownPictureInOrder
         }
         EXPECT_TRUE(conversion.shown() == expected_view) << "the dithered picture is shown";
 
-        conversion.draw_preview(5);
-        parvolin::draw_preview(config, *expected_state.cells, expected_state.work, 5, expected_view);
+        conversion.draw_preview(parvolin::preview_mode::average_vram);
+        parvolin::draw_preview(config, *expected_state.cells, expected_state.work, parvolin::preview_mode::average_vram,
+                               expected_view);
         EXPECT_TRUE(conversion.shown() == expected_view) << "the preview is drawn into the picture shown";
     }
 }

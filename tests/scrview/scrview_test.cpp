@@ -11,9 +11,9 @@
 
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/conversion_request.h"
+#include "parvolin/convert/scale.h"
 #include "parvolin/output/screen_file.h"
-#include "parvolin/settings/settings.h"
 #include "quarnel/frame_records.h"
 #include "scrview/readers.h"
 #include "scrview/slideshow/viewer_code.h"
@@ -28,18 +28,18 @@ using namespace scrview_test;
 
 // Every pixel of the even, odd and blended picture must show the colour the
 // cell's attribute bytes name for its bits, and their mix by `blend`.
-void expect_screens_show_cells(const parvolin::settings& config, const parvolin::cell_table& cells,
+void expect_screens_show_cells(const parvolin::conversion_request& config, const parvolin::cell_table& cells,
                                const std::filesystem::path& dir, const std::string& stem, parvolin::colour_mix blend) {
     const auto even = test_support::read_png_rgb(dir / (stem + "-001-even.png"));
     const auto odd = test_support::read_png_rgb(dir / (stem + "-001-odd.png"));
     const auto blended = test_support::read_png_rgb(dir / (stem + "-001-blend.png"));
-    ASSERT_EQ(even.width, config.width);
-    ASSERT_EQ(blended.height, config.height);
+    ASSERT_EQ(even.width, config.width());
+    ASSERT_EQ(blended.height, config.height());
     parvolin::colour_work work;
-    for (int y = 0; y < config.height; ++y) {
-        for (int x = 0; x < config.width; ++x) {
-            const parvolin::cell& c = cells.at(y / config.attr_height, x / 8);
-            const int line = y % config.attr_height;
+    for (int y = 0; y < config.height(); ++y) {
+        for (int x = 0; x < config.width(); ++x) {
+            const parvolin::cell& c = cells.at(y / config.cell_height, x / 8);
+            const int line = y % config.cell_height;
             const int e = (c.bitmap[0][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
             const int o = (c.bitmap[1][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
             parvolin::load_cell_colours(config, c, work);
@@ -55,20 +55,23 @@ TEST(ScrviewScreens, EveryPixelShowsWhatItsCellNames) {
     const std::vector<std::vector<std::string>> modes = {{},     {"-a1"},       {"-a2", "-m1", "-b40"}, {"-a4", "-b0"},
                                                          {"-v"}, {"-v", "-a1"}, {"-v", "-a2", "-m1"}};
     for (const auto& switches : modes) {
-        const parvolin::settings config = configured(switches);
-        SCOPED_TRACE(testing::Message() << "vic " << config.vic << " attr_height " << config.attr_height << " model "
-                                        << config.model << " ratio " << config.bright_ratio);
+        const parvolin::conversion_request config = configured(switches);
+        SCOPED_TRACE(testing::Message() << "vic " << (config.target == formats::c64) << " attr_height "
+                                        << config.cell_height << " model " << config.palette_variant << " ratio "
+                                        << config.bright_ratio);
         auto cells = std::make_unique<parvolin::cell_table>();
-        fill_random_cells(config, *cells, static_cast<unsigned>(config.attr_height * 7 + config.vic));
+        fill_random_cells(config, *cells,
+                          static_cast<unsigned>(config.cell_height * 7 + (config.target == formats::c64)));
         scratch_dir dir;
-        const std::string name = config.vic ? "shot.vic" : "shot.tap";
+        const std::string name = (config.target == formats::c64) ? "shot.vic" : "shot.tap";
         {
             common::unique_file file = common::open_file((dir / name).c_str(), "wb");
-            const auto bytes = parvolin::encode_screens(config, *cells);
+            const auto bytes = parvolin::encode_screens(config.target, config.cell_height, *cells);
             ASSERT_TRUE(common::write_bytes(file.get(), bytes));
         }
-        std::vector<std::string> args = {"-m", std::to_string(config.model), "-b", std::to_string(config.bright_ratio)};
-        if (config.vic) args.insert(args.end(), {"--c64", "-a", std::to_string(config.attr_height)});
+        std::vector<std::string> args = {"-m", std::to_string(config.palette_variant), "-b",
+                                         std::to_string(config.bright_ratio)};
+        if (config.target == formats::c64) args.insert(args.end(), {"--c64", "-a", std::to_string(config.cell_height)});
         args.push_back(name);
         const auto run = run_scrview(dir, args);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -109,36 +112,38 @@ TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
          {colour{104, 55, 43}, {112, 164, 178}, {255, 255, 255}, {88, 141, 67}}},
     };
     for (const mode& m : modes) {
-        const parvolin::settings config = configured(m.switches);
-        SCOPED_TRACE(testing::Message() << "vic " << config.vic << " bright bit " << config.bright_bit);
-        parvolin::source_picture source(static_cast<std::uint32_t>(config.width),
-                                        static_cast<std::uint32_t>(config.height));
-        for (int y = 0; y < config.height; ++y) {
-            for (int x = 0; x < config.width; ++x) {
-                const int quadrant = (y >= config.height / 2) * 2 + (x >= config.width / 2);
-                source.pixels[static_cast<std::size_t>(y * config.width + x)] =
+        const parvolin::conversion_request config = configured(m.switches);
+        SCOPED_TRACE(testing::Message() << "vic " << (config.target == formats::c64) << " bright mode "
+                                        << static_cast<int>(config.bright));
+        parvolin::source_picture source(static_cast<std::uint32_t>(config.width()),
+                                        static_cast<std::uint32_t>(config.height()));
+        for (int y = 0; y < config.height(); ++y) {
+            for (int x = 0; x < config.width(); ++x) {
+                const int quadrant = (y >= config.height() / 2) * 2 + (x >= config.width() / 2);
+                source.pixels[static_cast<std::size_t>(y * config.width() + x)] =
                     m.quadrants[static_cast<std::size_t>(quadrant)];
             }
         }
         parvolin::converter conversion(config);
         parvolin::conversion_observer quiet;
-        conversion.scale(source, {0, 0, config.width}, quiet);
+        conversion.scale(source, {0, 0, config.width()}, quiet);
         conversion.convert(quiet);
         const parvolin::cell_table& cells = conversion.cells();
 
         scratch_dir dir;
         {
             common::unique_file file = common::open_file((dir / "out.bin").c_str(), "wb");
-            ASSERT_TRUE(common::write_bytes(file.get(), parvolin::encode_screens(config, cells)));
+            ASSERT_TRUE(common::write_bytes(file.get(),
+                                            parvolin::encode_screens(config.target, config.cell_height, cells)));
         }
-        const auto run = run_scrview(
-            dir, config.vic ? std::vector<std::string>{"-v", "out.bin"} : std::vector<std::string>{"out.bin"});
+        const auto run = run_scrview(dir, (config.target == formats::c64) ? std::vector<std::string>{"-v", "out.bin"}
+                                                                          : std::vector<std::string>{"out.bin"});
         ASSERT_EQ(run.status, 0) << run.err;
         for (const char* which : {"even", "odd", "blend"}) {
             const auto shown = test_support::read_png_rgb(dir / (std::string("out-001-") + which + ".png"));
             for (int q = 0; q < 4; ++q) {
-                const int x = (q % 2) * config.width / 2 + config.width / 4;
-                const int y = (q / 2) * config.height / 2 + config.height / 4;
+                const int x = (q % 2) * config.width() / 2 + config.width() / 4;
+                const int y = (q / 2) * config.height() / 2 + config.height() / 4;
                 EXPECT_EQ(shown.at(x, y), m.shown[static_cast<std::size_t>(q)]) << which << " quadrant " << q;
             }
         }
@@ -170,8 +175,8 @@ stream_fixture known_frame() {
 }
 
 void expect_known_frame(const test_support::rgb_image& frame) {
-    const parvolin::settings config = configured({});
-    const parvolin::palette& colours = config.zx_palette;
+    const parvolin::conversion_request config = configured({});
+    const parvolin::palette& colours = config.colours;
     ASSERT_EQ(frame.width, 256);
     ASSERT_EQ(frame.height, 192);
     for (int y = 0; y < 192; ++y) {

@@ -1,3 +1,3 @@
 #pragma once
-#include "parvolin/view/pixels.h"
+#include "parvolin/window_pixels/pixels.h"
 int window();

@@ -1,8 +1,8 @@
-#include "parvolin/view/title_buffer.h"
+#include "parvolin/window_pixels/title_buffer.h"
 
 #include <algorithm>
 
-#include "parvolin/settings/settings.h"
+#include "common/version.h"
 
 namespace parvolin {
 
@@ -18,7 +18,7 @@ const char* title_buffer::compose(std::string_view status) {
         end += count;
     };
     append(" ");
-    append(version_text);
+    append(common::project_version);
     append(": ");
     append(status);
     text_[end] = '\0';

@@ -1,4 +1,4 @@
-#include "parvolin/settings/err.h"
+#include "parvolin/errors/err.h"
 
 #include <cstdio>
 #include <exception>

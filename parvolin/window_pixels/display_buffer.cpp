@@ -1,4 +1,4 @@
-#include "parvolin/view/display_buffer.h"
+#include "parvolin/window_pixels/display_buffer.h"
 
 #include <algorithm>
 #include <bit>

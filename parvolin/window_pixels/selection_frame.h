@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "parvolin/convert/work_raster.h"
-#include "parvolin/settings/settings.h"
-#include "parvolin/view/display_buffer.h"
+#include "parvolin/convert/conversion_request.h"
+#include "parvolin/convert/scale.h"
+#include "parvolin/window_pixels/display_buffer.h"
 
 namespace parvolin {
 
@@ -19,20 +19,20 @@ void invert_pixel(std::uint8_t* pixel, int bytes_per_pixel);
 // shown, erased when it is. The part of the region outside the picture has
 // no outline, so a frame cut at the right edge has no right side and one
 // cut at the bottom no bottom edge. The corner must lie inside the picture.
-void toggle_selection_frame(const settings& config, const selection& region, display_buffer& src_view);
+void toggle_selection_frame(const conversion_request& request, const selection& region, display_buffer& src_view);
 
 // The top-left block of the target's size.
-selection initial_selection(const settings& config);
+selection initial_selection(const conversion_request& request);
 
 // Button 1 moves the corner to the pointer, button 3 sizes the region to
 // reach the pointer across or down, whichever needs the larger region
 // (never below the target's width); other buttons change nothing. A press
 // beyond the picture, which a window manager can make possible by
 // enlarging the window, puts the corner on the picture's nearest pixel.
-selection press_button(const settings& config, const selection& region, unsigned button, int x, int y,
+selection press_button(const conversion_request& request, const selection& region, unsigned button, int x, int y,
                        const display_buffer& src_view);
 
 // The space bar: the corner stays, the width returns to the target's.
-selection reset_selection_width(const settings& config, const selection& region);
+selection reset_selection_width(const conversion_request& request, const selection& region);
 
 }  // namespace parvolin

@@ -9,7 +9,7 @@
 
 #include "parvolin/convert/picture_memory.h"
 #include "parvolin/convert/rgb_picture.h"
-#include "parvolin/convert/work_raster.h"
+#include "parvolin/convert/source_picture.h"
 
 namespace parvolin {
 

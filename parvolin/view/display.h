@@ -1,9 +1,7 @@
 #pragma once
-// parvolin on the desktop: the X display, the one window that shows a
-// pixel buffer, the interactions that run in it (the region selection and
-// the result viewer), and the front end that puts them into the picture
-// sequence. Xlib is used directly; every picture rule these call lives in
-// pure code.
+// parvolin on the desktop: the X display and the one window that shows a
+// pixel buffer. Xlib is used directly; every picture rule the windows
+// show lives in pure code.
 
 #include <X11/Xlib.h>
 
@@ -13,11 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "parvolin/convert/conversion.h"
-#include "parvolin/picture/picture_sequence.h"
-#include "parvolin/settings/settings.h"
-#include "parvolin/view/display_buffer.h"
-#include "parvolin/view/title_buffer.h"
+#include "parvolin/window_pixels/display_buffer.h"
+#include "parvolin/window_pixels/title_buffer.h"
 
 namespace parvolin {
 
@@ -98,42 +93,6 @@ private:
     Window window_ = 0;
     GC gc_ = nullptr;
     XImage* image_ = nullptr;
-};
-
-// Shows the selection frame on the open picture view and follows the mouse
-// buttons and the space bar until Return; the frame is erased again.
-// Nothing when the window was closed first.
-std::optional<selection> select_region(const settings& config, view& source);
-
-// The window's part in the road of every picture: the picture shown for
-// the selection, then the scaled picture, converted on space, the
-// previews, and Return to save. A window closed from outside ends the run
-// (fatal_error naming the picture).
-class window_front_end : public picture_front_end {
-public:
-    window_front_end(const settings& config, display_connection& display);
-    ~window_front_end() override;
-
-    bool obtain_buffers(std::uint32_t width, std::uint32_t height) override;
-    std::optional<selection> choose_region(const std::string& name, const source_picture& picture) override;
-    void convert(converter& conversion, conversion_observer& observer) override;
-
-    void status(std::string_view text) override;
-    void lines_changed(const rgb_picture& shown, int first, int count) override;
-
-private:
-    [[noreturn]] void window_closed() const;
-    // Space and Return in the result view; false when the window was
-    // closed instead.
-    bool run_viewer(converter& conversion, conversion_observer& observer);
-
-    const settings& config_;
-    display_connection& display_;
-    std::string name_;
-    std::optional<display_buffer> src_view_;
-    std::optional<display_buffer> scaled_view_;
-    std::unique_ptr<view> source_;
-    std::unique_ptr<view> result_;
 };
 
 }  // namespace parvolin

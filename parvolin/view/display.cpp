@@ -1,4 +1,4 @@
-#include "parvolin/view/view.h"
+#include "parvolin/view/display.h"
 
 #include <X11/Xutil.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "parvolin/settings/err.h"
+#include "parvolin/errors/err.h"
 
 namespace parvolin {
 namespace {

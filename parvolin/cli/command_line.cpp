@@ -1,0 +1,197 @@
+#include "parvolin/cli/command_line.h"
+
+#include <cctype>
+#include <cstddef>
+
+#include "common/number.h"
+#include "parvolin/errors/err.h"
+
+namespace parvolin {
+
+const std::string parvolin_usage =
+    std::string(switch_synopsis) +
+    " file1.jpg [file2.jpg ...]\nClick on the image to change selection [left button, right button, enter, space]";
+
+namespace {
+
+constexpr int max_fixed_colours = 6;
+
+const formats::machine& target_of(const switches& given) { return given.c64 ? formats::c64 : formats::zx_spectrum; }
+
+void read_switch(switches& given, const char* argument, std::FILE* out) {
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
+    // Only a known letter guarantees a second character, so the tail is
+    // formed only then.
+    switch (letter) {
+    case 'a':
+        given.attr_height = common::read_number(argument + 2);
+        if (!target_of(given).takes(given.attr_height)) err("Bad attribut height in -a switch");
+        break;
+    case 'b':
+        given.bright_ratio = common::read_number(argument + 2);
+        // A ratio of 0 turns bright per cell off again.
+        given.bright_per_cell = given.bright_ratio != 0;
+        if (given.bright_ratio < 0 || given.bright_ratio > 100) err("Bad bright ratio in -b switch");
+        break;
+    case 'c':
+        parse_fixed_colours(given, argument + 2);
+        given.colours_text = argument + 2;
+        break;
+    case 'd': given.dark = true; break;
+    case 'g': given.grey = true; break;
+    case 'h': given.max_sat = common::read_number(argument + 2); break;
+    case 'l': given.min_sat = common::read_number(argument + 2); break;
+    case 'm': given.model = common::read_number(argument + 2); break;
+    case 'o':
+        given.out_given = true;
+        given.out_name = argument + 2;
+        break;
+    case 'p':
+        given.penalty_given = true;
+        given.penalty = common::read_number(argument + 2);
+        break;
+    case 'v': given.c64 = true; break;
+    default: std::fprintf(out, "Unknown switch '%s' ignored\n", argument); break;
+    }
+}
+
+// The -c numbers as the cells' colours; with bright per cell the last two
+// are bright flags and name the palette bank.
+fixed_colours checked_fixed_colours(const switches& given, const conversion_request& request) {
+    const int required = request.bright_per_cell() ? 6 : 4;
+    if (given.fixed_count != required) err("Bad number of colors in -c switch");
+    const auto& numbers = given.fixed_numbers;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (numbers[i] > request.palette_max()) err("Color out of palette range in -c switch");
+    }
+    const auto bank = [&](std::size_t flag) {
+        if (!request.bright_per_cell()) return formats::bright_bank;
+        return numbers[flag] != 0 ? formats::bright_bank : formats::dark_bank;
+    };
+    return {{numbers[0], numbers[1], bank(4)}, {numbers[2], numbers[3], bank(5)}};
+}
+
+bright_mode bright_of(const switches& given) {
+    // A machine without a bright bit has none to choose per cell.
+    if (given.bright_per_cell && target_of(given).has_bright()) return bright_mode::computed;
+    return given.dark ? bright_mode::dark : bright_mode::light;
+}
+
+// The variant's colours as the machine shows them, grey when asked.
+palette prepared_palette(const conversion_request& request) {
+    palette colours = formats::machine_palette(request.target, request.palette_variant, request.bright_ratio);
+    if (request.grey) {
+        formats::make_grey_palette(colours, request.palette_max());
+        // The non-bright half follows its bright colours into grey.
+        if (request.target.has_bright()) formats::derive_dark_half(colours, request.bright_ratio);
+    }
+    return colours;
+}
+
+void print_output_file(const command_line& line, std::FILE* out) {
+    const char* kind = line.request.target == formats::c64 ? "C-64 VRAM" : "ZX Spectrum";
+    std::fprintf(out, "%s output file: %s\n", kind, line.out_name.c_str());
+}
+
+const char* bright_word(const conversion_request& request) {
+    if (!request.target.has_bright()) return "not used";
+    switch (request.bright) {
+    case bright_mode::computed: return "computed";
+    case bright_mode::light: return "light";
+    case bright_mode::dark: return "dark";
+    }
+    return "";
+}
+
+}  // namespace
+
+int parse_switches(switches& given, int argc, char** argv, std::FILE* out, const long_option_reader& long_options) {
+    int index = 1;
+    while (index < argc && argv[index][0] == '-') {
+        const bool long_option = argv[index][1] == '-';
+        const int taken = long_option && long_options ? long_options(argc, argv, index) : 0;
+        if (taken > 0) {
+            index += taken;
+            continue;
+        }
+        read_switch(given, argv[index], out);
+        ++index;
+    }
+    return index;
+}
+
+void parse_fixed_colours(switches& given, const char* text) {
+    // The list is full: a later -c has nowhere to put its numbers.
+    if (given.fixed_count >= max_fixed_colours) return;
+    // Any character but a digit ends a number; two in a row give a 0.
+    for (const char* c = text;; ++c) {
+        const common::digit_run number = common::read_digits(c);
+        c = number.end;
+        given.fixed_numbers[static_cast<std::size_t>(given.fixed_count++)] = number.value();
+        if (given.fixed_count == max_fixed_colours || *c == '\0') return;
+    }
+}
+
+command_line check_switches(const switches& given, int argc, char** argv, int first_picture, std::FILE* out,
+                            const std::string& usage) {
+    command_line line;
+    conversion_request& request = line.request;
+    request.target = target_of(given);
+    request.cell_height = given.attr_height;
+    request.bright = bright_of(given);
+    request.bright_ratio = given.bright_ratio;
+    request.grey = given.grey;
+    request.min_sat = given.min_sat;
+    request.max_sat = given.max_sat;
+    request.penalty = given.penalty;
+    if (given.model < 0) err("Negative model number");
+    if (given.c64) {
+        if (!given.penalty_given) request.penalty = 1000;
+        if (given.model > 1) err("Undefined C-64 palette variation");
+    } else if (given.model > 1) {
+        err("Undefined ZX palette variation");
+    }
+    request.palette_variant = given.model;
+    line.palette_label = formats::variant_label(request.target, given.model);
+    if (first_picture >= argc) {
+        const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
+        std::fprintf(out, "USAGE: %s %s", program, usage.c_str());
+        err("Not enough arguments");
+    }
+    if (given.fixed_count != 0) request.fixed = checked_fixed_colours(given, request);
+    if (given.grey && !given.penalty_given) request.penalty = 10;
+    request.colours = prepared_palette(request);
+    line.out_name = given.out_given ? given.out_name : given.c64 ? "parvolin.vic" : "parvolin.tap";
+    line.colours_text = given.colours_text;
+    line.first_picture = first_picture;
+    return line;
+}
+
+command_line read_command_line(int argc, char** argv, std::FILE* out, const long_option_reader& long_options,
+                               const std::string& usage) {
+    switches given;
+    const int first_picture = parse_switches(given, argc, argv, out, long_options);
+    return check_switches(given, argc, argv, first_picture, out, usage);
+}
+
+void print_banner(const command_line& line, int display_depth, int bytes_per_pixel, std::FILE* out) {
+    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n", version_text, display_depth, bytes_per_pixel);
+    print_output_file(line, out);
+}
+
+void print_banner(const command_line& line, std::FILE* out) {
+    std::fprintf(out, "Version: %s\n", version_text);
+    print_output_file(line, out);
+}
+
+void print_settings_report(const command_line& line, int picture_width, int picture_height, std::FILE* out) {
+    const conversion_request& request = line.request;
+    std::fprintf(out,
+                 "Size: %d x %d\nAttribut: %d x %d\nSaturation: %d..%d\nPenalty: %d\nColors: %s\n"
+                 "Bright: %d%%, %s\nPalette: %s, %s\n",
+                 picture_width, picture_height, 8, request.cell_height, request.min_sat, request.max_sat,
+                 request.penalty, line.colours_text.c_str(), request.bright_ratio, bright_word(request),
+                 line.palette_label.c_str(), request.grey ? "grey" : "color");
+}
+
+}  // namespace parvolin

@@ -1,2 +1,0 @@
-#include "parvolin/view/pixels.h"
-int pixels() { return cell(); }

@@ -1,0 +1,2 @@
+#include "parvolin/window_pixels/pixels.h"
+int pixels() { return cell(); }
