@@ -49,7 +49,7 @@
 // 4. Numbers. The lanes work in 16-bit values and 32-bit sums; these give
 //    the results of the plain search's wide arithmetic whenever nothing
 //    can overflow, which lanes_can_score checks for every cell from the
-//    settings, the palette and the cell's pixels.
+//    request, the palette and the cell's pixels.
 // 5. Bounds. Before a candidate is scored, a lower bound of its whole sum
 //    is read from a small table made for the cell (candidate_bounds.cpp
 //    argues that no candidate's sum is below its bound): first for a group
