@@ -39,6 +39,7 @@ struct options {
     int attr_height = 8;
     std::optional<scrview::file_kind> forced;
     std::vector<const scrview::export_format*> exports = {scrview::find_export_format("png")};
+    bool help = false;  // --help: the usage text and nothing else
 };
 
 const char* const usage_text =
@@ -73,11 +74,13 @@ const char* const usage_text =
     "and so on (STEM-00001.scr per stream frame); the slideshow STEM-slideshow.tap, the player STEM-player.tap.\n"
     "Exit status: 0 when every file was read and rendered, 1 when anything was wrong, 2 for a bad command line.\n";
 
-[[noreturn]] void usage_error(const std::string& message) {
-    std::fprintf(stderr, "scrview: %s\nTry 'scrview --help' for more information.\n",
-                 scrview::printable_path(message).c_str());
-    std::exit(usage_status);
-}
+// A command line refused: thrown by the option reader, told by run() with
+// the usage status.
+struct bad_command_line {
+    std::string message;
+};
+
+[[noreturn]] void usage_error(const std::string& message) { throw bad_command_line{message}; }
 
 int number_option(const char* name, const char* text, int low, int high) {
     const std::optional<long> value = common::read_number_in_range(text, low, high);
@@ -152,7 +155,7 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
             chosen.drawing.blend = *rule;
             break;
         }
-        case 'h': std::fputs(usage_text, stdout); std::exit(0);
+        case 'h': chosen.help = true; return chosen;
         case ':': usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
         default: usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
         }
@@ -270,7 +273,18 @@ int run(int argc, char** argv) {
     common::end_run_on_interrupt(
         [](int signal_number) { std::fprintf(stderr, "scrview: interrupted (%s)\n", strsignal(signal_number)); });
     std::vector<std::string> files;
-    const options chosen = parse_options(argc, argv, files);
+    options chosen;
+    try {
+        chosen = parse_options(argc, argv, files);
+    } catch (const bad_command_line& refused) {
+        std::fprintf(stderr, "scrview: %s\nTry 'scrview --help' for more information.\n",
+                     scrview::printable_path(refused.message).c_str());
+        return usage_status;
+    }
+    if (chosen.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
     std::error_code error;
     std::filesystem::create_directories(chosen.output, error);
     if (error) {

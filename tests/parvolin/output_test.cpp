@@ -142,7 +142,7 @@ TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
             expected = odd;
             expected.insert(expected.end(), even.begin(), even.end());
         } else {
-            const auto header = formats::parvolin_file::zx_screen_header(config.attr_height);
+            const auto header = formats::parvolin_file::zx_screen_header(config.cell_height);
             tape::append_block_pair(expected, header, odd);
             tape::append_block_pair(expected, header, even);
         }

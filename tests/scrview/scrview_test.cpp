@@ -133,8 +133,8 @@ TEST(ScrviewScreens, AConvertedPictureShowsItsColoursAgain) {
         scratch_dir dir;
         {
             common::unique_file file = common::open_file((dir / "out.bin").c_str(), "wb");
-            ASSERT_TRUE(common::write_bytes(file.get(),
-                                            parvolin::encode_screens(config.target, config.cell_height, cells)));
+            ASSERT_TRUE(
+                common::write_bytes(file.get(), parvolin::encode_screens(config.target, config.cell_height, cells)));
         }
         const auto run = run_scrview(dir, (config.target == formats::c64) ? std::vector<std::string>{"-v", "out.bin"}
                                                                           : std::vector<std::string>{"out.bin"});
