@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fault.h"
 #include "formats/machine.h"
 #include "formats/screen_pair.h"
 #include "tape/tap_reader.h"
@@ -45,16 +46,9 @@ inline constexpr std::size_t c64_screen_unit = 1000;
 static_assert(c64.screen_size(8) % c64_screen_unit == 0 && c64.screen_size(4) % c64_screen_unit == 0 &&
               c64.screen_size(2) % c64_screen_unit == 0 && c64.screen_size(1) % c64_screen_unit == 0);
 
-// What is wrong with a picture of the file, or with the whole file (where
-// empty).
-struct fault {
-    std::string where;  // "picture 2"
-    std::string message;
-};
-
 struct contents {
     std::vector<screen_pair> pictures;  // spans into the bytes read
-    std::vector<fault> faults;
+    std::vector<fault> faults;          // "picture N", or empty for the whole file
 };
 
 // The cell height of the screen a CODE header announces, or nothing when

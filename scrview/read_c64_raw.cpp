@@ -1,5 +1,8 @@
 // Raw C-64 screens, as parvolin's file holds them (formats/parvolin_file.h).
 
+#include <iterator>
+#include <utility>
+
 #include "formats/parvolin_file.h"
 #include "scrview/readers.h"
 
@@ -9,9 +12,8 @@ reading read_c64_raw(std::span<const std::uint8_t> file, int attr_height) {
     formats::parvolin_file::contents pictures = formats::parvolin_file::read_c64(file, attr_height);
     reading result;
     result.c64_pictures = std::move(pictures.pictures);
-    for (formats::parvolin_file::fault& fault : pictures.faults) {
-        result.problems.push_back({std::move(fault.where), std::move(fault.message)});
-    }
+    result.problems.insert(result.problems.end(), std::make_move_iterator(pictures.faults.begin()),
+                           std::make_move_iterator(pictures.faults.end()));
     return result;
 }
 

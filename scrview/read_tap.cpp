@@ -3,6 +3,7 @@
 // attributes. Blocks of other programs (a loader in front of
 // a stream, the slideshow's program and viewer) are passed over and named.
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -226,9 +227,8 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
 
     parvolin_file::contents pictures = parvolin_file::pair_zx_screens(screens);
     result.zx_pictures = std::move(pictures.pictures);
-    for (parvolin_file::fault& fault : pictures.faults) {
-        result.problems.push_back({std::move(fault.where), std::move(fault.message)});
-    }
+    result.problems.insert(result.problems.end(), std::make_move_iterator(pictures.faults.begin()),
+                           std::make_move_iterator(pictures.faults.end()));
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fault.h"
 #include "formats/screen_pair.h"
 #include "formats/stream_record.h"
 
@@ -24,10 +25,7 @@ enum class file_kind {
 // out, as a tape block has none.
 using stream_frame = formats::stream_record::frame;
 
-struct problem {
-    std::string where;  // "block 7", "picture 2", "frame 12", or empty for the whole file
-    std::string message;
-};
+using problem = formats::fault;
 
 struct reading {
     std::vector<formats::screen_pair> zx_pictures;

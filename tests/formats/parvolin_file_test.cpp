@@ -168,7 +168,7 @@ TEST(ParvolinFile, ZxScreensPairIntoPicturesAndDamageCostsOnlyItsPicture) {
         for (const formats::screen_pair& picture : read.pictures) cell_heights.push_back(picture.attr_height);
         EXPECT_EQ(cell_heights, row.cell_heights);
         std::vector<std::string> faults;
-        for (const file::fault& fault : read.faults) faults.push_back(fault.where + ": " + fault.message);
+        for (const formats::fault& fault : read.faults) faults.push_back(fault.where + ": " + fault.message);
         EXPECT_EQ(faults, row.faults);
     }
 }
@@ -202,7 +202,7 @@ TEST(ParvolinFile, C64FileOfPartPicturesKeepsItsWholeOnes) {
             EXPECT_EQ(read.pictures[p].even.size(), screen);
         }
         std::vector<std::string> faults;
-        for (const file::fault& fault : read.faults) faults.push_back(fault.where + ": " + fault.message);
+        for (const formats::fault& fault : read.faults) faults.push_back(fault.where + ": " + fault.message);
         EXPECT_EQ(faults, row.faults);
     }
 }
