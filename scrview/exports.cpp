@@ -146,28 +146,38 @@ void write_png_file(export_sink& sink, const std::string& name, const picture& i
 }
 
 // The colours a picture of the machine is shown in, as the options ask.
-formats::palette shown_palette(const export_settings& settings, bool c64) {
-    return c64 ? formats::c64_palette(settings.model) : formats::zx_palette(settings.model, settings.bright_ratio);
+formats::palette shown_palette(const export_settings& settings, const formats::machine& target) {
+    return formats::machine_palette(target, settings.model, settings.bright_ratio);
 }
 
-void write_png_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
-    const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
-    const formats::palette colours = shown_palette(settings, c64);
-    const formats::machine& target = c64 ? formats::c64 : formats::zx_spectrum;
+// Each of the file's pictures of the machine, drawn as the machine shows it
+// with its screens blended by `blend_rule`: visit(index, pictures, palette).
+template <typename Visit>
+void for_each_shown_picture(const input_file& input, const export_settings& settings, const formats::machine& target,
+                            formats::colour_mix blend_rule, Visit visit) {
+    const formats::palette colours = shown_palette(settings, target);
+    const std::vector<formats::screen_pair>& pictures = pictures_of(input, target);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const formats::screen_pair& pair = pictures[i];
-        const render::screen_pictures shown =
-            render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours, settings.blend);
-        write_png_file(sink, file_name(input, i, "-even.png"), shown.even, settings.scale);
-        write_png_file(sink, file_name(input, i, "-odd.png"), shown.odd, settings.scale);
-        write_png_file(sink, file_name(input, i, "-blend.png"), shown.blended, settings.scale);
+        visit(i, render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours, blend_rule),
+              colours);
     }
+}
+
+void write_png_pictures(const input_file& input, const export_settings& settings, export_sink& sink,
+                        const formats::machine& target) {
+    for_each_shown_picture(input, settings, target, settings.blend,
+                           [&](std::size_t i, const render::screen_pictures& shown, const formats::palette&) {
+                               write_png_file(sink, file_name(input, i, "-even.png"), shown.even, settings.scale);
+                               write_png_file(sink, file_name(input, i, "-odd.png"), shown.odd, settings.scale);
+                               write_png_file(sink, file_name(input, i, "-blend.png"), shown.blended, settings.scale);
+                           });
 }
 
 void write_png_frames(const input_file& input, const export_settings& settings, export_sink& sink) {
     const auto& frames = input.contents.frames;
     if (frames.empty()) return;
-    const formats::palette colours = formats::zx_palette(settings.model, settings.bright_ratio);
+    const formats::palette colours = shown_palette(settings, formats::zx_spectrum);
     const std::size_t sheet_size = std::min(contact_frames, frames.size());
     std::vector<picture> sheet;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -230,23 +240,20 @@ private:
     bool failed_ = false;
 };
 
-void write_gif_pictures(const input_file& input, const export_settings& settings, export_sink& sink, bool c64) {
-    const auto& pictures = c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
-    const formats::palette colours = shown_palette(settings, c64);
-    const formats::machine& target = c64 ? formats::c64 : formats::zx_spectrum;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const formats::screen_pair& pair = pictures[i];
-        const render::screen_pictures shown =
-            render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours);
-        gif_export gif(sink, file_name(input, i, ".gif"), colours, settings.scale, shown.even);
-        if (gif.add(shown.even, screen_delay) && gif.add(shown.odd, screen_delay)) gif.finish();
-    }
+void write_gif_pictures(const input_file& input, const export_settings& settings, export_sink& sink,
+                        const formats::machine& target) {
+    // A GIF shows the screens in turn; the blend is not among its frames.
+    for_each_shown_picture(input, settings, target, formats::colour_mix::light,
+                           [&](std::size_t i, const render::screen_pictures& shown, const formats::palette& colours) {
+                               gif_export gif(sink, file_name(input, i, ".gif"), colours, settings.scale, shown.even);
+                               if (gif.add(shown.even, screen_delay) && gif.add(shown.odd, screen_delay)) gif.finish();
+                           });
 }
 
 void write_gif_frames(const input_file& input, const export_settings& settings, export_sink& sink) {
     const auto& frames = input.contents.frames;
     if (frames.empty()) return;
-    const formats::palette colours = formats::zx_palette(settings.model, settings.bright_ratio);
+    const formats::palette colours = shown_palette(settings, formats::zx_spectrum);
     std::optional<gif_export> gif;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
@@ -260,14 +267,14 @@ void write_gif_frames(const input_file& input, const export_settings& settings, 
 // An animation per picture, its even and odd screen in turn, and one of all
 // the stream frames.
 void write_gif(const input_file& input, const export_settings& settings, export_sink& sink) {
-    write_gif_pictures(input, settings, sink, false);
-    write_gif_pictures(input, settings, sink, true);
+    write_gif_pictures(input, settings, sink, formats::zx_spectrum);
+    write_gif_pictures(input, settings, sink, formats::c64);
     write_gif_frames(input, settings, sink);
 }
 
 void write_png(const input_file& input, const export_settings& settings, export_sink& sink) {
-    write_png_pictures(input, settings, sink, false);
-    write_png_pictures(input, settings, sink, true);
+    write_png_pictures(input, settings, sink, formats::zx_spectrum);
+    write_png_pictures(input, settings, sink, formats::c64);
     write_png_frames(input, settings, sink);
 }
 
