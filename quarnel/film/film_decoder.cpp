@@ -4,22 +4,19 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/display.h>
 #include <libavutil/mathematics.h>
-#include <libavutil/mem.h>
 }
 
 #include "quarnel/error.h"
 
 namespace quarnel {
 namespace {
-
-// ffmpeg's own scaler flags, given to every scale filter of its graphs,
-// the one that turns the decoder's pixels into RGB included.
-constexpr const char* scaler_options = "flags=bicubic";
 
 constexpr double pictures_per_second = 12.5;
 
@@ -33,6 +30,37 @@ std::int64_t stream_weight(const AVStream& stream) {
     if (stream.event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) weight += 100000000;
     if (stream.disposition & AV_DISPOSITION_DEFAULT) weight += 5000000;
     return weight;
+}
+
+// A filter of the graph's own, with its arguments.
+struct filter_step {
+    const char* name;
+    std::string arguments;
+};
+
+// The filters ffmpeg puts first to turn a picture upright, as the film's
+// display matrix asks (a phone held upright records its pictures lying).
+std::vector<filter_step> upright_filters(const AVStream& stream) {
+    const auto* matrix =
+        reinterpret_cast<const std::int32_t*>(av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix) return {};
+    double theta = -std::round(av_display_rotation_get(matrix));
+    theta -= 360 * std::floor(theta / 360 + 0.9 / 360);
+    if (std::fabs(theta - 90) < 1.0) return {{"transpose", matrix[3] > 0 ? "cclock_flip" : "clock"}};
+    if (std::fabs(theta - 180) < 1.0) {
+        std::vector<filter_step> flips;
+        if (matrix[0] < 0) flips.push_back({"hflip", {}});
+        if (matrix[4] < 0) flips.push_back({"vflip", {}});
+        return flips;
+    }
+    if (std::fabs(theta - 270) < 1.0) return {{"transpose", matrix[3] < 0 ? "clock_flip" : "cclock"}};
+    if (std::fabs(theta) > 1.0) {
+        char angle[64];
+        std::snprintf(angle, sizeof angle, "%f*PI/180", theta);
+        return {{"rotate", angle}};
+    }
+    if (matrix[4] < 0) return {{"vflip", {}}};
+    return {};
 }
 
 std::string with_log_detail(const std::string& reason) {
@@ -116,52 +144,60 @@ void film_decoder::open_decoder() {
     if (code < 0) throw error(failure("Cannot decode film", code));
 }
 
-// The buffer source as ffmpeg sets it up from the first decoded picture,
-// then fps, the user's graph and the RGB format, then the sink.
+// The graph as ffmpeg builds it, filter by filter in the same order (the
+// order in which the formats between them are settled, and so where the
+// pictures become RGB): the user's chain first (fps, the user's graph, the
+// RGB format), then the buffer source, set up from the first decoded
+// picture, with the filters that turn the picture upright, then the sink.
 void film_decoder::configure_graph(const AVFrame& first) {
     graph_.reset(avfilter_graph_alloc());
     if (!graph_) throw std::bad_alloc();
-    graph_->scale_sws_opts = av_strdup(scaler_options);
-    if (!graph_->scale_sws_opts) throw std::bad_alloc();
-
-    const AVRational time_base = stream_->time_base;
-    const AVRational aspect = first.sample_aspect_ratio.den ? first.sample_aspect_ratio : AVRational{0, 1};
-    const AVRational rate = av_guess_frame_rate(format_.get(), stream_, nullptr);
-    char arguments[256];
-    int length = std::snprintf(arguments, sizeof arguments, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
-                               first.width, first.height, first.format, time_base.num, time_base.den, aspect.num,
-                               aspect.den);
-    if (rate.num && rate.den && length > 0 && static_cast<std::size_t>(length) < sizeof arguments) {
-        std::snprintf(arguments + length, sizeof arguments - static_cast<std::size_t>(length), ":frame_rate=%d/%d",
-                      rate.num, rate.den);
-    }
     const auto refused = [this](int code) {
         return error("Film " + path_ + ": the filter graph \"" + filter_ + "\" cannot be used: " +
                      with_log_detail(av_reason(code)));
     };
-    int code = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", arguments, nullptr,
-                                            graph_.get());
-    if (code < 0) throw refused(code);
-    code = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                        graph_.get());
-    if (code < 0) throw refused(code);
 
     std::string description = std::string("fps=") + film_frame_rate;
     if (!filter_.empty()) description += "," + filter_;
     description += ",format=rgb24";
-    av_inout_ptr outputs(avfilter_inout_alloc());
-    av_inout_ptr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs) throw std::bad_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    if (!outputs->name || !inputs->name) throw std::bad_alloc();
-    AVFilterInOut* open_inputs = inputs.release();
-    AVFilterInOut* open_outputs = outputs.release();
-    code = avfilter_graph_parse_ptr(graph_.get(), description.c_str(), &open_inputs, &open_outputs, nullptr);
-    inputs.reset(open_inputs);
-    outputs.reset(open_outputs);
+    AVFilterInOut* open_inputs = nullptr;
+    AVFilterInOut* open_outputs = nullptr;
+    int code = avfilter_graph_parse2(graph_.get(), description.c_str(), &open_inputs, &open_outputs);
+    const av_inout_ptr inputs(open_inputs);
+    const av_inout_ptr outputs(open_outputs);
+    if (code < 0) throw refused(code);
+    if (!inputs || inputs->next || !outputs || outputs->next) {
+        throw error("Film " + path_ + ": the filter graph \"" + filter_ +
+                    "\" cannot be used: it must take one picture stream and give one");
+    }
+
+    const AVRational time_base = stream_->time_base;
+    const AVRational aspect = first.sample_aspect_ratio.den ? first.sample_aspect_ratio : AVRational{0, 1};
+    const AVRational rate = av_guess_frame_rate(format_.get(), stream_, nullptr);
+    std::string arguments = "video_size=" + std::to_string(first.width) + "x" + std::to_string(first.height) +
+                            ":pix_fmt=" + std::to_string(first.format) + ":time_base=" +
+                            std::to_string(time_base.num) + "/" + std::to_string(time_base.den) +
+                            ":pixel_aspect=" + std::to_string(aspect.num) + "/" + std::to_string(aspect.den);
+    if (rate.num && rate.den) arguments += ":frame_rate=" + std::to_string(rate.num) + "/" + std::to_string(rate.den);
+    code = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", arguments.c_str(), nullptr,
+                                        graph_.get());
+    if (code < 0) throw refused(code);
+    AVFilterContext* last = source_;
+    for (const filter_step& step : upright_filters(*stream_)) {
+        AVFilterContext* filter = nullptr;
+        code = avfilter_graph_create_filter(&filter, avfilter_get_by_name(step.name), step.name,
+                                            step.arguments.empty() ? nullptr : step.arguments.c_str(), nullptr,
+                                            graph_.get());
+        if (code >= 0) code = avfilter_link(last, 0, filter, 0);
+        if (code < 0) throw refused(code);
+        last = filter;
+    }
+    code = avfilter_link(last, 0, inputs->filter_ctx, static_cast<unsigned>(inputs->pad_idx));
+    if (code < 0) throw refused(code);
+
+    code = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                        graph_.get());
+    if (code >= 0) code = avfilter_link(outputs->filter_ctx, static_cast<unsigned>(outputs->pad_idx), sink_, 0);
     if (code < 0) throw refused(code);
     code = avfilter_graph_config(graph_.get(), nullptr);
     if (code < 0) throw refused(code);
@@ -196,6 +232,7 @@ void film_decoder::decode_into_graph() {
 // decoder is told to give what it holds.
 void film_decoder::feed_decoder() {
     for (;;) {
+        forget_av_log_errors();
         const int code = av_read_frame(format_.get(), packet_.get());
         if (code == AVERROR(EAGAIN)) continue;
         if (code < 0) {
@@ -235,6 +272,10 @@ void film_decoder::note_refusal(int code, std::int64_t pts) {
 void film_decoder::end_of_input(int code) {
     input_ended_ = true;
     if (code != AVERROR_EOF && !stop_) read_error_ = "reading stopped: " + with_log_detail(av_reason(code));
+    // A demuxer that meets the end of the file where its container says
+    // more follows ("File ended prematurely", "partial file") says so in its
+    // log, and still ends with a plain end of file.
+    if (code == AVERROR_EOF) early_end_ = first_av_log_error();
     if (last_packet_refused_) {
         cut_short_ = last_refusal_;
         if (--refused_packets_ == 0) first_refusal_.clear();
@@ -244,7 +285,8 @@ void film_decoder::end_of_input(int code) {
 
 std::string film_decoder::break_detail() const {
     if (!read_error_.empty()) return read_error_;
-    if (!cut_short_.empty()) return "its last picture is cut short (" + cut_short_ + ")";
+    if (!cut_short_.empty()) return "its last picture is cut short: " + cut_short_;
+    if (!early_end_.empty()) return "the file ends early: " + early_end_;
     // A file cut between two pictures ends in a plain end of file; its
     // container's table still lists the pictures that were cut off.
     if (stream_->nb_frames > packets_) {

@@ -6,10 +6,11 @@
 // film for the fps filter; so the pictures are the pixels of those PNG
 // files.
 //
-// The end of a film is told apart from its break: a read error, a last
-// packet the decoder refuses (a file cut inside a picture), or fewer
-// packets than the container's own table lists (an MP4 file cut between
-// pictures, where reading ends in a plain end of file).
+// The end of a film is told apart from its break, though reading a cut file
+// ends in a plain end of file: a read error, a last packet the decoder
+// refuses (a file cut inside a picture), a demuxer that says at the end
+// that the file ended early, or fewer packets than the container's own
+// table lists (a file cut between pictures).
 
 #include <atomic>
 #include <cstdint>
@@ -89,6 +90,7 @@ private:
     std::string first_refusal_;
     std::string read_error_;
     std::string cut_short_;  // why the decoder refused the film's last picture
+    std::string early_end_;  // what the demuxer said when it met the end of the file
     std::string break_reason_;
 };
 
