@@ -33,9 +33,7 @@ command_line parse_command_line(int argc, const char* const* argv) {
     return line;
 }
 
-bool names_a_film(int argc, const char* const* argv) {
-    return argc > 1 && std::strcmp(argv[1], video_option) == 0;
-}
+bool names_a_film(int argc, const char* const* argv) { return argc > 1 && std::strcmp(argv[1], video_option) == 0; }
 
 film_command_line parse_film_command_line(int argc, const char* const* argv) {
     if (argc < 3) throw error(std::string(video_option) + " needs the name of a film");

@@ -55,7 +55,9 @@ std::optional<prepared_frame> numbered_frames::prepare(std::int64_t index, const
 }
 
 frame_source::frame_source(frame_input& input, unsigned workers, const std::atomic<bool>& interrupted)
-    : input_(input), interrupted_(interrupted), end_(input.frame_count().value_or(std::numeric_limits<std::int64_t>::max())) {
+    : input_(input),
+      interrupted_(interrupted),
+      end_(input.frame_count().value_or(std::numeric_limits<std::int64_t>::max())) {
     workers = static_cast<unsigned>(std::min<std::int64_t>(workers, end_));
     if (workers <= 1) return;
     window_.resize(std::size_t{workers} * frames_per_worker);

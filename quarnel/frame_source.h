@@ -83,7 +83,7 @@ private:
     std::condition_variable claimable_;  // a worker may take the next frame
     std::condition_variable prepared_;   // a frame is ready
     std::int64_t next_to_claim_ = 0;
-    std::int64_t end_;  // the first index the input has no frame for, as far as known
+    std::int64_t end_;                                   // the first index the input has no frame for, as far as known
     std::vector<std::optional<prepared_frame>> window_;  // frame i in slot i % size
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;

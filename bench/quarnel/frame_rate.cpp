@@ -157,11 +157,11 @@ void film_path_against_png_route(const std::filesystem::path& dir, int frames, i
     const std::filesystem::path film = dir / "film.mp4";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", frames / 12.5);
-    run_or_exit(FFMPEG_PROGRAM,
-                {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=1280x720:rate=25,noise=alls=12:allf=t", "-t", seconds, "-c:v", "libx264", "-pix_fmt",
-                 "yuv420p", film.string()},
-                dir);
+    run_or_exit(
+        FFMPEG_PROGRAM,
+        {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25,noise=alls=12:allf=t",
+         "-t", seconds, "-c:v", "libx264", "-pix_fmt", "yuv420p", film.string()},
+        dir);
     double best_film = 1e30, best_route = 1e30;
     for (int round = 0; round < rounds; ++round) {
         for (const char* name : {"stream.bin", "stream.tap"}) std::filesystem::remove(dir / name);

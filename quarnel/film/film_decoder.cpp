@@ -130,8 +130,8 @@ void film_decoder::find_video_stream() {
 void film_decoder::open_decoder() {
     const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!codec) {
-        throw error("Film " + path_ + ": no decoder for its video (" +
-                    avcodec_get_name(stream_->codecpar->codec_id) + ")");
+        throw error("Film " + path_ + ": no decoder for its video (" + avcodec_get_name(stream_->codecpar->codec_id) +
+                    ")");
     }
     codec_.reset(avcodec_alloc_context3(codec));
     if (!codec_) throw std::bad_alloc();
@@ -153,8 +153,8 @@ void film_decoder::configure_graph(const AVFrame& first) {
     graph_.reset(avfilter_graph_alloc());
     if (!graph_) throw std::bad_alloc();
     const auto refused = [this](int code) {
-        return error("Film " + path_ + ": the filter graph \"" + filter_ + "\" cannot be used: " +
-                     with_log_detail(av_reason(code)));
+        return error("Film " + path_ + ": the filter graph \"" + filter_ +
+                     "\" cannot be used: " + with_log_detail(av_reason(code)));
     };
 
     std::string description = std::string("fps=") + film_frame_rate;
@@ -175,9 +175,9 @@ void film_decoder::configure_graph(const AVFrame& first) {
     const AVRational aspect = first.sample_aspect_ratio.den ? first.sample_aspect_ratio : AVRational{0, 1};
     const AVRational rate = av_guess_frame_rate(format_.get(), stream_, nullptr);
     std::string arguments = "video_size=" + std::to_string(first.width) + "x" + std::to_string(first.height) +
-                            ":pix_fmt=" + std::to_string(first.format) + ":time_base=" +
-                            std::to_string(time_base.num) + "/" + std::to_string(time_base.den) +
-                            ":pixel_aspect=" + std::to_string(aspect.num) + "/" + std::to_string(aspect.den);
+                            ":pix_fmt=" + std::to_string(first.format) + ":time_base=" + std::to_string(time_base.num) +
+                            "/" + std::to_string(time_base.den) + ":pixel_aspect=" + std::to_string(aspect.num) + "/" +
+                            std::to_string(aspect.den);
     if (rate.num && rate.den) arguments += ":frame_rate=" + std::to_string(rate.num) + "/" + std::to_string(rate.den);
     code = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", arguments.c_str(), nullptr,
                                         graph_.get());
@@ -195,8 +195,8 @@ void film_decoder::configure_graph(const AVFrame& first) {
     code = avfilter_link(last, 0, inputs->filter_ctx, static_cast<unsigned>(inputs->pad_idx));
     if (code < 0) throw refused(code);
 
-    code = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                        graph_.get());
+    code =
+        avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_.get());
     if (code >= 0) code = avfilter_link(outputs->filter_ctx, static_cast<unsigned>(outputs->pad_idx), sink_, 0);
     if (code < 0) throw refused(code);
     code = avfilter_graph_config(graph_.get(), nullptr);
@@ -290,8 +290,8 @@ std::string film_decoder::break_detail() const {
     // A file cut between two pictures ends in a plain end of file; its
     // container's table still lists the pictures that were cut off.
     if (stream_->nb_frames > packets_) {
-        return "the file lists " + std::to_string(stream_->nb_frames) + " pictures, only " +
-               std::to_string(packets_) + " are in it";
+        return "the file lists " + std::to_string(stream_->nb_frames) + " pictures, only " + std::to_string(packets_) +
+               " are in it";
     }
     return {};
 }

@@ -103,8 +103,8 @@ std::optional<prepared_frame> film_frames::prepare(std::int64_t index, const std
         prepare_frame_from(rgb, line_, frame);
     } catch (const error& refusal) {
         frame.tables.reset();
-        frame.failure = std::make_exception_ptr(
-            error(film_ + ": frame " + std::to_string(index + 1) + ": " + refusal.what()));
+        frame.failure =
+            std::make_exception_ptr(error(film_ + ": frame " + std::to_string(index + 1) + ": " + refusal.what()));
     } catch (...) {
         frame.tables.reset();
         frame.failure = std::current_exception();

@@ -59,7 +59,7 @@ private:
     std::deque<av_frame_ptr> pictures_;  // picture first_index_ + i; empty once taken
     std::int64_t first_index_ = 0;
     bool ended_ = false;
-    std::string break_reason_;  // set when the film broke off
+    std::string break_reason_;    // set when the film broke off
     std::exception_ptr failure_;  // the decoding's own failure
     std::thread thread_;
 };

@@ -203,7 +203,8 @@ TEST_F(QuarnelFilm, WhatIsNoFilmIsRefusedBeforeTheStreamFilesAreTouched) {
     scratch_dir inputs;
     test_support::write_file(inputs / "notes.txt", {'n', 'o', ' ', 'f', 'i', 'l', 'm', '\n'});
     fs::create_directory(inputs / "folder");
-    const auto sound = run_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440", "-t", "1", (inputs / "tone.wav").string()});
+    const auto sound =
+        run_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440", "-t", "1", (inputs / "tone.wav").string()});
     ASSERT_EQ(sound.status, 0) << sound.err;
     // ffmpeg writes an MP4 file's table of contents after its pictures: cut
     // off, the pictures are there and nothing says where.
@@ -216,7 +217,8 @@ TEST_F(QuarnelFilm, WhatIsNoFilmIsRefusedBeforeTheStreamFilesAreTouched) {
         std::string error;
     };
     const row rows[] = {
-        {inputs / "missing.mp4", "", "Cannot open film " + (inputs / "missing.mp4").string() + ": No such file or directory"},
+        {inputs / "missing.mp4", "",
+         "Cannot open film " + (inputs / "missing.mp4").string() + ": No such file or directory"},
         {inputs / "folder", "", "Cannot open film " + (inputs / "folder").string() + ": Is a directory"},
         {inputs / "notes.txt", "", "Cannot open film " + (inputs / "notes.txt").string() + ": Invalid data found"},
         {without_table, "", "Cannot open film " + without_table.string() + ": Invalid data found"},
@@ -268,8 +270,8 @@ TEST_F(QuarnelFilm, PicturesNarrowerThanFourToThreeStopAtTheFirstFrame) {
     scratch_dir dir;
     const auto run = run_quarnel(dir.path(), film_args(clip("mpeg4.avi"), "", {}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "ERROR: " + clip("mpeg4.avi").string() +
-                           ": frame 1: Cannot scale image, use y-realsize parameter\n");
+    EXPECT_EQ(run.out,
+              "ERROR: " + clip("mpeg4.avi").string() + ": frame 1: Cannot scale image, use y-realsize parameter\n");
     EXPECT_TRUE(stream_in(dir.path()).bin.empty());
 }
 
@@ -389,7 +391,8 @@ TEST_F(QuarnelFilm, ATerminalShowsTheProgress) {
     }
     std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
     close(terminal);
     int status = 0;
     waitpid(child, &status, 0);
