@@ -125,7 +125,7 @@ protected:
     static fs::path cut(const scratch_dir& dir, const std::string& name, std::size_t from) {
         std::vector<std::uint8_t> bytes = test_support::read_file(clip(name));
         bytes.resize(from);
-        const fs::path path = dir / ("cut-at-" + std::to_string(from) + "-" + name);
+        fs::path path = dir / ("cut-at-" + std::to_string(from) + "-" + name);
         test_support::write_file(path, bytes);
         return path;
     }
