@@ -18,7 +18,7 @@
 #include "common/version.h"
 #include "quarnel/command_line.h"
 #include "quarnel/error.h"
-#include "quarnel/film/film_frames.h"
+#include "quarnel/film_module.h"
 #include "quarnel/frame_encoder.h"
 #include "quarnel/frame_source.h"
 #include "quarnel/stream_check.h"
@@ -158,16 +158,17 @@ int run_film(int argc, char** argv) {
     }
     const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
     catch_interrupts();
-    quarnel::film_frames film(command, interrupted);
+    const quarnel::film_module reader;
+    const std::unique_ptr<quarnel::film_input> film = reader.open(command, interrupted);
     quarnel::stream_files output;
     open_stream_files(output);
-    quarnel::frame_source frames(film, workers, interrupted);
+    quarnel::frame_source frames(*film, workers, interrupted);
     {
-        film_progress progress(command.film, film.estimated_frames());
+        film_progress progress(command.film, film->estimated_frames());
         encode_frames(frames, command.line, output, false, &progress);
         progress.finish();
     }
-    const std::string damage = film.damage_report();
+    const std::string damage = film->damage_report();
     if (!damage.empty()) std::fprintf(stderr, "quarnel: %s\n", damage.c_str());
     output.close();
     return 0;

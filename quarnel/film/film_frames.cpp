@@ -139,3 +139,9 @@ std::string film_frames::damage_report() {
 }
 
 }  // namespace quarnel
+
+// The module's entry point (film_module.h): the input, owned by the caller.
+extern "C" quarnel::film_input* quarnel_open_film(const quarnel::film_command_line& command,
+                                                  const std::atomic<bool>& interrupted) {
+    return new quarnel::film_frames(command, interrupted);
+}

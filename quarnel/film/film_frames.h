@@ -18,11 +18,11 @@
 
 #include "quarnel/command_line.h"
 #include "quarnel/film/film_decoder.h"
-#include "quarnel/frame_source.h"
+#include "quarnel/film_module.h"
 
 namespace quarnel {
 
-class film_frames : public frame_input {
+class film_frames : public film_input {
 public:
     // Opens the film and decodes its first picture on this thread (throws
     // `error` when it cannot), then starts the decoding thread.
@@ -34,12 +34,8 @@ public:
 
     std::optional<prepared_frame> prepare(std::int64_t index, const std::atomic<bool>& stop) override;
 
-    // The film's length in frames, when the file tells it.
-    std::optional<std::int64_t> estimated_frames() const { return estimated_; }
-
-    // Damage the decoder passed over, once the film has been read to its
-    // end; empty when there was none.
-    std::string damage_report();
+    std::optional<std::int64_t> estimated_frames() const override { return estimated_; }
+    std::string damage_report() override;
 
 private:
     void decode() noexcept;
