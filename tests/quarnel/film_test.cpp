@@ -99,27 +99,38 @@ std::string last_line(const std::string& out) {
     return end == std::string::npos ? out : out.substr(end + 1);
 }
 
-// The clips every test shares, made once: a few seconds each, small.
+// The clips the tests share, each made the first time a test asks for it
+// (ctest runs every test in a process of its own): a few seconds, small.
 class QuarnelFilm : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        clips_ = new scratch_dir;
-        make_clip(clip("h264.mp4"), "320x240", "25", "3", {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
-        make_clip(clip("faststart.mp4"), "320x240", "30", "3",
-                  {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
-        make_clip(clip("mpeg4.avi"), "352x288", "30000/1001", "2.7", {"-c:v", "mpeg4", "-q:v", "5"});
-        make_clip(clip("ffv1.mkv"), "200x150", "24", "2.2", {"-c:v", "ffv1"});
-        // As a phone held upright records: the pictures lie on their side
-        // and the display matrix says how to turn them.
-        const auto turned = run_ffmpeg({"-i", clip("h264.mp4").string(), "-c", "copy", "-metadata:s:v", "rotate=90",
-                                        clip("upright.mp4").string()});
-        ASSERT_EQ(turned.status, 0) << turned.err;
-    }
+    static void SetUpTestSuite() { clips_ = new scratch_dir; }
     static void TearDownTestSuite() {
         delete clips_;
         clips_ = nullptr;
     }
-    static fs::path clip(const std::string& name) { return *clips_ / name; }
+
+    static fs::path clip(const std::string& name) {
+        const fs::path path = *clips_ / name;
+        if (fs::exists(path)) return path;
+        if (name == "h264.mp4") {
+            make_clip(path, "320x240", "25", "3", {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
+        } else if (name == "faststart.mp4") {
+            make_clip(path, "320x240", "30", "3",
+                      {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
+        } else if (name == "mpeg4.avi") {
+            make_clip(path, "352x288", "30000/1001", "2.7", {"-c:v", "mpeg4", "-q:v", "5"});
+        } else if (name == "ffv1.mkv") {
+            make_clip(path, "200x150", "24", "2.2", {"-c:v", "ffv1"});
+        } else if (name == "upright.mp4") {
+            // As a phone held upright records: the pictures lie on their
+            // side and the display matrix says how to turn them.
+            const auto turned = run_ffmpeg(
+                {"-i", clip("h264.mp4").string(), "-c", "copy", "-metadata:s:v", "rotate=90", path.string()});
+            EXPECT_EQ(turned.status, 0) << turned.err;
+        }
+        EXPECT_TRUE(fs::exists(path)) << "no clip " << name;
+        return path;
+    }
 
     // A copy of `name` with its bytes from `from` on cut off.
     static fs::path cut(const scratch_dir& dir, const std::string& name, std::size_t from) {
