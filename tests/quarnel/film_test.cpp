@@ -110,7 +110,7 @@ protected:
     }
 
     static fs::path clip(const std::string& name) {
-        const fs::path path = *clips_ / name;
+        fs::path path = *clips_ / name;
         if (fs::exists(path)) return path;
         if (name == "h264.mp4") {
             make_clip(path, "320x240", "25", "3", {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
