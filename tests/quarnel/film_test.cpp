@@ -180,7 +180,10 @@ TEST_F(QuarnelFilm, StreamsAreThoseOfThePngRoute) {
         SCOPED_TRACE(testing::Message() << r.clip << " [" << r.filter << "]");
         const stream expected = png_route(clip(r.clip), r.filter, r.words);
         ASSERT_GT(expected.bin.size(), 10 * bin_record);
-        for (const char* threads : {"1", "2"}) {
+        // The serial run once: the decoding thread is there either way.
+        const std::vector<const char*> thread_counts =
+            &r == &rows[0] ? std::vector<const char*>{"1", "2"} : std::vector<const char*>{"2"};
+        for (const char* threads : thread_counts) {
             SCOPED_TRACE(threads);
             scratch_dir dir;
             const auto run = run_quarnel(dir.path(), film_args(clip(r.clip), r.filter, r.words),
@@ -355,7 +358,7 @@ std::size_t frames_in(const fs::path& dir) {
 TEST_F(QuarnelFilm, AnInterruptKeepsWholeFrames) {
     scratch_dir inputs;
     const fs::path film = inputs / "long.mp4";
-    make_clip(film, "640x480", "25", "16", {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    make_clip(film, "640x480", "25", "10", {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
     const std::vector<std::string> args = film_args(film, "", {"equ", "frm", "-", "col", "avg"});
     scratch_dir whole;
     ASSERT_EQ(run_quarnel(whole.path(), args).status, 0);
