@@ -41,7 +41,9 @@ std::string printable_path(std::string_view path) { return escaped(path, is_cont
 
 std::string shell_quoted(std::string_view path) {
     const std::string word = path.starts_with('-') ? "./" + std::string(path) : std::string(path);
-    const bool controls = std::ranges::any_of(word, [](char c) { return is_control(static_cast<unsigned char>(c)); });
+    // libc++ 14 of the web build has no std::ranges algorithms.
+    const bool controls =
+        std::any_of(word.begin(), word.end(), [](char c) { return is_control(static_cast<unsigned char>(c)); });
     if (!controls) {
         std::string quoted = "'";
         for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

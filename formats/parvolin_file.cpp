@@ -1,6 +1,7 @@
 #include "formats/parvolin_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -26,7 +27,7 @@ bool named_ours(const tape::code_header& header) {
 }
 
 bool is_text(std::span<const std::uint8_t> bytes) {
-    return !bytes.empty() && std::ranges::all_of(bytes, [](std::uint8_t byte) {
+    return !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
         return (byte >= 0x20 && byte != 0x7F) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
     });
 }
@@ -138,19 +139,27 @@ void zx_append_check::add(const tape::block_head& block) {
     }
     const std::optional<tape::code_header> header =
         block.header_block ? tape::read_code_header(*block.header_block) : std::nullopt;
-    if (header && named_ours(*header)) {
+    if (!header) {
+        mark_in_step(end);
+        return;
+    }
+    const std::optional<int> cell_height = zx_screen_cell_height(*header);
+    if (block.header_block->checksum_ok && cell_height) {
         ours_ = true;
-        const std::optional<int> cell_height = zx_screen_cell_height(*header);
-        if (block.header_block->checksum_ok && cell_height) {
-            header_ = screen_start{block.offset, *cell_height, {}};
-            data_length_ = header->data_length;
-            return;
-        }
-        // A reader does not count it as a screen, so the screens after it
-        // pair differently from how they were written.
+        header_ = screen_start{block.offset, *cell_height, {}};
+        data_length_ = header->data_length;
+        return;
+    }
+    // A reader counts neither as a screen: a damaged header may have been
+    // one of ours, and one that bears our name but no screen's layout is
+    // damage too. The screens after it pair otherwise than they were
+    // written.
+    const bool damaged = !block.header_block->checksum_ok;
+    if (damaged || named_ours(*header)) {
+        ours_ = ours_ || named_ours(*header);
         if (derailed_.empty()) {
-            derailed_ = "the header " + at_byte(block.offset) + " bears parvolin's name but " +
-                        (block.header_block->checksum_ok ? "announces no screen" : "fails its checksum");
+            derailed_ = "the header " + at_byte(block.offset) +
+                        (damaged ? " fails its checksum" : " bears parvolin's name but announces no screen");
         }
         return;
     }
@@ -232,7 +241,8 @@ append_check check_c64_append(std::uint64_t size, int cell_height, std::span<con
         check.finding = refusal + "it is " + *kind;
         return check;
     }
-    const int smallest = *std::ranges::min_element(c64.cell_heights, {}, screen_of);
+    const int smallest = *std::min_element(c64.cell_heights.begin(), c64.cell_heights.end(),
+                                           [&](int a, int b) { return screen_of(a) < screen_of(b); });
     if (size < screen_of(smallest)) {
         check.finding = refusal + bytes + " are less than one screen";
         return check;
@@ -252,7 +262,8 @@ append_check check_c64_append(std::uint64_t size, int cell_height, std::span<con
     // Whole screens of one height, the last without its even screen: the
     // run's height first.
     std::vector<int> heights = {cell_height};
-    std::ranges::copy_if(c64.cell_heights, std::back_inserter(heights), [&](int h) { return h != cell_height; });
+    std::copy_if(c64.cell_heights.begin(), c64.cell_heights.end(), std::back_inserter(heights),
+                 [&](int h) { return h != cell_height; });
     for (const int height : heights) {
         if (size % screen_of(height) == 0) {
             check.whole_end = size - screen_of(height);

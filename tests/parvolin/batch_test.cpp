@@ -792,6 +792,10 @@ TEST(BatchSignals, AnOutputFileThatDoesNotEndOnAWholePictureIsRefused) {
                                 std::vector<std::uint8_t>(7680));
     }
     const std::vector<std::uint8_t> photo = test_support::read_file(made / "a.jpg");
+    // One bit of a header's file name flipped: a reader counts that screen
+    // no more, and pairs every screen after it otherwise.
+    std::vector<std::uint8_t> damaged_header = zx;
+    damaged_header[5] ^= 0x01;
     std::vector<std::uint8_t> no_blocks(100, 0x5A);
     no_blocks[2] = 0x01;
     const std::string cut_back =
@@ -848,6 +852,18 @@ TEST(BatchSignals, AnOutputFileThatDoesNotEndOnAWholePictureIsRefused) {
          joined(zx, cut(zx, 21)),
          "my pic's.tap ends inside a picture: the screen at byte 13874 has no data block" + cut_back +
              "13874 'my pic'\\''s.tap') or name another output file with -o"},
+        {"a name holding a line break",
+         {},
+         "new\nline.tap",
+         joined(zx, cut(zx, 21)),
+         "new\\x0Aline.tap ends inside a picture: the screen at byte 13874 has no data block" + cut_back +
+             "13874 $'new\\x0Aline.tap') or name another output file with -o"},
+        {"a damaged header among the pictures",
+         {},
+         "out.tap",
+         joined(zx, damaged_header),
+         "out.tap does not end on a whole picture: the header at byte 13874 fails its checksum" + cut_back +
+             "13874 'out.tap') or name another output file with -o"},
         {"a name that looks like an option",
          {},
          "-x.tap",
