@@ -210,9 +210,26 @@ constexpr std::size_t sampled_frames = 8;
 // per pixel at worst, and the blocks and headers around them.
 std::size_t largest_frame_size(std::size_t pixels) { return 2 * pixels + 64; }
 
-// The picture's pixels as entries of the palette, `scale` times enlarged.
+// The picture's pixels as entries of the palette, `scale` times enlarged:
+// each pixel is looked up once, before it is repeated.
 std::optional<std::vector<std::uint8_t>> gif_indices(const picture& image, int scale, const formats::palette& colours) {
-    return palette_indices(enlarge(image, scale), colours);
+    std::optional<std::vector<std::uint8_t>> indices = palette_indices(image, colours);
+    if (!indices || scale == 1) return indices;
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto factor = static_cast<std::size_t>(scale);
+    const std::size_t row_size = width * factor;
+    std::vector<std::uint8_t> enlarged(indices->size() * factor * factor);
+    auto out = enlarged.begin();
+    for (auto row = indices->cbegin(); row != indices->cend(); row += static_cast<std::ptrdiff_t>(width)) {
+        const auto first_line = out;
+        for (auto pixel = row; pixel != row + static_cast<std::ptrdiff_t>(width); ++pixel) {
+            out = std::fill_n(out, factor, *pixel);
+        }
+        for (std::size_t line = 1; line < factor; ++line) {
+            out = std::copy(first_line, first_line + static_cast<std::ptrdiff_t>(row_size), out);
+        }
+    }
+    return enlarged;
 }
 
 class gif_export {

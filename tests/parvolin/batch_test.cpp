@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -939,9 +940,10 @@ TEST(BatchSignals, AnOutputFileThatDoesNotEndOnAWholePictureIsRefused) {
         std::filesystem::copy_file(made / "a.jpg", dir / "a.jpg");
         test_support::write_file(dir / r.name, r.file);
         std::vector<std::string> args = r.switches;
-        // A C-64 picture is not converted (slow in the sanitizer builds):
+        // One run converts and appends; conversions are slow in the
+        // sanitizer builds, so the others name a picture that is not there:
         // the run is taken, and there is nothing to add.
-        const bool converted = r.switches.empty() || r.switches[0] != "-v";
+        const bool converted = r.what == std::string_view("whole pictures");
         args.insert(args.end(), {"-o" + r.name, converted ? "a.jpg" : "missing.jpg"});
         const auto run = run_batch(dir, args);
         if (r.error.empty()) {
