@@ -353,18 +353,15 @@ void write_png(const input_file& input, const export_settings& settings, export_
 void write_slideshow(const input_file& input, const export_settings&, export_sink& sink) {
     const slideshow_tape tape = make_slideshow(input.contents.zx_pictures);
     for (std::size_t i : tape.left_out) {
-        sink.refuse(picture_name(i), "its cells of " + lines(input.contents.zx_pictures[i].attr_height) +
-                                         " are left out of the slideshow, which shows cells of " +
-                                         lines(slideshow_attr_height) +
-                                         " (finer cells need their colours changed line by line while the "
-                                         "screen is drawn, in step with the beam)");
+        const int height = input.contents.zx_pictures[i].attr_height;
+        sink.refuse(picture_name(i), "its cells of " + lines(height) + " are left out of the slideshow, " +
+                                         slideshow_left_out_reason(height));
     }
     if (tape.too_many) {
         sink.refuse("", "more than " + std::to_string(slideshow_most_pictures) +
                             " pictures for one slideshow; no slideshow written");
     } else if (tape.bytes.empty()) {
-        sink.refuse("",
-                    "no ZX Spectrum picture with cells of " + lines(slideshow_attr_height) + "; no slideshow written");
+        sink.refuse("", "no ZX Spectrum picture with cells of " + slideshow_heights() + "; no slideshow written");
     } else {
         sink.write(input.stem + "-slideshow.tap", tape.bytes);
     }
