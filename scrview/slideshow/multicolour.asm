@@ -434,15 +434,26 @@ compile_screen:
         ld b,character_rows
 compile_row:
         push bc
+        call skip_fault
+        call row_fault
         ld l,(ix + 3)           ; the row's rewrites
         ld h,(ix + 4)
+        jr z,row_rewrites
+        ld l,(ix + 9)           ; the tests' broken engine: one write late
+        ld h,(ix + 10)
+row_rewrites:
         call emit_program
         pop bc
         dec b
         jr z,compile_end
         push bc
+        call row_fault
         ld l,(ix + 5)           ; the wait to the next row's time
         ld h,(ix + 6)
+        jr z,row_padding
+        ld l,(ix + 11)          ; as much shorter as the late write is late
+        ld h,(ix + 12)
+row_padding:
         call emit_program
         ld hl,(row)             ; on to the next character row
         ld a,(row_step)
@@ -461,6 +472,33 @@ compile_end:
         ld hl,frame_end
         ld bc,frame_end_end - frame_end
         ldir
+        ret
+
+; The emulator tests' broken engines, set through engine_fault before the
+; picture loads: bit 0 makes the last write of character row 12 late, bit 1
+; leaves one pair of columns of row 6 as the cell row above left them.
+; row_fault: NZ when B counts character row 12 (B = 24 - row) and bit 0 is
+; set; skip_fault: the next word copied comes from the cell row above when
+; B counts row 6 and bit 1 is set.
+late_row        equ character_rows - 12
+skip_row        equ character_rows - 6
+skip_fault:
+        ld a,b
+        cp skip_row
+        ret nz
+        ld a,(engine_fault)
+        and 2
+        ld (skip_word),a
+        ret
+
+row_fault:
+        ld a,b
+        cp late_row
+        ld a,0
+        jr nz,row_fault_known
+        ld a,(engine_fault)
+row_fault_known:
+        and 1
         ret
 
 ; Copied into the frame code as they stand.
@@ -634,7 +672,16 @@ put_word:
 ; DE, in memory order: the word a load or a POP puts into a pair whose
 ; PUSH writes them back in that order. HL and DE move on.
 copy_row_word:
+        ld a,(skip_word)
+        or a
         ld a,(hl)
+        jr z,copy_word_at
+        sub 32                  ; the broken engine's skipped pair
+        push af
+        xor a
+        ld (skip_word),a
+        pop af
+copy_word_at:
         inc hl
         push hl
         ld hl,(row)
@@ -752,6 +799,8 @@ wait_pieces:
         defb 9, 12, 0,  10, 12, 0,  4, 9, 10,  12, 12, 0,  4, 9, 12
         defb 4, 10, 12,  9, 9, 9,  4, 12, 12,  9, 10, 10,  10, 10, 10
 
+engine_fault:   defb 0          ; 0: the engine as it is (row_fault)
+skip_word:      defb 0
 timing_class:   defb 3          ; 0 48K, 1 128K and +2, 2 +2A and +3, 3 other
 flip_mask:      defb 0          ; shadow_screen when the screens alternate
 frame_code:     defw 0, 0       ; the even and the odd screen's frame code

@@ -41,7 +41,7 @@ attribute_bytes equ 768
 
         public viewer_start, picture_count, pictures_described, screen_bytes
         ; Where the emulator tests stop to look, to time and to break.
-        public fine_frame, fine_frame_done, timing_class, frame_code, show_fine
+        public fine_frame, fine_frame_done, timing_class, frame_code, show_fine, engine_fault
 
         org 0x8000
 

@@ -28,5 +28,8 @@ extern const std::uint16_t fine_frame;
 extern const std::uint16_t fine_frame_done;
 extern const std::uint16_t timing_class;
 extern const std::uint16_t frame_code;
+// A byte the tests set for a deliberately broken engine: bit 0 one write of
+// character row 12 late, bit 1 one pair of columns of row 6 not rewritten.
+extern const std::uint16_t engine_fault;
 
 }  // namespace scrview::viewer
