@@ -33,11 +33,13 @@ std::string slideshow_heights() { return "8 or 4 lines"; }
 std::string slideshow_left_out_reason(int attr_height) {
     const std::string shown = "which shows cells of 8 and 4 lines (";
     if (attr_height == 2) {
-        return shown + "cells of 2 lines need every column rewritten within the line between two cells, and the "
-                       "fastest writes, register pairs pushed, reach all 32 columns in time on no model)";
+        return shown +
+               "cells of 2 lines need every column rewritten within the line between two cells, and the "
+               "fastest writes, register pairs pushed, reach all 32 columns in time on no model)";
     }
-    return shown + "cells of 1 line need all 32 colours of a line loaded and pushed within the line before it, "
-                   "336 T-states at the least, and a line takes 224 T-states on the 48K and 228 on the 128K)";
+    return shown +
+           "cells of 1 line need all 32 colours of a line loaded and pushed within the line before it, "
+           "336 T-states at the least, and a line takes 224 T-states on the 48K and 228 on the 128K)";
 }
 
 slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures) {
@@ -56,9 +58,8 @@ slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures) {
 
     // A tape of whole cells only keeps the layout it always had; with finer
     // cells each picture's height goes before its screens.
-    const bool described = std::any_of(shown.begin(), shown.end(), [](const formats::screen_pair* pair) {
-        return pair->attr_height != whole_cells;
-    });
+    const bool described = std::any_of(
+        shown.begin(), shown.end(), [](const formats::screen_pair* pair) { return pair->attr_height != whole_cells; });
     append_loader_and_code(tape.bytes, "slideshow", "viewer", viewer::viewer_start,
                            viewer_for(static_cast<std::uint16_t>(tape.pictures), described));
     // The viewer loads each picture's screens as parvolin's file holds them.
