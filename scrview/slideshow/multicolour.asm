@@ -1,4 +1,4 @@
-; Pictures of 4-line and 2-line cells. The ULA reads a character row's 32
+; Pictures of 4-line cells. The ULA reads a character row's 32
 ; attribute bytes again on each of its 8 lines, so a cell that starts
 ; inside the row needs its colours written between two reads: column c
 ; after the beam has left it on the last line of the cell above and before
@@ -46,7 +46,7 @@ vector_page     equ 0xBE        ; byte on the bus: 257 bytes of 0xBF make it
 interrupt_jump  equ 0xBFBF      ; 0xBFBF whatever the bus holds
 restore_code    equ 0xE400
 fine_rows_at    equ paged_ram + bitmap_bytes   ; the loaded screen's cell rows
-most_rows       equ 3072        ; the cell rows of a screen of 2-line cells
+most_rows       equ 3072        ; room for a screen's cell rows, 2-line cells' too
 sync_address    equ 0x5B00      ; contended on every model, never displayed
 rom_iy          equ 0x5C3A      ; what IY holds for the ROM's interrupt routine
 rom_i           equ 0x3F        ; the I register as the ROM sets it
@@ -143,7 +143,7 @@ rom_interrupts:
         ei
         ret
 
-; Loads a picture of A-line cells (4 or 2) with both screens' colours black,
+; Loads a picture of A-line cells (4) with both screens' colours black,
 ; so that nothing shows of it until the frame code draws it whole: the odd
 ; screen into bank 7, the even screen into bank 0, its bitmap into the
 ; normal screen and its cell rows out of bank 0; then compiles the frame
@@ -184,15 +184,7 @@ fine_length:
         ld a,(timing_class)
         cp 3
         ret z                   ; refused when it shows: no frame code
-        add a,a                 ; the schedule: by timing, then cell height
-        ld e,a
-        ld a,(picture_height)
-        cp 4
-        ld a,e
-        jr z,schedule_known
-        inc a
-schedule_known:
-        add a,a
+        add a,a                 ; the schedule of the machine's timing
         ld e,a
         ld d,0
         ld hl,mc_schedules

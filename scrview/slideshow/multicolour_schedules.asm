@@ -37,7 +37,7 @@ mc_most_pop_bytes       equ 96
 
 ; By timing (48K; 128K and +2; +2A and +3), then cell height (4, 2).
 mc_schedules:
-        defw schedule_48_4, schedule_48_4, schedule_128_4, schedule_128_4, schedule_plus2a_4, schedule_plus2a_4
+        defw schedule_48_4, schedule_128_4, schedule_plus2a_4
 
 ; 48K, cells of 4 lines. A row's first instruction comes
 ; 651 T-states after its line 0 shows at column 0 (the row is exact for

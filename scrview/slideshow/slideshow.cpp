@@ -34,8 +34,9 @@ std::string slideshow_left_out_reason(int attr_height) {
     const std::string shown = "which shows cells of 8 and 4 lines (";
     if (attr_height == 2) {
         return shown +
-               "cells of 2 lines need every column rewritten within the line between two cells, and the "
-               "fastest writes, register pairs pushed, reach all 32 columns in time on no model)";
+               "cells of 2 lines need each screen's colours rewritten by some 6,200 bytes of code compiled "
+               "for the picture, more than the viewer has room for in the memory the display does not slow "
+               "down)";
     }
     return shown +
            "cells of 1 line need all 32 colours of a line loaded and pushed within the line before it, "

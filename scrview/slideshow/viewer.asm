@@ -8,7 +8,7 @@
 ;                  variables, BASIC and its machine stack, which this code
 ;                  runs on (CLEAR put RAMTOP just below this code)
 ;   0x8000-        this code, in bank 2, which is never paged out; after it
-;                  the code compiled for pictures of 4-line and 2-line cells
+;                  the code compiled for pictures of 4-line cells
 ;                  (multicolour.asm has the map up to 0xFFFF)
 ;   0xC000-0xDAFF  the odd screen: the shadow screen of bank 7, paged in
 ;                  only while the odd screen loads; on a 48K plain RAM that
@@ -27,8 +27,8 @@
 ; The tape after this code holds, per picture, the odd screen and then the
 ; even screen, each as a headerless data block (6144 bitmap bytes in
 ; display-file order, then the attributes: 768 for cells of 8 lines, 1536
-; for 4, 3072 for 2). When any picture's cells are finer than 8 lines, each
-; picture's screens come after a one-byte block of its cell height.
+; for 4). When any picture's cells are finer than 8 lines, each picture's
+; screens come after a one-byte block of its cell height.
 
 odd_bank        equ shadow_bank     ; 0x7FFD bits 0-2: the odd screen's bank
 even_screen     equ normal_screen
