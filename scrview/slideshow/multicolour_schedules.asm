@@ -1,5 +1,5 @@
 ; Made by scripts/make-multicolour-schedules; do not edit. For every timing
-; of the ZX Spectrum models and both cell heights finer than 8 lines, the
+; of the ZX Spectrum models and each cell height made, the
 ; program multicolour.asm compiles into one character row's code: when to
 ; load which register pair with which two attribute bytes and push it where,
 ; found by an exhaustive search against the timing measured in Fuse 1.6.0:
@@ -35,7 +35,7 @@ mc_sync_at_plus2a       equ 14355
 mc_most_code            equ 2276
 mc_most_pop_bytes       equ 96
 
-; By timing (48K; 128K and +2; +2A and +3), then cell height (4, 2).
+; By timing (48K; 128K and +2; +2A and +3), then cell height as made.
 mc_schedules:
         defw schedule_48_4, schedule_128_4, schedule_plus2a_4
 
