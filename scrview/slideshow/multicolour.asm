@@ -182,8 +182,8 @@ fine_length:
         ld a,rom_48 | odd_bank
         call set_paging
         ld a,(timing_class)
-        cp 3
-        ret z                   ; refused when it shows: no frame code
+        cp unproven_timing
+        ret nc                  ; refused when it shows: no frame code
         add a,a                 ; the schedule of the machine's timing
         ld e,a
         ld d,0
@@ -250,8 +250,8 @@ blank_row_colours:
 ; instead and waits for the key.
 show_fine:
         ld a,(timing_class)
-        cp 3
-        jr z,refuse_fine
+        cp unproven_timing
+        jr nc,refuse_fine
         di
         ld a,vector_page
         ld i,a
@@ -302,8 +302,11 @@ leave_fine:
         exx
         jp rom_interrupts
 
-; A machine of some other timing: the picture's frame code would miss the
-; beam, so a message in white on black says what the picture needs.
+; A machine of some other timing, or the +2A and +3, whose schedule has not
+; been held against a recording of the machine frame by frame: rather than
+; risk a frame that differs from the picture, a message in white on black
+; says what the picture needs.
+unproven_timing equ 2
 refuse_fine:
         ld hl,needs_text
         ld de,0x4000 + 0x0800 + 0x40    ; character row 10
@@ -386,9 +389,9 @@ put_line:
 chars           equ 23606       ; system variable: the font's address - 256
 blank_char:     defs 8, 0
 needs_text:
-        defm "This picture needs the timing"
+        defm "This picture of 4-line cells"
         defb 0
-        defm "of a 48K, 128K, +2, +2A or +3."
+        defm "needs a 48K, 128K or +2."
         defb 0
 
 ; Writes the frame code of one screen at DE from its cell rows at HL, their
