@@ -30,5 +30,7 @@ void scrview_tap(input bytes);
 void scrview_stream(input bytes);
 void scrview_c64(input bytes);
 void scrview_detect(input bytes);
+// File bytes read as each of the machines' picture files.
+void scrview_picture_files(input bytes);
 
 }  // namespace fuzz

@@ -26,6 +26,7 @@ const std::map<std::string, harness>& harnesses() {
         {"parvolin_jpeg", fuzz::parvolin_jpeg}, {"parvolin_picture", fuzz::parvolin_picture},
         {"scrview_tap", fuzz::scrview_tap},     {"scrview_stream", fuzz::scrview_stream},
         {"scrview_c64", fuzz::scrview_c64},     {"scrview_detect", fuzz::scrview_detect},
+        {"scrview_picture_files", fuzz::scrview_picture_files},
     };
     return all;
 }
