@@ -72,14 +72,17 @@ namespace zx_files = zx_picture_files;
 namespace image = c64_memory_image;
 
 const std::array<picture_form, 7> forms = {{
-    {"scr", "SCR", "scr", &zx_spectrum, zx_files::scr_attr_height, false, zx_spectrum.screen_size(zx_files::scr_attr_height), std::nullopt,
-     write_zx_screen<zx_files::scr_attr_height>, read_zx_screen<zx_files::scr_attr_height>, "ZX screen, 8-line cells"},
+    {"scr", "SCR", "scr", &zx_spectrum, zx_files::scr_attr_height, false,
+     zx_spectrum.screen_size(zx_files::scr_attr_height), std::nullopt, write_zx_screen<zx_files::scr_attr_height>,
+     read_zx_screen<zx_files::scr_attr_height>, "ZX screen, 8-line cells"},
     {"img", "IMG", "img", &zx_spectrum, zx_files::img_attr_height, true, zx_files::img_size, std::nullopt, write_img,
      read_img, "both ZX screens, 8-line cells"},
-    {"ifl", "IFL", "ifl", &zx_spectrum, zx_files::ifl_attr_height, false, zx_spectrum.screen_size(zx_files::ifl_attr_height), std::nullopt,
-     write_zx_screen<zx_files::ifl_attr_height>, read_zx_screen<zx_files::ifl_attr_height>, "ZX screen, 2-line cells"},
-    {"mlt", "MLT", "mlt", &zx_spectrum, zx_files::mlt_attr_height, false, zx_spectrum.screen_size(zx_files::mlt_attr_height), std::nullopt,
-     write_zx_screen<zx_files::mlt_attr_height>, read_zx_screen<zx_files::mlt_attr_height>, "ZX screen, 1-line cells"},
+    {"ifl", "IFL", "ifl", &zx_spectrum, zx_files::ifl_attr_height, false,
+     zx_spectrum.screen_size(zx_files::ifl_attr_height), std::nullopt, write_zx_screen<zx_files::ifl_attr_height>,
+     read_zx_screen<zx_files::ifl_attr_height>, "ZX screen, 2-line cells"},
+    {"mlt", "MLT", "mlt", &zx_spectrum, zx_files::mlt_attr_height, false,
+     zx_spectrum.screen_size(zx_files::mlt_attr_height), std::nullopt, write_zx_screen<zx_files::mlt_attr_height>,
+     read_zx_screen<zx_files::mlt_attr_height>, "ZX screen, 1-line cells"},
     {"art", "Art Studio", "art", &c64, art_studio::attr_height, false, art_studio::file_size, art_studio::load_address,
      write_art, read_art, "C-64 Art Studio hires, 8-line cells"},
     {"hle", "Hires-Lace", "hle", &c64, image::attr_height, true, image::file_size(image::hires_lace),
@@ -105,7 +108,8 @@ const picture_form* find_picture_form(std::string_view name) {
     return nullptr;
 }
 
-std::vector<const picture_form*> forms_fitting(std::span<const picture_form> table, std::span<const std::uint8_t> file) {
+std::vector<const picture_form*> forms_fitting(std::span<const picture_form> table,
+                                               std::span<const std::uint8_t> file) {
     std::vector<const picture_form*> fitting;
     for (const picture_form& form : table) {
         if (form.fits(file)) fitting.push_back(&form);

@@ -9,11 +9,11 @@
 namespace scrview {
 namespace {
 
-// The names of the forms, as "scr, img or art".
-std::string form_names(std::span<const formats::picture_form* const> forms) {
+// The names of the forms, as "scr, img or art" (`last_joint` " or ").
+std::string form_names(std::span<const formats::picture_form* const> forms, const char* last_joint) {
     std::string names;
     for (std::size_t i = 0; i < forms.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == forms.size() ? " or " : ", ") + std::string(forms[i]->name);
+        names += (i == 0 ? "" : i + 1 == forms.size() ? last_joint : ", ") + std::string(forms[i]->name);
     }
     return names;
 }
@@ -52,7 +52,7 @@ common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c
     if (fitting.size() == 1) return input_kind{file_kind::picture, fitting[0]};
     if (fitting.size() > 1) {
         return common::failure{"its size (" + std::to_string(file.size()) + " bytes) fits the picture files " +
-                               form_names(fitting) + " alike: name one with -t"};
+                               form_names(fitting, " and ") + " alike: name one with -t"};
     }
     if (!file.empty() && file.size() % formats::parvolin_file::picture_size(formats::c64, c64_attr_height) == 0) {
         return input_kind{file_kind::c64_raw};
@@ -61,7 +61,7 @@ common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c
     for (const formats::picture_form& form : forms) all.push_back(&form);
     return common::failure{"its size (" + std::to_string(file.size()) +
                            " bytes) and content fit no known format (a TAP file, stream records, a picture file (" +
-                           form_names(all) + ") or C-64 screens with attribute height " +
+                           form_names(all, " or ") + ") or C-64 screens with attribute height " +
                            std::to_string(c64_attr_height) + ")"};
 }
 

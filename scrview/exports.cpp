@@ -365,8 +365,10 @@ const std::vector<export_format>& export_formats() {
     static const std::vector<export_format> all = [] {
         std::vector<export_format> chosen;
         for (const formats::picture_form& form : formats::picture_forms()) {
-            chosen.push_back({form.name, form.label, [&form](const input_file& input, const export_settings&,
-                                                             export_sink& sink) { write_picture_form(form, input, sink); }});
+            chosen.push_back(
+                {form.name, form.label, [&form](const input_file& input, const export_settings&, export_sink& sink) {
+                     write_picture_form(form, input, sink);
+                 }});
         }
         chosen.insert(chosen.end(), {
                                         {"png", "PNG", write_png},

@@ -174,9 +174,9 @@ private:
             fail("", input.error());
             return;
         }
-        const common::result<scrview::input_kind> kind =
-            options_.forced ? common::result<scrview::input_kind>(*options_.forced)
-                            : scrview::detect_kind(*input, options_.attr_height);
+        const common::result<scrview::input_kind> kind = options_.forced
+                                                             ? common::result<scrview::input_kind>(*options_.forced)
+                                                             : scrview::detect_kind(*input, options_.attr_height);
         if (!kind) {
             fail("", kind.error());
             return;

@@ -18,8 +18,8 @@ std::string hex_word(std::uint16_t word) {
 // Why the file is not one of the form's, as one line.
 std::string misfit(const formats::picture_form& form, std::span<const std::uint8_t> file) {
     if (file.size() != form.file_size) {
-        return "its size (" + std::to_string(file.size()) + " bytes) does not fit " + form.name + ", whose files hold " +
-               std::to_string(form.file_size) + " bytes";
+        return "its size (" + std::to_string(file.size()) + " bytes) does not fit " + form.name +
+               ", whose files hold " + std::to_string(form.file_size) + " bytes";
     }
     return "its load address " + hex_word(common::read_word(file, 0)) + " does not fit " + form.name +
            ", whose files load at " + hex_word(form.load_address.value_or(0));

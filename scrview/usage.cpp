@@ -73,9 +73,8 @@ std::string type_option() {
     for (std::size_t i = 0; i < all.size(); ++i) {
         forms += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(all[i].name);
     }
-    return wrapped("  -t, --type KIND         ",
-                   "read the files as KIND: tap, stream, c64 or a picture file (" + forms +
-                       ") (default: recognised from the content)");
+    return wrapped("  -t, --type KIND         ", "read the files as KIND: tap, stream, c64 or a picture file (" +
+                                                     forms + ") (default: recognised from the content)");
 }
 
 }  // namespace

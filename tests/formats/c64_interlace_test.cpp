@@ -29,10 +29,8 @@ struct format_case {
 };
 
 const format_case formats_cases[] = {
-    {"hle", image::hires_lace, 32770, 0x40, 2 + 0x0000, 2 + 0x2000, 2 + 0x4000,
-     2 + 0x6000},
-    {"hlf", image::hires_interlace, 24578, 0x20, 2 + 0x0000, 2 + 0x2800,
-     2 + 0x2400, 2 + 0x4000},
+    {"hle", image::hires_lace, 32770, 0x40, 2 + 0x0000, 2 + 0x2000, 2 + 0x4000, 2 + 0x6000},
+    {"hlf", image::hires_interlace, 24578, 0x20, 2 + 0x0000, 2 + 0x2800, 2 + 0x2400, 2 + 0x4000},
 };
 
 TEST(C64TwoScreenFiles, EachPartAtItsAddressAndZeroBetween) {

@@ -40,7 +40,8 @@ TEST(PictureForms, EveryRowReadsBackWhatItWrites) {
                   std::vector<const formats::picture_form*>{&form});
         const std::optional<formats::form_screens> back = form.read(file);
         ASSERT_TRUE(back);
-        const formats::form_screens written = form.pair ? formats::form_screens{even, odd} : formats::form_screens{even};
+        const formats::form_screens written =
+            form.pair ? formats::form_screens{even, odd} : formats::form_screens{even};
         EXPECT_EQ(*back, written);
     }
 }
