@@ -29,8 +29,8 @@ void parvolin_picture(input bytes);
 void scrview_tap(input bytes);
 void scrview_stream(input bytes);
 void scrview_c64(input bytes);
+// File bytes recognised as scrview does, and read as each of the machines'
+// picture files.
 void scrview_detect(input bytes);
-// File bytes read as each of the machines' picture files.
-void scrview_picture_files(input bytes);
 
 }  // namespace fuzz

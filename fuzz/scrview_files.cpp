@@ -98,18 +98,11 @@ void scrview_c64(input bytes) {
     }
 }
 
-// The kind scrview recognises, then the reader it picks for that kind.
-void scrview_detect(input bytes) {
-    for (int a : attr_heights) {
-        if (const common::result<scrview::input_kind> kind = scrview::detect_kind(bytes, a)) {
-            render(scrview::read_as(*kind, bytes, a), bytes);
-        }
-    }
-}
+namespace {
 
 // The bytes read as each picture file, as -t names it: one picture exactly
 // when the size and load address fit, else one fault and nothing else.
-void scrview_picture_files(input bytes) {
+void read_as_each_picture_file(input bytes) {
     for (const formats::picture_form& form : formats::picture_forms()) {
         const scrview::reading reading = scrview::read_picture_file(form, bytes);
         const bool c64 = *form.target == formats::c64;
@@ -119,6 +112,19 @@ void scrview_picture_files(input bytes) {
         check((c64 ? reading.zx_pictures : reading.c64_pictures).empty(), "pictures of the form's machine");
         render(reading, bytes);
     }
+}
+
+}  // namespace
+
+// The kind scrview recognises, then the reader it picks for that kind; and
+// the bytes read as each picture file, as -t forces it.
+void scrview_detect(input bytes) {
+    for (int a : attr_heights) {
+        if (const common::result<scrview::input_kind> kind = scrview::detect_kind(bytes, a)) {
+            render(scrview::read_as(*kind, bytes, a), bytes);
+        }
+    }
+    read_as_each_picture_file(bytes);
 }
 
 }  // namespace fuzz

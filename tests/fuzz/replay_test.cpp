@@ -22,15 +22,10 @@ using harness = void (*)(fuzz::input);
 
 const std::map<std::string, harness>& harnesses() {
     static const std::map<std::string, harness> all = {
-        {"quarnel_frame", fuzz::quarnel_frame},
-        {"parvolin_switches", fuzz::parvolin_switches},
-        {"parvolin_jpeg", fuzz::parvolin_jpeg},
-        {"parvolin_picture", fuzz::parvolin_picture},
-        {"scrview_tap", fuzz::scrview_tap},
-        {"scrview_stream", fuzz::scrview_stream},
-        {"scrview_c64", fuzz::scrview_c64},
-        {"scrview_detect", fuzz::scrview_detect},
-        {"scrview_picture_files", fuzz::scrview_picture_files},
+        {"quarnel_frame", fuzz::quarnel_frame}, {"parvolin_switches", fuzz::parvolin_switches},
+        {"parvolin_jpeg", fuzz::parvolin_jpeg}, {"parvolin_picture", fuzz::parvolin_picture},
+        {"scrview_tap", fuzz::scrview_tap},     {"scrview_stream", fuzz::scrview_stream},
+        {"scrview_c64", fuzz::scrview_c64},     {"scrview_detect", fuzz::scrview_detect},
     };
     return all;
 }
