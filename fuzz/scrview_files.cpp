@@ -3,6 +3,7 @@
 // is then rendered as scrview renders it.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "formats/c64_screen.h"
@@ -39,8 +40,9 @@ void check_screen(std::span<const std::uint8_t> screen, std::size_t expected_siz
     check(lies_inside(screen, file, reading), "screen lies inside the file or the reading");
 }
 
+// Every picture's screens are checked; `draw` renders them as well.
 void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64, input file,
-                     const scrview::reading& reading) {
+                     const scrview::reading& reading, bool draw = true) {
     const formats::palette colours = c64 ? formats::c64_palette(1) : formats::zx_palette(1, 40);
     for (const formats::screen_pair& pair : pictures) {
         const int a = pair.attr_height;
@@ -48,7 +50,8 @@ void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64
         const std::size_t size = c64 ? formats::c64_screen::screen_size(a) : formats::zx_screen::screen_size(a);
         check_screen(pair.even, size, file, reading);
         check_screen(pair.odd, size, file, reading);
-        render::render_screen_pair(c64 ? formats::c64 : formats::zx_spectrum, pair.even, pair.odd, a, colours);
+        if (draw)
+            render::render_screen_pair(c64 ? formats::c64 : formats::zx_spectrum, pair.even, pair.odd, a, colours);
     }
 }
 
@@ -110,7 +113,10 @@ void read_as_each_picture_file(input bytes) {
         check(pictures == (form.fits(bytes) ? 1U : 0U), "one picture exactly when the file fits the form");
         check(reading.problems.size() == 1 - pictures, "a fault exactly when it does not");
         check((c64 ? reading.zx_pictures : reading.c64_pictures).empty(), "pictures of the form's machine");
-        render(reading, bytes);
+        // The renderer takes any screen of the right size: the recognition
+        // above has drawn one of these already.
+        render_pictures(reading.zx_pictures, false, bytes, reading, false);
+        render_pictures(reading.c64_pictures, true, bytes, reading, false);
     }
 }
 
@@ -119,10 +125,13 @@ void read_as_each_picture_file(input bytes) {
 // The kind scrview recognises, then the reader it picks for that kind; and
 // the bytes read as each picture file, as -t forces it.
 void scrview_detect(input bytes) {
+    bool picture_file_drawn = false;
     for (int a : attr_heights) {
-        if (const common::result<scrview::input_kind> kind = scrview::detect_kind(bytes, a)) {
-            render(scrview::read_as(*kind, bytes, a), bytes);
-        }
+        const common::result<scrview::input_kind> kind = scrview::detect_kind(bytes, a);
+        if (!kind) continue;
+        // A picture file is the same whatever the C-64 cell height: drawn once.
+        if (kind->kind == scrview::file_kind::picture && std::exchange(picture_file_drawn, true)) continue;
+        render(scrview::read_as(*kind, bytes, a), bytes);
     }
     read_as_each_picture_file(bytes);
 }
