@@ -140,6 +140,9 @@ lane_kernel kernel_for(search_kernel kernel) {
     case search_kernel::avx2: return advance_lanes_avx2;
     case search_kernel::avx512: return advance_lanes_avx512;
 #endif
+#if defined(__wasm_simd128__)
+    case search_kernel::simd128: return advance_lanes_simd128;
+#endif
     default: return nullptr;
     }
 }

@@ -297,10 +297,14 @@ describe('selection and views', () => {
     // Every one of the 24 cell rows was reported as it was matched.
     assert.deepEqual(await page.$eval('#progress', (bar) => [bar.value, bar.max]), [24, 24]);
     const { x, y, w } = await region();
-    // As parvolin's right button: across to 569 - 206, or down to
-    // (426 - 156) x 256 / 192 = 360, whichever is larger.
-    assert.equal(w, 363);
-    assert.deepEqual([x, y], [60, 31]);
+    // The photo is scaled to its pane; moves on the screen are taken back
+    // to photo pixels. As parvolin's right button: across to 569 - 206, or
+    // down to (426 - 156) x 256 / 192, whichever is larger, in photo pixels.
+    const scale = await page.evaluate(() => window.parvolinPage.state.photoScale);
+    const across = 569 + Math.round(-206 / scale);
+    const down = Math.trunc(((426 + Math.round(-156 / scale)) * 256) / 192);
+    assert.equal(w, Math.max(across, down));
+    assert.deepEqual([x, y], [35 + Math.round(25 / scale), Math.round(31 / scale)]);
     assert.deepEqual(await page.evaluate(() => ['region-x', 'region-y', 'region-w']
       .map((id) => Number(document.getElementById(id).value))), [x, y, w]);
     await page.click('#add');
@@ -312,7 +316,7 @@ describe('selection and views', () => {
     await page.mouse.move(moved.x + 20, moved.y + 20);
     await page.mouse.wheel({ deltaY: 100 });
     await settled();
-    assert.equal((await region()).w, 355);
+    assert.equal((await region()).w, w - 8);
     await setText('region-w', '100');
     await page.keyboard.press('Enter');
     await settled();
