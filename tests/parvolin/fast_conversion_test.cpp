@@ -16,9 +16,9 @@
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/match.h"
-#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
+#include "tests/parvolin/scaled_photo.h"
 
 namespace {
 
