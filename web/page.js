@@ -338,7 +338,12 @@ async function choosePhoto(photo) {
   }
 }
 
-$('photos').addEventListener('change', (event) => openFiles([...event.target.files]));
+$('photos').addEventListener('change', (event) => {
+  const files = [...event.target.files];
+  // So that choosing the same file again, once closed, opens it again.
+  event.target.value = '';
+  openFiles(files);
+});
 $('drop').addEventListener('dragover', (event) => { event.preventDefault(); $('drop').classList.add('over'); });
 $('drop').addEventListener('dragleave', () => $('drop').classList.remove('over'));
 $('drop').addEventListener('drop', (event) => {
@@ -641,6 +646,7 @@ window.parvolinPage = {
   state,
   pixelBudget,
   decodedWords: (id) => ask({ type: 'pixels', id }).then((answer) => answer.words),
+  coreMemory: () => ask({ type: 'memory' }).then((answer) => answer.bytes),
   idle: () => !state.converting && !state.pending && waiting.size === 0,
   upToDate,
 };

@@ -122,25 +122,34 @@ async function decodeBitmap(blob) {
   }
 }
 
-// Copies the upright picture into the photo's words as stored, a strip of
-// rows at a time, so that no second whole copy is made on the way.
+// Copies the upright picture into the photo's words as stored. The
+// canvas holds a second copy for a moment; its bytes are read a strip of
+// rows at a time, so that no third one is made.
 function copyWords(bitmap, orientation, width, height, at) {
   const rows = Math.max(1, Math.min(256, Math.floor((1 << 22) / bitmap.width)));
-  const strip = new OffscreenCanvas(bitmap.width, rows);
-  const context = strip.getContext('2d', { colorSpace: 'srgb', willReadFrequently: true });
+  const whole = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const context = whole.getContext('2d', { colorSpace: 'srgb', willReadFrequently: true });
+  context.drawImage(bitmap, 0, 0);
   const words = core.HEAPU32.subarray(at >>> 2, (at >>> 2) + width * height);
   const [ax, bx, cx, ay, by, cy] = storedPlace(orientation, width, height);
   for (let top = 0; top < bitmap.height; top += rows) {
     const count = Math.min(rows, bitmap.height - top);
-    context.clearRect(0, 0, bitmap.width, rows);
-    context.drawImage(bitmap, 0, top, bitmap.width, count, 0, 0, bitmap.width, count);
-    const rgba = context.getImageData(0, 0, bitmap.width, count, { colorSpace: 'srgb' }).data;
-    for (let y = 0, j = 0; y < count; y += 1) {
-      const upright = top + y;
-      for (let x = 0; x < bitmap.width; x += 1, j += 4) {
-        const index = (ay * x + by * upright + cy) * width + ax * x + bx * upright + cx;
-        words[index] = (rgba[j] << 16) | (rgba[j + 1] << 8) | rgba[j + 2];
-      }
+    const rgba = context.getImageData(0, top, bitmap.width, count, { colorSpace: 'srgb' }).data;
+    const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, rgba.length >>> 2);
+    copyRows(pixels, bitmap.width, top, count, words, width, [ax, bx, cx, ay, by, cy]);
+  }
+}
+
+// Each pixel's bytes R, G, B, A read as one little-endian word, into its
+// 0x00RRGGBB word at its stored place.
+function copyRows(pixels, uprightWidth, top, count, words, width, [ax, bx, cx, ay, by, cy]) {
+  for (let y = 0, i = 0; y < count; y += 1) {
+    const upright = top + y;
+    let index = (by * upright + cy) * width + bx * upright + cx;
+    const step = ay * width + ax;
+    for (let x = 0; x < uprightWidth; x += 1, i += 1, index += step) {
+      const pixel = pixels[i];
+      words[index] = ((pixel & 0xff) << 16) | (pixel & 0xff00) | ((pixel >>> 16) & 0xff);
     }
   }
 }
@@ -164,7 +173,8 @@ function shownPicture(bitmap, orientation, width, height) {
 }
 
 function megapixels(pixels) {
-  return (pixels / 1e6).toFixed(1).replace(/\.0$/, '');
+  // Rounded up: a photo above the budget never reads as the budget.
+  return String(Math.ceil(pixels / 1e4) / 100);
 }
 
 const orientationWords = {
@@ -323,9 +333,11 @@ const handlers = {
   forget({ id }) {
     photos.delete(id);
     core._web_forget_picture(id);
-    return null;
+    return { type: 'forgotten', id };
   },
-  // For tests: the decoded words, as the programs' decoder gives them.
+  // For tests: the core's memory, and the decoded words, as the programs'
+  // decoder gives them.
+  memory: () => ({ type: 'memory', bytes: core.HEAPU8.length }),
   pixels({ id }) {
     const photo = photos.get(id);
     const words = photo ? core.HEAPU32.slice(photo.at >>> 2, (photo.at >>> 2) + photo.width * photo.height) : null;

@@ -28,14 +28,32 @@ const downloads = path.join(scratch, 'downloads');
 let browser;
 let page;
 
-// Photos made from the samples: progressive, grey, CMYK, and a file that is
-// no JPEG at all.
+// Photos made from the samples: progressive, grey, CMYK, cut short, a small
+// one in each Exif orientation but upright, one just above the page's pixel
+// budget, a large one, and a file that is no JPEG at all.
 const made = {
   progressive: path.join(scratch, 'progressive.jpg'),
   grey: path.join(scratch, 'grey.jpg'),
   cmyk: path.join(scratch, 'cmyk.jpg'),
+  truncated: path.join(scratch, 'cut-short.jpg'),
+  small: path.join(scratch, 'small.jpg'),
+  turned: [2, 3, 4, 5, 6, 7, 8].map((orientation) => path.join(scratch, `turned-${orientation}.jpg`)),
+  overBudget: path.join(scratch, 'over-budget.jpg'),
+  large: path.join(scratch, 'large.jpg'),
   text: path.join(scratch, 'notes.jpg'),
 };
+const overBudget = { width: 8000, height: 6251 };
+
+// The JPEG with an Exif block after its start that asks for `orientation`
+// (big-endian TIFF, one entry: tag 0x0112, a SHORT).
+function withExifOrientation(jpeg, orientation) {
+  const tiff = Buffer.from([0x4d, 0x4d, 0, 0x2a, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0,
+    0, 0, 0, 0]);
+  const body = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
+  const length = body.length + 2;
+  return Buffer.concat([jpeg.subarray(0, 2), Buffer.from([0xff, 0xe1, length >> 8, length & 255]), body,
+    jpeg.subarray(2)]);
+}
 
 function batch(args, folder) {
   fs.mkdirSync(folder, { recursive: true });
@@ -142,6 +160,14 @@ before(async () => {
   execFileSync('convert', [photos[0], '-interlace', 'JPEG', made.progressive]);
   execFileSync('convert', [photos[1], '-colorspace', 'Gray', made.grey]);
   execFileSync('convert', [photos[2], '-colorspace', 'CMYK', made.cmyk]);
+  fs.writeFileSync(made.truncated, fs.readFileSync(photos[3]).subarray(0, 60000));
+  execFileSync('convert', [photos[1], '-resize', '61x40!', made.small]);
+  for (const [index, file] of made.turned.entries()) {
+    fs.writeFileSync(file, withExifOrientation(fs.readFileSync(made.small), index + 2));
+  }
+  execFileSync('convert', ['-size', `${overBudget.width}x${overBudget.height}`, 'xc:#808080', '-quality', '30',
+    made.overBudget]);
+  execFileSync('convert', ['-size', '4000x3000', 'gradient:#204060-#e0c0a0', '-quality', '50', made.large]);
   fs.writeFileSync(made.text, 'not a photo\n');
   browser = await puppeteer.launch({
     executablePath: env('CHROMIUM'),
@@ -164,8 +190,10 @@ after(async () => {
 });
 
 describe('decoding', () => {
+  // A photo cut short as libjpeg decodes it, and an Exif-turned one as
+  // stored, as parvolin converts them.
   test('the browser decodes every photo to the pixels libjpeg gives parvolin', async () => {
-    const files = [...photos, made.progressive, made.grey];
+    const files = [...photos, made.progressive, made.grey, made.truncated, made.small, ...made.turned];
     await openPhotos(files);
     const opened = await page.evaluate(() => window.parvolinPage.state.photos.map((p) => p.id));
     assert.equal(opened.length, files.length);
@@ -203,14 +231,21 @@ describe('decoding', () => {
     assert.deepEqual(await page.evaluate(() => window.parvolinPage.state.current.region), { x: 25, y: 0, w: 400 });
   });
 
-  test('what is no JPEG, or CMYK, says so, and the photos opened stay', async () => {
+  test('what is no JPEG, CMYK, cut short or Exif-turned says so, and the photos opened stay', async () => {
     const before = await page.evaluate(() => window.parvolinPage.state.photos.length);
     await openPhotos([made.text]);
     assert.equal(await page.$eval('#photo-message', (o) => o.textContent), 'Not a JPEG photo: notes.jpg');
     assert.equal(await page.evaluate(() => window.parvolinPage.state.photos.length), before);
-    await openPhotos([made.cmyk]);
-    assert.match(await page.$eval('#photo-message', (o) => o.textContent), /may differ from the programs'/);
-    assert.equal(await page.evaluate(() => window.parvolinPage.state.photos.length), before + 1);
+    const said = [
+      [made.cmyk, /may differ from the programs'/],
+      [made.truncated, /^Premature end of JPEG file: cut-short.jpg is cut short/],
+      [made.turned[4], /^turned-6.jpg asks by its Exif orientation to be shown turned a quarter clockwise; parvolin converts it as stored/],
+    ];
+    for (const [file, message] of said) {
+      await openPhotos([file]);
+      assert.match(await page.$eval('#photo-message', (o) => o.textContent), message);
+    }
+    assert.equal(await page.evaluate(() => window.parvolinPage.state.photos.length), before + said.length);
   });
 });
 
@@ -424,5 +459,183 @@ describe('switch messages', () => {
     await setText('cell-height', '8');
     await converted();
     assert.deepEqual(await region(), { x: 25, y: 0, w: 400 });
+  });
+});
+
+describe('adding', () => {
+  // The issue this guards: convert for the C-64, switch to the ZX
+  // Spectrum, and Add took the C-64 picture while the page still asked for
+  // Convert.
+  test('Add waits while the picture shown is not what the switches and region ask for', async () => {
+    await page.reload();
+    await setSwitches({ machine: 'c64' });
+    await openPhotos([photos[3]]);
+    await converted();
+    const report = () => page.$eval('#report', (pre) => pre.textContent);
+    // As parvolin prints it: the line ends once the picture is saved.
+    assert.match(await report(), /^Image: rocket.jpg\nSize: 640 x 427\n[^]*\nMapped, dithered, ordered, $/);
+    await page.click('#add');
+    assert.match(await report(), /\nMapped, dithered, ordered, saved\.\n$/);
+    // A conversion that took long: the page converts no more by itself.
+    const slow = () => page.evaluate(() => { window.parvolinPage.state.lastMilliseconds = 5000; });
+    await slow();
+    await page.select('#machine', 'zx');
+    await settled();
+    assert.equal(await page.$eval('#status', (o) => o.textContent), 'Press Convert to see the change');
+    assert.ok(await page.$eval('#add', (button) => button.disabled));
+    assert.match(await page.$eval('#add-message', (o) => o.textContent), /before the last change; press Convert/);
+    await page.$eval('#add', (button) => button.click());
+    assert.equal(await page.$eval('#file-count', (o) => o.textContent), '0 pictures in parvolin.tap');
+    await page.click('#convert');
+    await settled();
+    await page.click('#add');
+    // The region stays the C-64's, as the frame shows it.
+    const added = await region();
+    // So does a region typed anew.
+    await slow();
+    await setText('region-x', '40');
+    await page.keyboard.press('Enter');
+    await settled();
+    assert.ok(await page.$eval('#add', (button) => button.disabled));
+    assert.ok(await page.$eval('#download-even', (button) => button.disabled));
+    await page.click('#convert');
+    await settled();
+    assert.ok(!(await page.$eval('#add', (button) => button.disabled)));
+    const tap = await downloaded('download-file', 'parvolin.tap');
+    const zx = batch(['--region', `${added.x},${added.y},${added.w}`, photos[3]], path.join(scratch, 'add-zx'));
+    assert.ok(tap.equals(fs.readFileSync(path.join(zx, 'parvolin.tap'))), 'parvolin.tap holds more than its picture');
+    await page.select('#machine', 'c64');
+    await settled();
+    const vic = await downloaded('download-file', 'parvolin.vic');
+    const c64 = batch(['-v', photos[3]], path.join(scratch, 'add-c64'));
+    assert.ok(vic.equals(fs.readFileSync(path.join(c64, 'parvolin.vic'))), 'parvolin.vic holds more than its picture');
+  });
+});
+
+describe('memory', () => {
+  test('a photo above the pixel budget is refused from its header; what was opened and added stays', async () => {
+    await page.reload();
+    await setSwitches({});
+    await openPhotos([photos[1]]);
+    await converted();
+    await page.click('#add');
+    const before = await page.evaluate(() => window.parvolinPage.state.photos.map((p) => p.name));
+    assert.equal(await page.evaluate(() => window.parvolinPage.pixelBudget), 50e6);
+    await openPhotos([made.overBudget]);
+    assert.equal(await page.$eval('#photo-message', (o) => o.textContent),
+      'Too large: over-budget.jpg (8000 x 6251, 50.01 megapixels); the page opens photos of up to 50 megapixels');
+    assert.deepEqual(await page.evaluate(() => window.parvolinPage.state.photos.map((p) => p.name)), before);
+    assert.equal(await page.evaluate(() => window.parvolinPage.state.current.name), 'chelsea.jpg');
+    const tap = await downloaded('download-file', 'parvolin.tap');
+    assert.ok(tap.equals(fs.readFileSync(path.join(batch([photos[1]], path.join(scratch, 'budget')), 'parvolin.tap'))));
+  });
+
+  test('a photo closed gives its memory back to the next one', async () => {
+    const openLarge = async () => {
+      await openPhotos([made.large]);
+      return page.evaluate(() => window.parvolinPage.state.current.id);
+    };
+    const first = await openLarge();
+    await choose('chelsea.jpg');
+    const memory = await page.evaluate(() => window.parvolinPage.coreMemory());
+    await page.click(`#photo-list li[data-photo="${first}"] .close`);
+    await settled();
+    assert.equal(await page.evaluate((id) => window.parvolinPage.decodedWords(id), first), null);
+    assert.deepEqual(await page.evaluate(() => window.parvolinPage.state.photos.map((p) => p.name)), ['chelsea.jpg']);
+    await openLarge();
+    // Its 48 MB of words again, in the memory the first copy gave back.
+    assert.equal(await page.evaluate(() => window.parvolinPage.coreMemory()), memory);
+  });
+});
+
+// Every control a person can press or type into: the element at its
+// centre, once it is scrolled into view, is the control itself.
+async function coveredControls({ withFrame }) {
+  return page.evaluate((frame) => {
+    const controls = [...document.querySelectorAll('input, select, button, summary, #drop')]
+      .concat(frame ? [document.getElementById('frame')] : [])
+      .filter((element) => !element.closest('[hidden]') && element.getClientRects().length > 0);
+    const covered = [];
+    for (const control of controls) {
+      control.scrollIntoView({ block: 'center', inline: 'center' });
+      const box = control.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+      if (hit !== control && !control.contains(hit)) {
+        covered.push(`${control.id || control.textContent} under ${hit ? hit.id || hit.tagName : 'nothing'}`);
+      }
+    }
+    window.scrollTo(0, 0);
+    document.getElementById('controls').scrollTop = 0;
+    return covered;
+  }, withFrame);
+}
+
+describe('layout', () => {
+  const sizes = [
+    { width: 1280, height: 800, allInView: true },
+    { width: 1920, height: 1080, allInView: true },
+    { width: 390, height: 844, allInView: false },
+  ];
+  for (const { width, height, allInView } of sizes) {
+    test(`${width} x ${height}: nothing covers a control${allInView ? '; photo, frame, result and Convert in view' : ''}`,
+      async () => {
+        await page.setViewport({ width, height });
+        for (const machine of ['zx', 'c64']) {
+          await page.reload();
+          await setSwitches({ machine });
+          await openPhotos([photos[3]]);
+          await converted();
+          if (process.env.WEB_SCREENSHOTS) {
+            await page.screenshot({ path: path.join(process.env.WEB_SCREENSHOTS, `${width}x${height}-${machine}.png`) });
+          }
+          assert.deepEqual(await coveredControls({ withFrame: true }), [], machine);
+          if (!allInView) continue;
+          const outside = await page.evaluate(() => ['source', 'frame', 'result', 'convert'].filter((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return box.width === 0 || box.left < 0 || box.top < 0 || box.right > window.innerWidth
+              || box.bottom > window.innerHeight;
+          }));
+          assert.deepEqual(outside, [], `${machine}: out of view without scrolling`);
+        }
+      });
+  }
+
+  test('a region past the photo\'s edges shows black there and stays off the controls', async () => {
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.reload();
+    await setSwitches({});
+    await openPhotos([photos[3]]);
+    await setText('region-x', '600');
+    await setText('region-w', '2000');
+    await page.keyboard.press('Enter');
+    await settled();
+    assert.deepEqual(await coveredControls({ withFrame: false }), []);
+    // Inside the region, past the photo's right edge (640 pixels): black.
+    const past = await page.evaluate(() => {
+      const { photoScale } = window.parvolinPage.state;
+      const canvas = document.getElementById('source');
+      const ratio = canvas.width / canvas.getBoundingClientRect().width;
+      const at = (x, y) => Array.from(canvas.getContext('2d')
+        .getImageData(Math.round(x * photoScale * ratio), Math.round(y * photoScale * ratio), 1, 1).data);
+      return { past: at(700, 100), inside: at(300, 100) };
+    });
+    assert.deepEqual(past.past, [0, 0, 0, 255]);
+    assert.notDeepEqual(past.inside, [0, 0, 0, 255]);
+    // A width beyond the int range: parvolin-batch's word for --region.
+    await setText('region-w', '1000000000000');
+    await page.keyboard.press('Enter');
+    await settled();
+    assert.equal(await page.$eval('#region-message', (o) => o.textContent), 'Bad region in --region switch');
+    assert.match(await page.$eval('#add-message', (o) => o.textContent), /the region is refused/);
+    assert.deepEqual(await coveredControls({ withFrame: false }), []);
+    // The keyboard moves and sizes the frame.
+    await page.click('#fit');
+    await settled();
+    const fitted = await region();
+    await page.focus('#frame');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('-');
+    await settled();
+    assert.deepEqual(await region(), { x: fitted.x + 1, y: fitted.y, w: fitted.w - 8 });
   });
 });
