@@ -206,11 +206,19 @@ async function decode({ id, name, blob, budget }) {
     if (bitmap.width !== (turned ? height : width) || bitmap.height !== (turned ? width : height)) {
       return { type: 'failed', id, message: `Cannot decode image: ${name} (the browser decodes another size)` };
     }
-    const at = core._web_picture_words(id, width, height);
-    if (at === 0) return { type: 'failed', id, message: `Not enough memory for viewing: ${name}` };
+    const noMemory = { type: 'failed', id, message: `Not enough memory for viewing: ${name}` };
+    const at = core._web_picture_words(id, width, height) >>> 0;
+    if (at === 0) return noMemory;
+    let shown;
+    try {
+      copyWords(bitmap, orientation, width, height, at);
+      shown = shownPicture(bitmap, orientation, width, height);
+    } catch (error) {
+      // The canvases a large photo needs for a moment may not be had.
+      core._web_forget_picture(id);
+      return noMemory;
+    }
     photos.set(id, { width, height, at });
-    copyWords(bitmap, orientation, width, height, at);
-    const shown = shownPicture(bitmap, orientation, width, height);
     const notes = [];
     if (!decoded.ended) {
       notes.push(`Premature end of JPEG file: ${name} is cut short; its missing part is decoded as parvolin `
@@ -236,15 +244,17 @@ function text(kind) {
   return new TextDecoder().decode(bytes(kind));
 }
 
+// Addresses from the core are unsigned: above 2 GB they come as negative
+// numbers.
 function bytes(kind) {
-  const start = core._web_output(kind);
+  const start = core._web_output(kind) >>> 0;
   return core.HEAPU8.slice(start, start + core._web_output_size(kind));
 }
 
 // Calls `use` with the text in the core's memory as a C string.
 function withText(value, use) {
   const length = value.length * 3 + 1;
-  const at = core._malloc(length);
+  const at = core._malloc(length) >>> 0;
   try {
     core.stringToUTF8(value, at, length);
     return use(at);
@@ -268,7 +278,7 @@ function readCommandLine(args) {
 
 function fittedRegion(id) {
   const photo = photos.get(id);
-  const at = core._malloc(12);
+  const at = core._malloc(12) >>> 0;
   core._web_fitted_region(photo.width, photo.height, at);
   const region = Array.from(core.HEAP32.subarray(at >>> 2, (at >>> 2) + 3));
   core._free(at);
@@ -307,7 +317,7 @@ function convert({ id, args, region }) {
 // its even and its odd screen, laid out for the core one after the other.
 function slideshow({ pictures }) {
   const size = pictures.reduce((sum, p) => sum + 1 + p.evenScreen.length + p.oddScreen.length, 0);
-  const at = core._malloc(Math.max(size, 1));
+  const at = core._malloc(Math.max(size, 1)) >>> 0;
   let offset = at;
   for (const picture of pictures) {
     core.HEAPU8[offset] = picture.cellHeight;
