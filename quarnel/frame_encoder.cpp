@@ -1,5 +1,7 @@
 #include "quarnel/frame_encoder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -116,7 +118,9 @@ prepared_frame prepare_frame(std::int32_t number, const command_line& line, cons
     frame.name = make_name_block(number);
     try {
         const common::unique_file file = common::open_file(frame.name.data(), "rb");
-        if (!file) throw error("Cannot open file");
+        // The frame's name after the words every run has printed, so that
+        // the line still begins as it always did.
+        if (!file) throw error(std::string("Cannot open file ") + frame.name.data() + ": " + std::strerror(errno));
         prepare_frame_from(file.get(), line, frame, stop);
     } catch (const std::bad_alloc&) {
         frame.tables.reset();

@@ -32,8 +32,9 @@ struct batch_options {
 // The synopsis after "USAGE: program " when no picture is named.
 extern const std::string batch_usage;
 
-// Reads --region, --preview, --mix, --blend, --help and --version for
-// parse_switches; both "--region X,Y,W" and "--region=X,Y,W" are taken.
+// Reads --region, --preview, --mix, --blend, --help, --version and the "--"
+// that ends the switches for parse_switches; both "--region X,Y,W" and
+// "--region=X,Y,W" are taken.
 // --help and --version put their text in `reply` and take every argument
 // left, so that nothing after them is read: the program prints the text and
 // ends with status 0, as GNU programs do. A region that is not three
