@@ -10,11 +10,14 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
+
+const execFileAsync = promisify(execFile);
 
 const env = (name) => {
   assert.ok(process.env[name], `${name} is not set`);
@@ -84,17 +87,18 @@ async function setText(id, value) {
   if (value !== '') await page.type(`#${id}`, value);
 }
 
+// Only what differs is touched, as a person leaves a right field alone:
+// each keystroke elsewhere would start a conversion of its own.
 async function setSwitches({ machine = 'zx', cellHeight = '8', palette = '0', bright = '', grey = false,
   dark = false, colours = '', penalty = '', minSat = '0', maxSat = '255', mix = 'average' } = {}) {
-  await page.select('#machine', machine);
-  await page.select('#mix', mix);
-  await setText('cell-height', cellHeight);
-  await setText('min-sat', minSat);
-  await setText('max-sat', maxSat);
-  await setText('palette', palette);
-  await setText('bright-ratio', bright);
-  await setText('penalty', penalty);
-  await setText('colours', colours);
+  const fields = [['machine', machine], ['mix', mix], ['cell-height', cellHeight], ['min-sat', minSat],
+    ['max-sat', maxSat], ['palette', palette], ['bright-ratio', bright], ['penalty', penalty], ['colours', colours]];
+  for (const [id, value] of fields) {
+    const [tag, now] = await page.$eval(`#${id}`, (control) => [control.tagName, control.value]);
+    if (now === value) continue;
+    if (tag === 'SELECT') await page.select(`#${id}`, value);
+    else await setText(id, value);
+  }
   for (const [id, on] of [['grey', grey], ['dark', dark]]) {
     if (await page.$eval(`#${id}`, (box) => box.checked) !== on) await page.click(`#${id}`);
   }
@@ -155,19 +159,32 @@ async function region() {
   return page.evaluate(() => ({ ...window.parvolinPage.state.current.region }));
 }
 
+// In the page, for every page it loads: a typed array's bytes as base64
+// text, far quicker to move out of the page than an array of numbers.
+function defineBase64() {
+  window.base64 = (array) => {
+    const bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+}
+
 before(async () => {
   fs.mkdirSync(downloads);
-  execFileSync('convert', [photos[0], '-interlace', 'JPEG', made.progressive]);
-  execFileSync('convert', [photos[1], '-colorspace', 'Gray', made.grey]);
-  execFileSync('convert', [photos[2], '-colorspace', 'CMYK', made.cmyk]);
+  // The photos made side by side, and the browser started meanwhile.
+  const making = Promise.all([
+    [photos[0], '-interlace', 'JPEG', made.progressive],
+    [photos[1], '-colorspace', 'Gray', made.grey],
+    [photos[2], '-colorspace', 'CMYK', made.cmyk],
+    ['-size', `${overBudget.width}x${overBudget.height}`, 'xc:#808080', '-quality', '30', made.overBudget],
+    ['-size', '4000x3000', 'gradient:#204060-#e0c0a0', '-quality', '50', made.large],
+  ].map((args) => execFileAsync('convert', args)));
   fs.writeFileSync(made.truncated, fs.readFileSync(photos[3]).subarray(0, 60000));
   execFileSync('convert', [photos[1], '-resize', '61x40!', made.small]);
   for (const [index, file] of made.turned.entries()) {
     fs.writeFileSync(file, withExifOrientation(fs.readFileSync(made.small), index + 2));
   }
-  execFileSync('convert', ['-size', `${overBudget.width}x${overBudget.height}`, 'xc:#808080', '-quality', '30',
-    made.overBudget]);
-  execFileSync('convert', ['-size', '4000x3000', 'gradient:#204060-#e0c0a0', '-quality', '50', made.large]);
   fs.writeFileSync(made.text, 'not a photo\n');
   browser = await puppeteer.launch({
     executablePath: env('CHROMIUM'),
@@ -180,8 +197,10 @@ before(async () => {
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
+  await page.evaluateOnNewDocument(defineBase64);
   await page.goto(`file://${env('WEB_PAGE')}`);
   assert.deepEqual(errors, []);
+  await making;
 });
 
 after(async () => {
@@ -204,16 +223,23 @@ describe('decoding', () => {
       const headerEnd = bytes.indexOf(10);
       const [width, height] = bytes.subarray(0, headerEnd).toString().split(' ').map(Number);
       const expected = bytes.subarray(headerEnd + 1);
-      const words = await page.evaluate((id) => window.parvolinPage.decodedWords(id).then((w) => Array.from(w)),
-        opened[index]);
-      assert.equal(words.length, width * height, path.basename(file));
-      let differing = 0;
-      for (let i = 0; i < words.length; i += 1) {
-        const word = words[i];
-        if (((word >>> 16) & 255) !== expected[3 * i] || ((word >>> 8) & 255) !== expected[3 * i + 1]
-          || (word & 255) !== expected[3 * i + 2]) differing += 1;
+      const words = Buffer.from(await page.evaluate((id) => window.parvolinPage.decodedWords(id).then(base64),
+        opened[index]), 'base64');
+      assert.equal(words.length, 4 * width * height, path.basename(file));
+      // 0x00RRGGBB words, little-endian.
+      const wanted = Buffer.alloc(words.length);
+      for (let i = 0; i < width * height; i += 1) {
+        wanted[4 * i] = expected[3 * i + 2];
+        wanted[4 * i + 1] = expected[3 * i + 1];
+        wanted[4 * i + 2] = expected[3 * i];
       }
-      assert.equal(differing, 0, `${path.basename(file)}: ${differing} of ${words.length} pixels differ`);
+      if (!words.equals(wanted)) {
+        let differing = 0;
+        for (let i = 0; i < words.length; i += 4) {
+          if (words.readUInt32LE(i) !== wanted.readUInt32LE(i)) differing += 1;
+        }
+        assert.fail(`${path.basename(file)}: ${differing} of ${width * height} pixels differ`);
+      }
     }
   });
 
@@ -363,22 +389,23 @@ describe('selection and views', () => {
 
   test('the screens, the blend and its PNG are what scrview draws from the file', async () => {
     await converted();
-    const tap = await page.evaluate(() => Array.from(window.parvolinPage.state.result.file));
-    fs.writeFileSync(path.join(scratch, 'view.tap'), Buffer.from(tap));
+    const tap = await page.evaluate(() => base64(window.parvolinPage.state.result.file));
+    fs.writeFileSync(path.join(scratch, 'view.tap'), Buffer.from(tap, 'base64'));
     const out = path.join(scratch, 'scrview');
     execFileSync(env('SCRVIEW_PROGRAM'), ['-o', out, path.join(scratch, 'view.tap')]);
     const averaged = path.join(scratch, 'scrview-average');
     execFileSync(env('SCRVIEW_PROGRAM'), ['--blend', 'average', '-o', averaged, path.join(scratch, 'view.tap')]);
-    const result = await page.evaluate(() => {
+    const result = Object.fromEntries(Object.entries(await page.evaluate(() => {
       const r = window.parvolinPage.state.result;
-      return { even: Array.from(r.even), odd: Array.from(r.odd), blend: Array.from(r.blend) };
-    });
+      return { even: base64(r.even), odd: base64(r.odd), blend: base64(r.blend) };
+    })).map(([screen, text]) => [screen, Buffer.from(text, 'base64')]));
     // parvolin's "Even VRAM" and "Odd VRAM" previews are what scrview draws
     // of the screens; its "Average VRAM" is the mean of the numbers, which
     // scrview draws with --blend average (the page's blend is the light's).
-    const previews = await page.evaluate(() => window.parvolinPage.state.result.previews.map((p) => Array.from(p)));
-    assert.deepEqual(previews[0], result.even);
-    assert.deepEqual(previews[1], result.odd);
+    const previews = (await page.evaluate(() => window.parvolinPage.state.result.previews.map(base64)))
+      .map((text) => Buffer.from(text, 'base64'));
+    assert.ok(previews[0].equals(result.even), 'Even VRAM differs from the even screen');
+    assert.ok(previews[1].equals(result.odd), 'Odd VRAM differs from the odd screen');
     const averageBlend = fs.readdirSync(averaged).find((name) => name.endsWith('-blend.png'));
     assert.ok(rgbOfRgba(previews[5]).equals(rgbOf(path.join(averaged, averageBlend))), 'Average VRAM differs');
     for (const screen of ['even', 'odd', 'blend']) {
@@ -395,16 +422,13 @@ describe('selection and views', () => {
     const views = await page.$$eval('#view option', (options) => options.map((o) => o.value));
     for (const view of views.filter((v) => v !== 'flicker')) {
       await page.select('#view', view);
-      const drawn = await page.evaluate(() => {
+      const [drawn, expected] = (await page.evaluate((v) => {
         const canvas = document.getElementById('result');
-        return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
-      });
-      const expected = await page.evaluate((v) => {
         const r = window.parvolinPage.state.result;
         const pixels = v.startsWith('preview-') ? r.previews[Number(v.slice(8))] : r[v];
-        return Array.from(pixels);
-      }, view);
-      assert.deepEqual(drawn, expected, view);
+        return [base64(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data), base64(pixels)];
+      }, view)).map((text) => Buffer.from(text, 'base64'));
+      assert.ok(drawn.length > 0 && drawn.equals(expected), view);
     }
     // Flicker: the even and the odd screen in turn, a display frame each.
     await page.select('#view', 'flicker');
@@ -441,11 +465,17 @@ describe('switch messages', () => {
       ['colours', '1,2,3', 'Bad number of colors in -c switch'],
       ['colours', '0,7,1,9', 'Color out of palette range in -c switch'],
     ];
+    // No photo open at first: the messages come without a conversion.
+    await page.reload();
+    await setSwitches({});
     for (const [id, value, message] of table) {
-      await setSwitches({});
+      const right = await page.$eval(`#${id}`, (input) => input.value);
       await setText(id, value);
       await settled();
       assert.equal(await page.$eval(`#${id}-message`, (o) => o.textContent), message, `${id} ${value}`);
+      await setText(id, right);
+      await settled();
+      assert.equal(await page.$eval(`#${id}-message`, (o) => o.textContent), '', `${id} ${right}`);
     }
     await setSwitches({ machine: 'c64', palette: '2' });
     assert.equal(await page.$eval('#palette-message', (o) => o.textContent), 'Undefined C-64 palette variation');
@@ -576,28 +606,33 @@ describe('layout', () => {
     { width: 1920, height: 1080, allInView: true },
     { width: 390, height: 844, allInView: false },
   ];
-  for (const { width, height, allInView } of sizes) {
-    test(`${width} x ${height}: nothing covers a control${allInView ? '; photo, frame, result and Convert in view' : ''}`,
-      async () => {
+  // One conversion in each machine, then the window resized to each size:
+  // the page lays itself out again on every resize.
+  for (const machine of ['zx', 'c64']) {
+    test(`${machine}: at ${sizes.map((s) => `${s.width} x ${s.height}`).join(', ')} nothing covers a control; at the `
+      + 'first two the photo, frame, result and Convert are in view', async () => {
+      await page.setViewport({ width: sizes[0].width, height: sizes[0].height });
+      await page.reload();
+      await setSwitches({ machine });
+      await openPhotos([photos[3]]);
+      await converted();
+      for (const { width, height, allInView } of sizes) {
         await page.setViewport({ width, height });
-        for (const machine of ['zx', 'c64']) {
-          await page.reload();
-          await setSwitches({ machine });
-          await openPhotos([photos[3]]);
-          await converted();
-          if (process.env.WEB_SCREENSHOTS) {
-            await page.screenshot({ path: path.join(process.env.WEB_SCREENSHOTS, `${width}x${height}-${machine}.png`) });
-          }
-          assert.deepEqual(await coveredControls({ withFrame: true }), [], machine);
-          if (!allInView) continue;
-          const outside = await page.evaluate(() => ['source', 'frame', 'result', 'convert'].filter((id) => {
-            const box = document.getElementById(id).getBoundingClientRect();
-            return box.width === 0 || box.left < 0 || box.top < 0 || box.right > window.innerWidth
-              || box.bottom > window.innerHeight;
-          }));
-          assert.deepEqual(outside, [], `${machine}: out of view without scrolling`);
+        await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); }));
+        if (process.env.WEB_SCREENSHOTS) {
+          await page.screenshot({ path: path.join(process.env.WEB_SCREENSHOTS, `${width}x${height}-${machine}.png`) });
         }
-      });
+        const where = `${machine} at ${width} x ${height}`;
+        assert.deepEqual(await coveredControls({ withFrame: true }), [], where);
+        if (!allInView) continue;
+        const outside = await page.evaluate(() => ['source', 'frame', 'result', 'convert'].filter((id) => {
+          const box = document.getElementById(id).getBoundingClientRect();
+          return box.width === 0 || box.left < 0 || box.top < 0 || box.right > window.innerWidth
+            || box.bottom > window.innerHeight;
+        }));
+        assert.deepEqual(outside, [], `${where}: out of view without scrolling`);
+      }
+    });
   }
 
   test('a region past the photo\'s edges shows black there and stays off the controls', async () => {
