@@ -150,21 +150,24 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
     return path;
 }
 
-score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                  running_error& error) {
-    score penalty = 0;
+template <class sum_type>
+sum_type nearest_mix_in(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                        running_error& error) {
+    sum_type penalty = 0;
     const auto clamp = [&](std::int64_t value) {
         return clamp_component(value, request.min_sat, request.max_sat, request.penalty, penalty);
     };
     const std::int64_t red = clamp(error.red + pixel.red);
     const std::int64_t green = clamp(error.green + pixel.green);
     const std::int64_t blue = clamp(error.blue + pixel.blue);
+    const auto square = [](std::int64_t difference) { return static_cast<sum_type>(difference) * difference; };
     // Starting above every possible distance means a mix is always chosen,
     // however far the saturation limits put the value.
-    score best = score_max;
+    sum_type best = highest_sum<sum_type>();
     std::size_t chosen = 3;
     for (std::size_t i = 4; i-- > 0;) {
-        const score distance = squared_distance(mixes[i], red, green, blue);
+        const rgb& mix = mixes[i];
+        const sum_type distance = square(mix.red - red) + square(mix.green - green) + square(mix.blue - blue);
         if (distance < best) {
             best = distance;
             chosen = i;
@@ -172,6 +175,26 @@ score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& m
     }
     error = {red - mixes[chosen].red, green - mixes[chosen].green, blue - mixes[chosen].blue};
     return best + penalty;
+}
+
+template score nearest_mix_in<score>(const conversion_request&, const std::array<rgb, 4>&, const rgb&, running_error&);
+template std::int64_t nearest_mix_in<std::int64_t>(const conversion_request&, const std::array<rgb, 4>&, const rgb&,
+                                                   running_error&);
+
+score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                  running_error& error) {
+    return nearest_mix_in<score>(request, mixes, pixel, error);
+}
+
+bool narrow_sums_fit(const conversion_request& request, int mix_low, int mix_high) {
+    // A clamped value lies within the saturation limits (at max_sat when
+    // they cross), so with limits and mixes within 2^20 each difference is
+    // within 2^21, a distance below 2^44 and a visit's penalties below
+    // 2^34; 128 visits stay below 2^52. The pixel plus the carried error
+    // is taken in 64 bits whatever the pixel.
+    constexpr int narrow = 1 << 20;
+    const auto small = [](int value) { return value >= -narrow && value <= narrow; };
+    return small(request.min_sat) && small(request.max_sat) && small(mix_low) && small(mix_high);
 }
 
 void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
