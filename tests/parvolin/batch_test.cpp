@@ -274,6 +274,10 @@ TEST(BatchRegion, FittedRuleForWideTallExactAndSmallPictures) {
 // The same rule end to end: every picture of the run in its fitted region,
 // in argument order, on one output file.
 TEST(BatchRegion, EveryPictureConvertsInItsFittedRegion) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "C-64 conversions of large photos, minutes under the sanitizers; the smaller batch tests run the "
+                    "same code there";
+#endif
     for (const bool c64 : {false, true}) {
         SCOPED_TRACE(c64 ? "C-64" : "ZX Spectrum");
         test_support::scratch_dir dir;
@@ -479,6 +483,10 @@ TEST(BatchPictures, NamesHoldingLineBreaksAreShownEscaped) {
 // Pictures of very different sizes, the large ones read while the small
 // ones convert: the file takes them in argument order all the same.
 TEST(BatchPictures, TheFileTakesThePicturesInArgumentOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "C-64 conversions of large photos, minutes under the sanitizers; the smaller batch tests run the "
+                    "same code there";
+#endif
     test_support::scratch_dir dir;
     const std::vector<std::pair<int, int>> sizes = {{2400, 1800}, {256, 192}, {300, 200}, {1600, 1200}, {260, 400}};
     std::vector<std::string> args = {"-v"};
