@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "parvolin/convert/colour_search.h"
+#include "parvolin/convert/light.h"
 
 namespace parvolin {
 namespace {
@@ -150,11 +151,31 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
     return path;
 }
 
-score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                  running_error& error) {
+rgb search_space::pixel(const rgb& element) const {
+    if (!light) return element;
+    return {search_light(element.red), search_light(element.green), search_light(element.blue)};
+}
+
+rgb search_space::mix(const rgb& levels) const {
+    if (!light) return levels;
+    const rgb in_light = light_of(levels);
+    return {search_light(in_light.red), search_light(in_light.green), search_light(in_light.blue)};
+}
+
+std::array<rgb, 4> search_space::mixes(const std::array<rgb, 4>& levels) const {
+    return {mix(levels[0]), mix(levels[1]), mix(levels[2]), mix(levels[3])};
+}
+
+search_space search_space_of(const conversion_request& request) {
+    if (request.mix == colour_mix::average) return {false, request.min_sat, request.max_sat, request.penalty};
+    return {true, search_light(light_of_level(request.min_sat)) - search_light_white,
+            search_light(light_of_level(request.max_sat)), score{request.penalty} * 16};
+}
+
+score nearest_mix(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error) {
     score penalty = 0;
     const auto clamp = [&](std::int64_t value) {
-        return clamp_component(value, request.min_sat, request.max_sat, request.penalty, penalty);
+        return clamp_component(value, space.min_value, space.max_value, space.penalty, penalty);
     };
     const std::int64_t red = clamp(error.red + pixel.red);
     const std::int64_t green = clamp(error.green + pixel.green);
