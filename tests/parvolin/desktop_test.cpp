@@ -677,8 +677,9 @@ TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
     EXPECT_EQ(test_support::read_file(session.dir / "parvolin.tap"), expected.file_bytes);
 }
 
-// parvolin-batch given the regions the user selected writes the same bytes
-// and the same report, from "Image:" to "saved.", as the window.
+// parvolin-batch given the regions the user selected, and parvolin's mixes,
+// writes the same bytes and the same report, from "Image:" to "saved.", as
+// the window.
 TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
     constexpr int depth = 24;
     desktop screen(depth);
@@ -709,9 +710,10 @@ TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
     std::string batch_reports;
     for (const auto& [region, picture] : {std::pair<std::string, std::string>{"--region=30,20,350", chelsea},
                                           std::pair<std::string, std::string>{"--region=0,0,320", coffee}}) {
-        // No display at all: DISPLAY unset.
-        const auto run = test_support::run_program(BATCH_PROGRAM, {"-v", "-a2", "-b50", region, picture},
-                                                   {batch_dir.path(), {"DISPLAY"}, "", 0});
+        // No display at all: DISPLAY unset; parvolin's own mixes.
+        const auto run =
+            test_support::run_program(BATCH_PROGRAM, {"-v", "-a2", "-b50", "--mix=average", region, picture},
+                                      {batch_dir.path(), {"DISPLAY"}, "", 0});
         ASSERT_EQ(run.status, 0) << run.out;
         batch_reports += run.out.substr(run.out.find("\nImage: "));
     }

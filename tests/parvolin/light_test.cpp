@@ -44,10 +44,8 @@ parvolin::gamut gamut_of_levels(const std::vector<rgb>& levels) {
     return parvolin::gamut(corners);
 }
 
-const std::vector<rgb> c64_colours = {{0, 0, 0},       {255, 255, 255}, {104, 55, 43},  {112, 164, 178},
-                                      {111, 61, 134},  {88, 141, 67},   {53, 40, 121},  {184, 199, 111},
-                                      {111, 79, 37},   {67, 57, 0},     {154, 103, 89}, {68, 68, 68},
-                                      {108, 108, 108}, {154, 210, 132}, {108, 94, 181}, {149, 149, 149}};
+// The C-64 with its default palette.
+parvolin::conversion_request c64() { return parvolin_test::configure({"-v", "a.jpg"}); }
 
 std::int64_t luminance(const rgb& light) {
     return (std::int64_t{2126} * light.red + std::int64_t{7152} * light.green + std::int64_t{722} * light.blue) / 10000;
@@ -56,21 +54,17 @@ std::int64_t luminance(const rgb& light) {
 // Colours that all lie in the solid stay as they are: the corners, the
 // greys, and with the ZX Spectrum's cube every colour at all.
 TEST(Gamut, ColoursInsideStay) {
-    const parvolin::gamut c64 = gamut_of_levels(c64_colours);
-    ASSERT_TRUE(c64.solid());
-    for (const rgb& corner : c64_colours) EXPECT_EQ(c64.mapped(parvolin::light_of(corner)), parvolin::light_of(corner));
+    const parvolin::conversion_request config = c64();
+    const parvolin::gamut solid = parvolin::gamut_of(config);
+    ASSERT_TRUE(solid.solid());
+    for (const rgb& corner : config.colours) {
+        EXPECT_EQ(solid.mapped(parvolin::light_of(corner)), parvolin::light_of(corner));
+    }
     for (int level = 0; level <= 255; level += 15) {
         const rgb grey = parvolin::light_of(parvolin_test::grey(level));
-        EXPECT_EQ(c64.mapped(grey), grey) << level;
+        EXPECT_EQ(solid.mapped(grey), grey) << level;
     }
-    const parvolin::gamut cube = gamut_of_levels({{0, 0, 0},
-                                                  {0, 0, 255},
-                                                  {255, 0, 0},
-                                                  {255, 0, 255},
-                                                  {0, 255, 0},
-                                                  {0, 255, 255},
-                                                  {255, 255, 0},
-                                                  {255, 255, 255}});
+    const parvolin::gamut cube = parvolin::gamut_of(parvolin_test::configure({"a.jpg"}));
     for (int red = 0; red <= 255; red += 51) {
         for (int green = 0; green <= 255; green += 17) {
             for (int blue = 0; blue <= 255; blue += 85) {
@@ -87,15 +81,15 @@ TEST(Gamut, ColoursInsideStay) {
 // orange becomes a lighter orange, not an olive: red stays above green,
 // green above blue.
 TEST(Gamut, ColoursOutsideMoveTowardsTheirGreyOntoTheSolid) {
-    const parvolin::gamut c64 = gamut_of_levels(c64_colours);
+    const parvolin::gamut solid = parvolin::gamut_of(c64());
     for (const rgb& colour : {rgb{230, 120, 30}, rgb{163, 39, 12}, rgb{0, 255, 0}, rgb{20, 20, 250}, rgb{255, 0, 255},
                               rgb{250, 250, 10}, rgb{40, 2, 0}}) {
         SCOPED_TRACE(::testing::PrintToString(colour.red) + "," + ::testing::PrintToString(colour.green) + "," +
                      ::testing::PrintToString(colour.blue));
         const rgb light = parvolin::light_of(colour);
-        const rgb mapped = c64.mapped(light);
+        const rgb mapped = solid.mapped(light);
         EXPECT_NE(mapped, light);
-        EXPECT_EQ(c64.mapped(mapped), mapped);
+        EXPECT_EQ(solid.mapped(mapped), mapped);
         // A truncation of each component towards the grey.
         EXPECT_NEAR(static_cast<double>(luminance(mapped)), static_cast<double>(luminance(light)), 3);
         // On the line: the same share of the way from the grey in every
@@ -108,9 +102,9 @@ TEST(Gamut, ColoursOutsideMoveTowardsTheirGreyOntoTheSolid) {
             return static_cast<std::int32_t>(std::lround(grey + (start - grey) * (share + 0.02)));
         };
         const rgb beyond = {further(light.red), further(light.green), further(light.blue)};
-        EXPECT_NE(c64.mapped(beyond), beyond);
+        EXPECT_NE(solid.mapped(beyond), beyond);
     }
-    const rgb orange = c64.mapped(parvolin::light_of({230, 120, 30}));
+    const rgb orange = solid.mapped(parvolin::light_of({230, 120, 30}));
     EXPECT_GT(orange.red, orange.green);
     EXPECT_GT(orange.green, orange.blue);
 }
@@ -141,7 +135,7 @@ TEST(LightRaster, PixelsAreHeldToTheLimitsAndTakenToLightInTheGamut) {
     parvolin_test::tables state;
     parvolin::conversion_request config = parvolin_test::configure({"-v", "-l20", "-h200", "a.jpg"});
     config.mix = parvolin::colour_mix::light;
-    const parvolin::gamut c64 = parvolin::gamut_of(config);
+    const parvolin::gamut solid = parvolin::gamut_of(config);
     state.raster->at(0, 0) = {10, 100, 250};
     state.raster->at(1, 0) = {230, 120, 30};
     state.raster->at(5, 7) = {-300, -300, -300};
@@ -149,8 +143,8 @@ TEST(LightRaster, PixelsAreHeldToTheLimitsAndTakenToLightInTheGamut) {
     state.raster->at(-1, 3) = {-5, 7, 400};
     state.raster->at(4, config.height()) = {300, 300, 300};
     parvolin::raster_to_light(config, *state.raster);
-    EXPECT_EQ(state.raster->at(0, 0), c64.mapped(parvolin::light_of({20, 100, 200})));
-    EXPECT_EQ(state.raster->at(1, 0), c64.mapped(parvolin::light_of({200, 120, 30})));
+    EXPECT_EQ(state.raster->at(0, 0), solid.mapped(parvolin::light_of({20, 100, 200})));
+    EXPECT_EQ(state.raster->at(1, 0), solid.mapped(parvolin::light_of({200, 120, 30})));
     EXPECT_NE(state.raster->at(1, 0), parvolin::light_of({200, 120, 30}));
     // Greys lie inside.
     EXPECT_EQ(state.raster->at(5, 7), parvolin::light_of(parvolin_test::grey(20)));
