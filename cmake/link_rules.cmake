@@ -40,7 +40,8 @@ link_rule(parvolin_batch parvolin_picture render)
 link_rule(parvolin parvolin_view)
 link_rule(parvolin-batch parvolin_batch)
 
-link_rule(quarnel_core formats PNG::PNG Threads::Threads)
+link_rule(quarnel_core formats PNG::PNG Threads::Threads dl)
+link_rule(quarnel_film quarnel_core PkgConfig::LIBAV Threads::Threads)
 link_rule(quarnel quarnel_core)
 
 link_rule(scrview_slideshow formats)

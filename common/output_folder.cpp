@@ -95,6 +95,28 @@ result<void> output_folder::write(const std::string& name, std::span<const std::
     return {};
 }
 
+result<void> output_folder::try_write() const {
+    const std::filesystem::path folder = folder_.empty() ? "." : folder_;
+    const std::uint8_t byte = 0;
+    // A file of no name (O_TMPFILE) leaves nothing behind, whatever comes;
+    // file systems without them get a named temporary file.
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        const bool written = write_all(unnamed, {&byte, 1});
+        const int error = errno;
+        const bool closed = ::close(unnamed) == 0;
+        if (!written || !closed) return failure{std::strerror(written ? errno : error)};
+        return {};
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failure{std::strerror(errno)};
+    const whole_write whole;
+    temporary_file file(temporary_pattern(folder_, "write-test"));
+    if (!file.opened() || !write_all(file.descriptor(), {&byte, 1}) || !file.close()) {
+        return failure{std::strerror(errno)};
+    }
+    return {};
+}
+
 std::vector<named_input> name_inputs(const std::vector<std::string>& files) {
     std::set<std::string> natural;
     for (const std::string& file : files) natural.insert(std::filesystem::path(file).stem().string());

@@ -25,6 +25,11 @@ public:
     // it ("No space left on device").
     result<void> write(const std::string& name, std::span<const std::uint8_t> bytes);
 
+    // Whether the folder takes files: one byte is written to a file of no
+    // name there, and the file is gone again. On failure the reason is the
+    // system's word for it ("Read-only file system").
+    result<void> try_write() const;
+
     const std::filesystem::path& path() const { return folder_; }
 
 private:

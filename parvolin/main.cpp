@@ -21,7 +21,7 @@ int run(int argc, char** argv) {
     // no output file behind.
     parvolin::display_connection display;
     parvolin::print_banner(line, display.depth(), display.format().bytes_per_pixel(), stdout);
-    common::unique_file output = parvolin::open_output_file(request.target, line.out_name);
+    common::unique_file output = parvolin::open_output_file(request, line.out_name);
     parvolin::converter conversion(request);
     parvolin::window_front_end window(request, display);
     parvolin::picture_sequence sequence(line, conversion, output.get(), stdout);

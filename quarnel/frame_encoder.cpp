@@ -1,5 +1,7 @@
 #include "quarnel/frame_encoder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -41,34 +43,10 @@ struct warnings_keeper {
     }
 };
 
-}  // namespace
-
-void prepare_frame_from(std::FILE* file, const command_line& line, prepared_frame& frame,
-                        const std::atomic<bool>* stop) {
-    png_frame png;
-    if (png.status() == png_frame::setup::no_read_struct) throw error("PNG readstruct failed");
-    if (png.status() == png_frame::setup::no_info_struct) throw error("PNG infostruct failed");
-    const warnings_keeper keeper{frame, png};
-    const char* file_name = frame.name.data();
-    const auto damaged = [&] { return error(std::string("Cannot decode ") + file_name + ": " + png.error()); };
-    if (!png.read_header(file)) throw damaged();
-
-    // A frame whose region cannot be used is still decoded to its end, so
-    // that damage anywhere in it is what gets reported, as for any frame.
-    const png_header header = png.header();
-    const geometry_result fit = compute_geometry(header.width, header.height, line.y_size);
-    const bool usable = fit.refusal.empty() && !fit.too_narrow;
-    frame.tables = std::make_unique<frame_tables>();
-    std::optional<frame_reducer> reducer;
-    if (usable) reducer.emplace(fit.geometry, frame.tables->grid);
-    const png_frame::outcome decoded = png.read_rows(
-        [&reducer](std::uint32_t y, const std::uint8_t* rgb) {
-            if (reducer) reducer->add_row(y, rgb);
-        },
-        stop);
-    if (decoded == png_frame::outcome::stopped) throw error(std::string("Reading ") + file_name + " was stopped");
-    if (decoded == png_frame::outcome::damaged) throw damaged();
-
+// What follows the reduction, for frames of either kind: the progress
+// words, the refusals of the region, and the steps over the samples.
+void finish_preparing(const png_header& header, const geometry_result& fit, frame_reducer* reducer,
+                      const command_line& line, prepared_frame& frame) {
     frame.progress =
         printed("Image %dx%d, %d-bit %s, ", static_cast<int>(header.width), static_cast<int>(header.height),
                 header.bit_depth, (header.colour_type & PNG_COLOR_MASK_COLOR) ? "RGB" : "nonRGB");
@@ -92,12 +70,57 @@ void prepare_frame_from(std::FILE* file, const command_line& line, prepared_fram
     choose_attributes(tables.grid, tables.attributes, line.shrink_ceiling);
 }
 
+bool usable(const geometry_result& fit) { return fit.refusal.empty() && !fit.too_narrow; }
+
+}  // namespace
+
+void prepare_frame_from(std::FILE* file, const command_line& line, prepared_frame& frame,
+                        const std::atomic<bool>* stop) {
+    png_frame png;
+    if (png.status() == png_frame::setup::no_read_struct) throw error("PNG readstruct failed");
+    if (png.status() == png_frame::setup::no_info_struct) throw error("PNG infostruct failed");
+    const warnings_keeper keeper{frame, png};
+    const char* file_name = frame.name.data();
+    const auto damaged = [&] { return error(std::string("Cannot decode ") + file_name + ": " + png.error()); };
+    if (!png.read_header(file)) throw damaged();
+
+    // A frame whose region cannot be used is still decoded to its end, so
+    // that damage anywhere in it is what gets reported, as for any frame.
+    const png_header header = png.header();
+    const geometry_result fit = compute_geometry(header.width, header.height, line.y_size);
+    frame.tables = std::make_unique<frame_tables>();
+    std::optional<frame_reducer> reducer;
+    if (usable(fit)) reducer.emplace(fit.geometry, frame.tables->grid);
+    const png_frame::outcome decoded = png.read_rows(
+        [&reducer](std::uint32_t y, const std::uint8_t* rgb) {
+            if (reducer) reducer->add_row(y, rgb);
+        },
+        stop);
+    if (decoded == png_frame::outcome::stopped) throw error(std::string("Reading ") + file_name + " was stopped");
+    if (decoded == png_frame::outcome::damaged) throw damaged();
+    finish_preparing(header, fit, reducer ? &*reducer : nullptr, line, frame);
+}
+
+void prepare_frame_from(const rgb_picture& picture, const command_line& line, prepared_frame& frame) {
+    const png_header header{picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB};
+    const geometry_result fit = compute_geometry(header.width, header.height, line.y_size);
+    frame.tables = std::make_unique<frame_tables>();
+    std::optional<frame_reducer> reducer;
+    if (usable(fit)) {
+        reducer.emplace(fit.geometry, frame.tables->grid);
+        for (std::uint32_t y = 0; y < picture.height; ++y) reducer->add_row(y, picture.rgb + y * picture.stride);
+    }
+    finish_preparing(header, fit, reducer ? &*reducer : nullptr, line, frame);
+}
+
 prepared_frame prepare_frame(std::int32_t number, const command_line& line, const std::atomic<bool>* stop) noexcept {
     prepared_frame frame;
     frame.name = make_name_block(number);
     try {
         const common::unique_file file = common::open_file(frame.name.data(), "rb");
-        if (!file) throw error("Cannot open file");
+        // The frame's name after the words every run has printed, so that
+        // the line still begins as it always did.
+        if (!file) throw error(std::string("Cannot open file ") + frame.name.data() + ": " + std::strerror(errno));
         prepare_frame_from(file.get(), line, frame, stop);
     } catch (const std::bad_alloc&) {
         frame.tables.reset();

@@ -15,6 +15,7 @@
 // printed before it.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -53,6 +54,19 @@ prepared_frame prepare_frame(std::int32_t number, const command_line& line,
 // The same steps for a frame file that is already open; throws `error`.
 void prepare_frame_from(std::FILE* file, const command_line& line, prepared_frame& frame,
                         const std::atomic<bool>* stop = nullptr);
+
+// A picture decoded already, 8 bits per channel: `height` rows of `width`
+// RGB pixels, row y starting at `rgb` + y x `stride`.
+struct rgb_picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    const std::uint8_t* rgb = nullptr;
+    std::ptrdiff_t stride = 0;
+};
+
+// The same steps for such a picture (a film's frame), which reduces to the
+// samples a PNG file of the same pixels gives; throws `error`.
+void prepare_frame_from(const rgb_picture& picture, const command_line& line, prepared_frame& frame);
 
 // What carries over from frame to frame; zero at the start of every run.
 struct interframe_state {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -44,11 +46,19 @@ unsigned worker_count(const char* setting) {
     return static_cast<unsigned>(*value);
 }
 
-frame_source::frame_source(const command_line& line, unsigned workers, const std::atomic<bool>& interrupted)
-    : line_(line),
+numbered_frames::numbered_frames(const command_line& line)
+    : line_(line), count_(line.last < line.first ? 0 : std::int64_t{line.last} - line.first + 1) {}
+
+std::optional<prepared_frame> numbered_frames::prepare(std::int64_t index, const std::atomic<bool>& stop) {
+    if (index >= count_) return std::nullopt;
+    return prepare_frame(static_cast<std::int32_t>(line_.first + index), line_, &stop);
+}
+
+frame_source::frame_source(frame_input& input, unsigned workers, const std::atomic<bool>& interrupted)
+    : input_(input),
       interrupted_(interrupted),
-      frame_count_(line.last < line.first ? 0 : std::int64_t{line.last} - line.first + 1) {
-    workers = static_cast<unsigned>(std::min<std::int64_t>(workers, frame_count_));
+      end_(input.frame_count().value_or(std::numeric_limits<std::int64_t>::max())) {
+    workers = static_cast<unsigned>(std::min<std::int64_t>(workers, end_));
     if (workers <= 1) return;
     window_.resize(std::size_t{workers} * frames_per_worker);
     try {
@@ -71,21 +81,23 @@ void frame_source::stop_workers() noexcept {
     workers_.clear();
 }
 
-std::int32_t frame_source::frame_number(std::int64_t index) const {
-    return static_cast<std::int32_t>(line_.first + index);
-}
-
 std::optional<prepared_frame> frame_source::next() {
-    if (next_to_hand_out_ == frame_count_ || interrupted_) return std::nullopt;
+    if (interrupted_) return std::nullopt;
     const std::int64_t index = next_to_hand_out_;
     if (workers_.empty()) {
-        ++next_to_hand_out_;
-        return prepare_frame(frame_number(index), line_, &interrupted_);
+        if (index >= end_) return std::nullopt;
+        std::optional<prepared_frame> frame = input_.prepare(index, interrupted_);
+        if (frame) {
+            ++next_to_hand_out_;
+        } else {
+            end_ = index;
+        }
+        return frame;
     }
     std::optional<prepared_frame>& slot = window_[static_cast<std::size_t>(index) % window_.size()];
     std::unique_lock lock(mutex_);
     while (!slot) {
-        if (interrupted_) return std::nullopt;
+        if (index >= end_ || interrupted_) return std::nullopt;
         prepared_.wait_for(lock, interrupt_poll);
     }
     std::optional<prepared_frame> frame = std::exchange(slot, std::nullopt);
@@ -96,21 +108,28 @@ std::optional<prepared_frame> frame_source::next() {
 }
 
 // A worker takes the next frame once its slot in the window is free, that
-// is once the frame a window earlier has been handed out.
+// is once the frame a window earlier has been handed out. An input that
+// has no frame at an index ends the run there: no worker claims past it.
 void frame_source::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         claimable_.wait(lock, [this] {
-            return stopping_ || (next_to_claim_ < frame_count_ &&
+            return stopping_ || (next_to_claim_ < end_ &&
                                  next_to_claim_ < next_to_hand_out_ + static_cast<std::int64_t>(window_.size()));
         });
         if (stopping_) return;
         const std::int64_t index = next_to_claim_++;
         lock.unlock();
-        prepared_frame frame = prepare_frame(frame_number(index), line_, &stopping_);
+        std::optional<prepared_frame> frame = input_.prepare(index, stopping_);
         lock.lock();
-        window_[static_cast<std::size_t>(index) % window_.size()] = std::move(frame);
-        prepared_.notify_one();
+        if (frame) {
+            window_[static_cast<std::size_t>(index) % window_.size()] = std::move(frame);
+            prepared_.notify_one();
+        } else {
+            end_ = std::min(end_, index);
+            prepared_.notify_one();
+            claimable_.notify_all();
+        }
     }
 }
 

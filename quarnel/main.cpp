@@ -1,8 +1,11 @@
-// quarnel: numbered PNG frames in, a ZX Spectrum video stream out.
+// quarnel: numbered PNG frames, or a film, in; a ZX Spectrum video stream out.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +15,10 @@
 #include <string>
 
 #include "common/signals.h"
+#include "common/version.h"
 #include "quarnel/command_line.h"
 #include "quarnel/error.h"
+#include "quarnel/film_module.h"
 #include "quarnel/frame_encoder.h"
 #include "quarnel/frame_source.h"
 #include "quarnel/stream_check.h"
@@ -31,6 +36,8 @@ constexpr const char* usage_text =
     "col\tswitch, turn on RGB separate qualisation\n"
     "avg\tswitch, turn on interframe error-correcting attributsmooth\n"
     "y-size\tnumber, the real y-size, taken from image";
+
+constexpr const char* film_usage_text = "--video FILE [--filter GRAPH] [equ|- [frm|- [shr|- [col|- avg|- [y-size]]]]]";
 
 // Set by the handler of SIGINT, SIGTERM and SIGHUP and looked at between
 // frames only, so that a frame in flight goes into both files or neither.
@@ -57,7 +64,122 @@ quarnel::error interruption(const quarnel::name_block* last_written) {
     return quarnel::error(cause + "; stream.bin and stream.tap end with " + last_written->data());
 }
 
+// A film's progress on a terminal: frames done of the film's estimated
+// count and frames a second, one line rewritten in place a few times a
+// second. Nothing when standard output is not a terminal.
+class film_progress {
+public:
+    film_progress(std::string film, std::optional<std::int64_t> estimated)
+        : film_(std::move(film)), estimated_(estimated), shown_(isatty(STDOUT_FILENO) == 1) {}
+    // Ends the line, also when the run stops with an error line after it.
+    ~film_progress() {
+        if (shown_ && done_ > 0) std::fputs("\n", stdout);
+    }
+    film_progress(const film_progress&) = delete;
+    film_progress& operator=(const film_progress&) = delete;
+
+    void frame_done() {
+        ++done_;
+        if (shown_ && clock::now() >= next_update_) show();
+    }
+    void finish() {
+        if (shown_ && done_ > 0) show();
+    }
+
+private:
+    using clock = std::chrono::steady_clock;
+    static constexpr auto update_interval = std::chrono::milliseconds(250);
+
+    void show() {
+        const double seconds = std::chrono::duration<double>(clock::now() - start_).count();
+        const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
+        if (estimated_) {
+            std::printf("\r%s: frame %lld of about %lld, %.1f frames a second\033[K", film_.c_str(),
+                        static_cast<long long>(done_), static_cast<long long>(*estimated_), rate);
+        } else {
+            std::printf("\r%s: frame %lld, %.1f frames a second\033[K", film_.c_str(), static_cast<long long>(done_),
+                        rate);
+        }
+        std::fflush(stdout);
+        next_update_ = clock::now() + update_interval;
+    }
+
+    const std::string film_;
+    const std::optional<std::int64_t> estimated_;
+    const bool shown_;
+    std::int64_t done_ = 0;
+    const clock::time_point start_ = clock::now();
+    clock::time_point next_update_ = start_;
+};
+
+// Finishes and appends every frame of `frames` in order. With
+// `frame_lines`, each frame prints its progress line (the PNG route);
+// `progress` counts them on a terminal (the film route).
+void encode_frames(quarnel::frame_source& frames, const quarnel::command_line& line, quarnel::stream_files& output,
+                   bool frame_lines, film_progress* progress) {
+    std::unique_ptr<quarnel::interframe_state> history(new (std::nothrow) quarnel::interframe_state);
+    if (!history) throw quarnel::error("Not enough memory for transformation");
+    quarnel::name_block last_written{};
+    bool written = false;
+    while (std::optional<quarnel::prepared_frame> frame = frames.next()) {
+        if (interrupted) break;
+        if (frame_lines) {
+            std::fputs(frame->warnings.c_str(), stderr);
+            std::fputs(frame->progress.c_str(), stdout);
+        }
+        const quarnel::finished_frame finished = quarnel::finish_frame(*frame, line, *history);
+        if (frame_lines) std::fputs(finished.progress.c_str(), stdout);
+        output.append_frame(finished.bin_record, finished.tap_record);
+        if (frame_lines) std::fputs(quarnel::frame_done(*frame).c_str(), stdout);
+        if (progress) progress->frame_done();
+        last_written = frame->name;
+        written = true;
+    }
+    if (interrupted) throw interruption(written ? &last_written : nullptr);
+}
+
+// Refuses files out of step, then opens both for appending.
+void open_stream_files(quarnel::stream_files& output) {
+    output.claim();
+    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
+    output.open();
+}
+
+// `quarnel --video FILE ...`: the film is opened and its first picture
+// decoded before the stream files are looked at, so that a file that is no
+// film leaves them untouched.
+int run_film(int argc, char** argv) {
+    quarnel::film_command_line command;
+    try {
+        command = quarnel::parse_film_command_line(argc, argv);
+    } catch (const quarnel::error&) {
+        std::printf("Usage: %s %s\n", argv[0], film_usage_text);
+        throw;
+    }
+    const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
+    catch_interrupts();
+    const quarnel::film_module reader;
+    const std::unique_ptr<quarnel::film_input> film = reader.open(command, interrupted);
+    quarnel::stream_files output;
+    open_stream_files(output);
+    quarnel::frame_source frames(*film, workers, interrupted);
+    {
+        film_progress progress(command.film, film->estimated_frames());
+        encode_frames(frames, command.line, output, false, &progress);
+        progress.finish();
+    }
+    const std::string damage = film->damage_report();
+    if (!damage.empty()) std::fprintf(stderr, "quarnel: %s\n", damage.c_str());
+    output.close();
+    return 0;
+}
+
 int run(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quarnel %s\n", common::project_version);
+        return 0;
+    }
+    if (quarnel::names_a_film(argc, argv)) return run_film(argc, argv);
     if (argc <= 2) {
         std::printf("Usage: %s %s\n", argc > 0 ? argv[0] : "quarnel", usage_text);
         throw quarnel::error("Not enough arguments");
@@ -65,28 +187,12 @@ int run(int argc, char** argv) {
     const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
     catch_interrupts();
     quarnel::stream_files output;
-    output.claim();
-    quarnel::check_stream_files(quarnel::stream_bin_name, quarnel::stream_tap_name);
-    output.open();
-    std::unique_ptr<quarnel::interframe_state> history(new (std::nothrow) quarnel::interframe_state);
-    if (!history) throw quarnel::error("Not enough memory for transformation");
+    open_stream_files(output);
     const quarnel::command_line line = quarnel::parse_command_line(argc, argv);
 
-    quarnel::frame_source frames(line, workers, interrupted);
-    quarnel::name_block last_written{};
-    bool written = false;
-    while (std::optional<quarnel::prepared_frame> frame = frames.next()) {
-        if (interrupted) break;
-        std::fputs(frame->warnings.c_str(), stderr);
-        std::fputs(frame->progress.c_str(), stdout);
-        const quarnel::finished_frame finished = quarnel::finish_frame(*frame, line, *history);
-        std::fputs(finished.progress.c_str(), stdout);
-        output.append_frame(finished.bin_record, finished.tap_record);
-        std::fputs(quarnel::frame_done(*frame).c_str(), stdout);
-        last_written = frame->name;
-        written = true;
-    }
-    if (interrupted) throw interruption(written ? &last_written : nullptr);
+    quarnel::numbered_frames numbered(line);
+    quarnel::frame_source frames(numbered, workers, interrupted);
+    encode_frames(frames, line, output, true, nullptr);
     output.close();
     return 0;
 }

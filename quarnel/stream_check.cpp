@@ -1,118 +1,84 @@
 #include "quarnel/stream_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "common/little_endian.h"
+#include "common/file_reader.h"
+#include "common/printable.h"
 #include "formats/stream_record.h"
 #include "quarnel/error.h"
+#include "tape/tap_reader.h"
+#include "tape/tape.h"
 
 namespace quarnel {
 namespace {
 
 namespace stream = formats::stream_record;
 
-// A file opened for the look, read at given offsets; closed on scope exit.
-class file_reader {
-public:
-    explicit file_reader(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            missing_ = errno == ENOENT;
-            return;
-        }
-        struct stat info {};
-        if (fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
-    }
-    ~file_reader() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    file_reader(const file_reader&) = delete;
-    file_reader& operator=(const file_reader&) = delete;
+using common::file_reader;
 
-    // A regular file that could be opened; a missing file counts as empty.
-    bool checkable() const { return size_.has_value() || missing_; }
-    std::uint64_t size() const { return size_.value_or(0); }
-
-    // The `count` bytes at `offset`, all of them, or nothing. Reads go
-    // through a window of the file, as the walks below take a few bytes at a
-    // time: a tape of a million empty blocks is a million steps in memory,
-    // not a million reads.
-    std::optional<std::span<const std::uint8_t>> read(std::uint64_t offset, std::size_t count) {
-        if (offset + count > size()) return std::nullopt;
-        if (offset < window_start_ || offset + count > window_start_ + window_.size()) {
-            // Centred on what is asked for, so that walks backwards hit too.
-            const std::uint64_t start = offset > window_size / 2 ? offset - window_size / 2 : 0;
-            const std::uint64_t end = std::min<std::uint64_t>(size(), std::max(start + window_size, offset + count));
-            window_.resize(static_cast<std::size_t>(end - start));
-            window_start_ = start;
-            if (!read_fully(window_.data(), window_.size(), start)) {
-                window_.clear();
-                return std::nullopt;
-            }
-        }
-        return std::span<const std::uint8_t>(window_).subspan(static_cast<std::size_t>(offset - window_start_), count);
-    }
-
-private:
-    static constexpr std::uint64_t window_size = 1 << 18;
-
-    bool read_fully(std::uint8_t* into, std::size_t count, std::uint64_t offset) const {
-        std::size_t got = 0;
-        while (got < count) {
-            const ssize_t n = pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            got += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    std::vector<std::uint8_t> window_;
-    std::uint64_t window_start_ = 0;
-    int fd_;
-    bool missing_ = false;
-    std::optional<std::uint64_t> size_;
-};
-
+// The frames at the end of "stream.tap", and where its whole frames end.
 struct tap_end {
     std::uint64_t frames = 0;                // this program's block pairs at the end
     std::uint64_t last_frame_offset = 0;     // of the last one's data
     std::optional<std::uint64_t> cut_block;  // where a block begins that the file cuts short
+    bool cut_is_ours = false;                // the cut is inside a block pair of this program's
+    std::uint64_t whole_end = 0;             // the file's size, or where the pair that is cut begins
 };
 
-// Walks the blocks by their length words, the prologue of this program's
-// block pairs recognised whole, so that a pair counts as one frame.
-tap_end walk_tap(file_reader& tap) {
+// The header block of this program's block pairs, as the file holds it.
+bool is_frame_header(const tape::block_head& block) {
+    if (!block.header_block) return false;
     const tape::tape_header& prologue = stream::tap_header();
+    const tape::block& header = *block.header_block;
+    return header.flag == prologue[2] && header.checksum == prologue[tape::header_checksum_offset] &&
+           std::equal(header.contents.begin(), header.contents.end(), prologue.begin() + 3);
+}
+
+// Whether the bytes from `offset` to the end are the start of one of this
+// program's block pairs: what a write of a frame stopped inside leaves.
+bool pair_begins_at(file_reader& tap, std::uint64_t offset) {
+    const tape::tape_header& prologue = stream::tap_header();
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(tap.size() - offset, prologue.size()));
+    const auto bytes = tap.read(offset, count);
+    return bytes && std::equal(bytes->begin(), bytes->end(), prologue.begin());
+}
+
+// Walks the blocks, a header block of this program's with its data block
+// counted as one frame.
+tap_end walk_tap(file_reader& tap) {
     tap_end end;
-    std::uint64_t at = 0;
-    while (at < tap.size()) {
-        const std::uint64_t left = tap.size() - at;
-        if (left >= stream::tap_pair_size) {
-            const auto start = tap.read(at, prologue.size());
-            if (start && std::equal(prologue.begin(), prologue.end(), start->begin())) {
-                ++end.frames;
-                end.last_frame_offset = at + prologue.size();
-                at += stream::tap_pair_size;
-                continue;
-            }
+    std::optional<std::uint64_t> header_at;  // a frame's header block, its data block to come
+    const tape::walk_end walked = tape::walk_blocks(tap, [&](const tape::block_head& block) {
+        if (header_at && block.length == stream::tap_data_size + 2 && block.flag == tape::data_flag) {
+            ++end.frames;
+            end.last_frame_offset = block.offset + 3;  // after the length word and the flag
+            header_at.reset();
+            return;
         }
-        const auto length = left >= 2 ? tap.read(at, 2) : std::nullopt;
-        const std::uint64_t block = length ? 2u + common::read_word(*length, 0) : left + 1;
-        if (block > left) {
-            end.cut_block = at;
-            return end;
+        if (header_at) end.frames = 0;
+        header_at.reset();
+        if (is_frame_header(block)) {
+            header_at = block.offset;
+        } else {
+            end.frames = 0;
         }
-        end.frames = 0;
-        at += block;
+    });
+    end.whole_end = tap.size();
+    if (walked.cut_block) {
+        end.cut_block = walked.cut_block;
+        end.cut_is_ours = header_at.has_value() || pair_begins_at(tap, *walked.cut_block);
+        end.whole_end = header_at.value_or(*walked.cut_block);
+    } else if (header_at) {
+        // A header block alone at the end: a pair cut right after it.
+        end.cut_block = *header_at + tape::header_block_length + 2;
+        end.cut_is_ours = true;
+        end.whole_end = *header_at;
     }
     return end;
 }
@@ -122,31 +88,97 @@ bool is_record_at(file_reader& bin, std::uint64_t offset) {
     return name && stream::is_name_block(*name);
 }
 
-// The records at the end of "stream.bin" with a frame's name block, counted
-// back from the end, `limit` at most.
-std::uint64_t records_at_end(file_reader& bin, std::uint64_t limit) {
+// The records before `end` with a frame's name block, counted back from
+// there, `limit` at most.
+std::uint64_t records_before(file_reader& bin, std::uint64_t end, std::uint64_t limit) {
     std::uint64_t count = 0;
-    while (count < limit && (count + 1) * stream::record_size <= bin.size() &&
-           is_record_at(bin, bin.size() - (count + 1) * stream::record_size)) {
+    while (count < limit && (count + 1) * stream::record_size <= end &&
+           is_record_at(bin, end - (count + 1) * stream::record_size)) {
         ++count;
     }
     return count;
 }
 
-bool same_last_frame(file_reader& bin, file_reader& tap, const tap_end& tap_frames) {
-    const auto record = bin.read(bin.size() - stream::record_size, stream::record_size);
-    const auto data = tap.read(tap_frames.last_frame_offset, stream::tap_data_size);
-    if (!record || !data) return false;
-    const auto written = stream::decode_record(*record);
-    const auto taped = stream::decode_tap_data(*data);
+// A record begins at `offset`: its name block holds a frame's file name as
+// this program writes it, "%08d.png". Any name ending in ".png" would also
+// be found a few bytes to either side of where it stands.
+bool record_begins_at(file_reader& bin, std::uint64_t offset) {
+    if (!is_record_at(bin, offset)) return false;
+    const auto block = bin.read(offset + stream::attribute_size, stream::name_block_size);
+    const std::string name(reinterpret_cast<const char*>(block->data()));
+    const std::string_view number = std::string_view(name).substr(0, name.size() - 4);
+    constexpr std::size_t digits = 8;
+    return number.size() >= digits && std::all_of(number.begin() + (number.front() == '-' ? 1 : 0), number.end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where the whole records of "stream.bin" end: before the bytes of a record
+// cut short, known by the whole record right before them or by its own
+// name block.
+std::uint64_t bin_whole_end(file_reader& bin) {
+    const std::uint64_t size = bin.size();
+    if (records_before(bin, size, 1) == 1) return size;
+    constexpr std::uint64_t named = stream::attribute_size + stream::name_block_size;
+    for (std::uint64_t partial = 1; partial < stream::record_size && partial <= size; ++partial) {
+        const bool after_record =
+            partial + stream::record_size <= size && record_begins_at(bin, size - partial - stream::record_size);
+        if (after_record || (partial >= named && record_begins_at(bin, size - partial))) return size - partial;
+    }
+    return size;
+}
+
+bool same_frame(file_reader& bin, std::uint64_t record_offset, file_reader& tap, std::uint64_t data_offset) {
+    const auto record = bin.read(record_offset, stream::record_size);
+    const auto written = record ? stream::decode_record(*record) : std::nullopt;
+    const auto data = tap.read(data_offset, stream::tap_data_size);
+    const auto taped = data ? stream::decode_tap_data(*data) : std::nullopt;
     return written && taped && std::ranges::equal(written->attributes, taped->attributes) &&
            std::ranges::equal(written->samples, taped->samples);
 }
 
 std::string frames(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
 
-error refusal(const std::string& finding) {
-    return error(finding + "; nothing was written, to keep the frames of both files in step");
+// How far each file is to be cut back for both to end with the same
+// frame; nothing when no cut makes them agree.
+struct repair {
+    std::uint64_t bin_end = 0;
+    std::uint64_t tap_end = 0;
+};
+
+// A frame that went into one file and not the other (a run killed between
+// the two writes, or inside one) is cut off; so are the bytes of a frame
+// cut short.
+std::optional<repair> find_repair(file_reader& bin, file_reader& tap, const tap_end& taped) {
+    if (taped.cut_block && !taped.cut_is_ours) return std::nullopt;
+    repair cut{bin_whole_end(bin), taped.whole_end};
+    const std::uint64_t t = taped.frames;
+    const std::uint64_t b = records_before(bin, cut.bin_end, t + 2);
+    const auto last_record = [&](std::uint64_t end) { return end - stream::record_size; };
+    if (b == t + 1) {
+        // stream.bin is written first: its last frame is the one not in both.
+        if (t > 0 && !same_frame(bin, last_record(cut.bin_end) - stream::record_size, tap, taped.last_frame_offset)) {
+            return std::nullopt;
+        }
+        cut.bin_end -= stream::record_size;
+        return cut;
+    }
+    if (t == b + 1) {
+        const std::uint64_t last_pair = taped.last_frame_offset - tape::header_size;
+        if (b > 0 &&
+            !same_frame(bin, last_record(cut.bin_end), tap, last_pair - stream::tap_pair_size + tape::header_size)) {
+            return std::nullopt;
+        }
+        cut.tap_end = last_pair;
+        return cut;
+    }
+    if (b != t || (t > 0 && !same_frame(bin, last_record(cut.bin_end), tap, taped.last_frame_offset))) {
+        return std::nullopt;
+    }
+    return cut;
+}
+
+std::string cut_command(std::uint64_t size, const std::string& name) {
+    return "truncate -s " + std::to_string(size) + " " + common::shell_quoted(name);
 }
 
 }  // namespace
@@ -156,25 +188,34 @@ void check_stream_files(const std::string& bin_name, const std::string& tap_name
     file_reader tap(tap_name);
     if (!bin.checkable() || !tap.checkable()) return;
 
-    const tap_end tap_frames = walk_tap(tap);
-    if (tap_frames.cut_block) {
-        throw refusal(tap_name + " ends inside a block: the block at byte " + std::to_string(*tap_frames.cut_block) +
-                      " runs past the end of the file");
+    const tap_end taped = walk_tap(tap);
+    const std::optional<repair> cut = find_repair(bin, tap, taped);
+    if (cut && cut->bin_end == bin.size() && cut->tap_end == tap.size()) return;
+
+    std::string finding;
+    const std::uint64_t partial = bin.size() - bin_whole_end(bin);
+    if (taped.cut_block) {
+        finding = tap_name + " ends inside a block: the block at byte " + std::to_string(*taped.cut_block) +
+                  " runs past the end of the file";
+    } else if (partial != 0) {
+        finding =
+            bin_name + " ends inside a frame record: " + std::to_string(partial) + " bytes follow its last whole frame";
+    } else if (records_before(bin, bin.size(), taped.frames + 1) == taped.frames) {
+        finding = bin_name + " and " + tap_name + " are out of step: their last frames differ";
+    } else {
+        finding = bin_name + " and " + tap_name + " are out of step: " + bin_name + " ends with " +
+                  frames(records_before(bin, bin.size(), UINT64_MAX)) + ", " + tap_name + " with " +
+                  frames(taped.frames);
     }
-    // One record past the tape's frames tells whether the records agree.
-    const std::uint64_t bin_frames = records_at_end(bin, tap_frames.frames + 1);
-    if (bin_frames == tap_frames.frames) {
-        if (bin_frames == 0 || same_last_frame(bin, tap, tap_frames)) return;
-        throw refusal(bin_name + " and " + tap_name + " are out of step: their last frames differ");
+    finding += "; nothing was written, to keep the frames of both files in step";
+    if (cut) {
+        std::vector<std::string> commands;
+        if (cut->bin_end != bin.size()) commands.push_back(cut_command(cut->bin_end, bin_name));
+        if (cut->tap_end != tap.size()) commands.push_back(cut_command(cut->tap_end, tap_name));
+        finding += ". Cut off what is not in both files with: " + commands.front();
+        if (commands.size() > 1) finding += " && " + commands.back();
     }
-    const std::uint64_t partial = bin.size() % stream::record_size;
-    if (bin_frames == 0 && partial != 0 && bin.size() > partial &&
-        is_record_at(bin, bin.size() - partial - stream::record_size)) {
-        throw refusal(bin_name + " ends inside a frame record: " + std::to_string(partial) +
-                      " bytes follow its last whole frame");
-    }
-    throw refusal(bin_name + " and " + tap_name + " are out of step: " + bin_name + " ends with " +
-                  frames(records_at_end(bin, UINT64_MAX)) + ", " + tap_name + " with " + frames(tap_frames.frames));
+    throw error(finding);
 }
 
 }  // namespace quarnel

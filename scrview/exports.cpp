@@ -4,7 +4,10 @@
 #include "scrview/exports.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "common/result.h"
 #include "formats/art_studio.h"
@@ -198,6 +201,36 @@ constexpr int screen_delay = 2;
 constexpr int stream_frame_delay = 8;
 // A GIF is built in memory before it is written: a longer stream is refused.
 constexpr std::size_t gif_size_limit = std::size_t{512} << 20;
+// A stream whose GIF might pass the limit has a few frames spread over it
+// encoded first: when the smallest of them times the frames passes the
+// limit, the GIF is refused at once, not after minutes of work.
+constexpr std::size_t sampled_frames = 8;
+
+// The most a frame of `pixels` can take: LZW codes of at most 12 bits, one
+// per pixel at worst, and the blocks and headers around them.
+std::size_t largest_frame_size(std::size_t pixels) { return 2 * pixels + 64; }
+
+// The picture's pixels as entries of the palette, `scale` times enlarged:
+// each pixel is looked up once, before it is repeated.
+std::optional<std::vector<std::uint8_t>> gif_indices(const picture& image, int scale, const formats::palette& colours) {
+    std::optional<std::vector<std::uint8_t>> indices = palette_indices(image, colours);
+    if (!indices || scale == 1) return indices;
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto factor = static_cast<std::size_t>(scale);
+    const std::size_t row_size = width * factor;
+    std::vector<std::uint8_t> enlarged(indices->size() * factor * factor);
+    auto out = enlarged.begin();
+    for (auto row = indices->cbegin(); row != indices->cend(); row += static_cast<std::ptrdiff_t>(width)) {
+        const auto first_line = out;
+        for (auto pixel = row; pixel != row + static_cast<std::ptrdiff_t>(width); ++pixel) {
+            out = std::fill_n(out, factor, *pixel);
+        }
+        for (std::size_t line = 1; line < factor; ++line) {
+            out = std::copy(first_line, first_line + static_cast<std::ptrdiff_t>(row_size), out);
+        }
+    }
+    return enlarged;
+}
 
 class gif_export {
 public:
@@ -210,7 +243,7 @@ public:
 
     bool add(const picture& image, int delay) {
         if (failed_) return false;
-        std::optional<std::vector<std::uint8_t>> indices = palette_indices(enlarge(image, scale_), colours_);
+        std::optional<std::vector<std::uint8_t>> indices = gif_indices(image, scale_, colours_);
         if (!indices) return fail("a colour outside the machine's palette");
         const common::result<void> added = gif_.add_frame(std::move(*indices), delay);
         return added || fail(added.error());
@@ -250,10 +283,48 @@ void write_gif_pictures(const input_file& input, const export_settings& settings
                            });
 }
 
+// The bytes the smallest of a few frames spread over the stream takes in a
+// GIF, or nothing when one cannot be encoded (the GIF itself then says why).
+std::optional<std::size_t> smallest_sampled_frame(const std::vector<stream_frame>& frames,
+                                                  const formats::palette& colours, int scale) {
+    std::optional<gif_writer> gif;
+    std::size_t smallest = SIZE_MAX;
+    const std::size_t count = std::min(sampled_frames, frames.size());
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = count == 1 ? 0 : n * (frames.size() - 1) / (count - 1);
+        const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);
+        if (!gif) gif.emplace(image.width * scale, image.height * scale, colours, SIZE_MAX);
+        std::optional<std::vector<std::uint8_t>> indices = gif_indices(image, scale, colours);
+        const std::size_t before = gif->bytes().size();
+        if (!indices || !gif->add_frame(std::move(*indices), stream_frame_delay)) return std::nullopt;
+        smallest = std::min(smallest, gif->bytes().size() - before);
+    }
+    return smallest;
+}
+
+// Why the stream's GIF cannot fit, told before its frames are encoded.
+std::optional<std::string> too_long_for_a_gif(const std::vector<stream_frame>& frames, const formats::palette& colours,
+                                              int scale) {
+    const picture first = render::render_stream_frame(frames[0].samples, frames[0].attributes, colours);
+    const std::size_t pixels = static_cast<std::size_t>(first.width) * static_cast<std::size_t>(first.height) *
+                               static_cast<std::size_t>(scale) * static_cast<std::size_t>(scale);
+    if (frames.size() <= gif_size_limit / largest_frame_size(pixels)) return std::nullopt;
+    const std::optional<std::size_t> smallest = smallest_sampled_frame(frames, colours, scale);
+    if (!smallest || frames.size() <= gif_size_limit / std::max<std::size_t>(*smallest, 1)) return std::nullopt;
+    return "the GIF would grow past " + std::to_string(gif_size_limit >> 20) +
+           " MiB: " + std::to_string(frames.size()) + " frames, and the smallest of " +
+           std::to_string(std::min(sampled_frames, frames.size())) + " frames spread over them takes " +
+           std::to_string(*smallest) + " bytes";
+}
+
 void write_gif_frames(const input_file& input, const export_settings& settings, export_sink& sink) {
     const auto& frames = input.contents.frames;
     if (frames.empty()) return;
     const formats::palette colours = shown_palette(settings, formats::zx_spectrum);
+    if (const std::optional<std::string> reason = too_long_for_a_gif(frames, colours, settings.scale)) {
+        sink.refuse("", input.stem + ".gif: " + *reason + "; no GIF written");
+        return;
+    }
     std::optional<gif_export> gif;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const picture image = render::render_stream_frame(frames[i].samples, frames[i].attributes, colours);

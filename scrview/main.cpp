@@ -18,12 +18,12 @@
 
 #include "common/number.h"
 #include "common/output_folder.h"
+#include "common/printable.h"
 #include "common/result.h"
 #include "common/signals.h"
 #include "formats/machine.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
-#include "scrview/printable.h"
 #include "scrview/readers.h"
 
 namespace {
@@ -168,10 +168,13 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
 using common::name_inputs;
 using common::named_input;
 
+// The files a run has written, and the input each came from.
+using written_files = std::map<std::string, std::string>;
+
 class file_job {
 public:
-    file_job(const options& chosen, common::output_folder& folder, named_input input)
-        : options_(chosen), folder_(folder), input_(std::move(input)) {}
+    file_job(const options& chosen, common::output_folder& folder, written_files& written_by, named_input input)
+        : options_(chosen), folder_(folder), written_by_(written_by), input_(std::move(input)) {}
 
     // True when everything in the file was sound and every file was written.
     bool run() {
@@ -187,8 +190,8 @@ private:
     void read_and_export() {
         if (!input_.taken_by.empty()) {
             std::printf("%s: named %s, since %s has the stem %s\n", printable_path().c_str(),
-                        scrview::printable_path(input_.stem).c_str(), scrview::printable_path(input_.taken_by).c_str(),
-                        scrview::printable_path(std::filesystem::path(input_.path).stem().string()).c_str());
+                        common::printable_path(input_.stem).c_str(), common::printable_path(input_.taken_by).c_str(),
+                        common::printable_path(std::filesystem::path(input_.path).stem().string()).c_str());
         }
         const common::result<std::vector<std::uint8_t>> input = scrview::read_input(input_.path);
         if (!input) {
@@ -220,8 +223,10 @@ private:
             std::size_t& written = written_[format->label];
             scrview::export_sink sink{
                 [&](const std::string& name, std::span<const std::uint8_t> bytes) {
-                    const common::result<void> written_whole = folder_.write(name, bytes);
+                    const std::string own = own_name(name);
+                    const common::result<void> written_whole = folder_.write(own, bytes);
                     if (!written_whole) return fail("", written_whole.error());
+                    written_by_.emplace(own, input_.path);
                     ++written;
                     return true;
                 },
@@ -234,7 +239,24 @@ private:
         report(reading);
     }
 
-    std::string printable_path() const { return scrview::printable_path(input_.path); }
+    std::string printable_path() const { return common::printable_path(input_.path); }
+
+    // Inputs of different stems may still want one name (a stream a-001.bin
+    // and the first picture of a.tap both a-001.gif): the later file gets
+    // NAME-2, NAME-3, ... and says so.
+    std::string own_name(const std::string& name) const {
+        const auto taken = written_by_.find(name);
+        if (taken == written_by_.end()) return name;
+        const std::filesystem::path path(name);
+        const std::string stem = path.stem().string();
+        const std::string extension = path.extension().string();
+        std::string own;
+        for (int n = 2; own.empty() || written_by_.contains(own); ++n) own = stem + "-" + std::to_string(n) + extension;
+        std::printf("%s: %s named %s, since %s has written %s\n", printable_path().c_str(),
+                    common::printable_path(name).c_str(), common::printable_path(own).c_str(),
+                    common::printable_path(taken->second).c_str(), common::printable_path(name).c_str());
+        return own;
+    }
 
     bool fail(const std::string& where, const std::string& message) {
         tell(where, message);
@@ -256,11 +278,12 @@ private:
             const char* label = options_.exports[i]->label;
             std::printf("%s%zu %s file(s)", i == 0 ? "" : ", ", written_[label], label);
         }
-        std::printf(" written to %s\n", scrview::printable_path(folder_.path().string()).c_str());
+        std::printf(" written to %s\n", common::printable_path(folder_.path().string()).c_str());
     }
 
     const options& options_;
     common::output_folder& folder_;
+    written_files& written_by_;
     named_input input_;
     std::map<std::string, std::size_t> written_;  // by format label
     bool sound_ = true;
@@ -278,7 +301,7 @@ int run(int argc, char** argv) {
         chosen = parse_options(argc, argv, files);
     } catch (const bad_command_line& refused) {
         std::fprintf(stderr, "scrview: %s\nTry 'scrview --help' for more information.\n",
-                     scrview::printable_path(refused.message).c_str());
+                     common::printable_path(refused.message).c_str());
         return usage_status;
     }
     if (chosen.help) {
@@ -288,13 +311,16 @@ int run(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(chosen.output, error);
     if (error) {
-        std::fprintf(stderr, "scrview: cannot create %s: %s\n", scrview::printable_path(chosen.output.string()).c_str(),
+        std::fprintf(stderr, "scrview: cannot create %s: %s\n", common::printable_path(chosen.output.string()).c_str(),
                      error.message().c_str());
         return 1;
     }
     common::output_folder folder(chosen.output);
+    written_files written_by;
     bool sound = true;
-    for (const named_input& input : name_inputs(files)) sound = file_job(chosen, folder, input).run() && sound;
+    for (const named_input& input : name_inputs(files)) {
+        sound = file_job(chosen, folder, written_by, input).run() && sound;
+    }
     return sound ? 0 : 1;
 }
 

@@ -1,7 +1,8 @@
 // TAP images: CODE block pairs. Screens come as parvolin's file holds them
 // (formats/parvolin_file.h); stream frames one per frame, samples before
-// attributes. Blocks of other programs (a loader in front of
-// a stream, the slideshow's program and viewer) are passed over and named.
+// attributes. Blocks of other programs (a loader in front of a stream, the
+// slideshow's program and viewer, a title screen of another program's) are
+// passed over and named.
 
 #include <iterator>
 #include <optional>
@@ -9,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/printable.h"
 #include "formats/parvolin_file.h"
 #include "formats/stream_record.h"
 #include "formats/zx_screen.h"
-#include "scrview/printable.h"
 #include "scrview/readers.h"
 #include "tape/tap_reader.h"
 #include "tape/tape.h"
@@ -23,6 +24,7 @@ namespace {
 namespace zx = formats::zx_screen;
 namespace stream = formats::stream_record;
 namespace parvolin_file = formats::parvolin_file;
+using common::printable_name;
 using tape::block_name;
 
 std::string hex(unsigned value) {
@@ -98,8 +100,9 @@ bool is_frame(const tape::code_header& header) {
     return header.start_address == stream::load_address && header.data_length == stream::tap_data_size;
 }
 
-// A header of ours names a screen or a stream frame, by its name or by its
-// shape; one that bears our name but is not laid out as ours is damage.
+// A header of ours names a screen or a stream frame: a screen by its name
+// and its shape (another program's SCREEN$ has the shape alone), a frame by
+// either. One that bears our name but is not laid out as ours is damage.
 bool is_ours(const tape::code_header& header) {
     if (header.name == padded_name(zx::tape_name) || header.name == padded_name(stream::tape_name)) return true;
     return header.type == tape::code_file_type && (is_screen(header) || is_frame(header));

@@ -1,15 +1,26 @@
 #include "tape/tap_reader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-
 #include "common/little_endian.h"
 #include "tape/tape.h"
 
 namespace tape {
+
+namespace {
+
+// A block's flag, contents and checksum, `body` holding at least two bytes.
+block block_of(std::uint64_t offset, std::span<const std::uint8_t> body) {
+    block b;
+    b.offset = static_cast<std::size_t>(offset);
+    b.flag = body.front();
+    b.contents = body.subspan(1, body.size() - 2);
+    b.checksum = body.back();
+    b.expected_checksum = b.flag;
+    for (std::uint8_t byte : b.contents) b.expected_checksum ^= byte;
+    b.checksum_ok = b.expected_checksum == b.checksum;
+    return b;
+}
+
+}  // namespace
 
 std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
 
@@ -34,37 +45,35 @@ tap_contents read_tap(std::span<const std::uint8_t> file) {
                                          std::to_string(left - 2) + " bytes are left (the file is cut short)"};
             return result;
         }
-        const std::span<const std::uint8_t> body = file.subspan(offset + 2, length);
-        block b;
-        b.offset = offset;
-        b.flag = body.front();
-        b.contents = body.subspan(1, length - 2);
-        b.checksum = body.back();
-        b.expected_checksum = b.flag;
-        for (std::uint8_t byte : b.contents) b.expected_checksum ^= byte;
-        b.checksum_ok = b.expected_checksum == b.checksum;
-        result.blocks.push_back(b);
+        result.blocks.push_back(block_of(offset, file.subspan(offset + 2, length)));
         offset += 2 + length;
     }
     return result;
 }
 
-std::optional<std::uint64_t> find_cut_block(int descriptor) {
-    struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+walk_end walk_blocks(common::file_reader& file, const std::function<void(const block_head&)>& visit) {
+    const std::uint64_t size = file.size();
     std::uint64_t at = 0;
     while (at < size) {
-        if (size - at < 2) return at;
-        std::array<std::uint8_t, 2> word{};
-        ssize_t got = 0;
-        while ((got = pread(descriptor, word.data(), word.size(), static_cast<off_t>(at))) < 0 && errno == EINTR) {}
-        if (got != 2) return std::nullopt;
-        const std::uint64_t next = at + 2 + common::read_word(word, 0);
-        if (next > size) return at;
-        at = next;
+        if (size - at < 2) return {at, false};
+        const auto word = file.read(at, 2);
+        if (!word) return {std::nullopt, true};
+        block_head head;
+        head.offset = at;
+        head.length = common::read_word(*word, 0);
+        if (head.length > size - at - 2) return {at, false};
+        if (head.length > 0) {
+            // A header block is read whole; of any other block, the flag.
+            const std::size_t wanted = head.length == header_block_length ? head.length : 1;
+            const auto body = file.read(at + 2, wanted);
+            if (!body) return {std::nullopt, true};
+            head.flag = body->front();
+            if (head.length == header_block_length) head.header_block = block_of(at, *body);
+        }
+        visit(head);
+        at += 2 + head.length;
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<code_header> read_code_header(const block& header_block) {

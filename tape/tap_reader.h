@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "common/file_reader.h"
 #include "common/result.h"
 
 namespace tape {
@@ -37,12 +39,30 @@ std::string block_name(std::size_t index);
 
 tap_contents read_tap(std::span<const std::uint8_t> file);
 
-// Where a TAP file on disk stops being whole: the offset of the block that
-// runs past its end (its length word or its body cut short), or nothing
-// when its last block ends with the file. Only the length words are read,
-// through `descriptor`; what is not a regular file, or cannot be read,
-// gives nothing.
-std::optional<std::uint64_t> find_cut_block(int descriptor);
+// A block of a TAP file on disk as a walk over the file sees it.
+struct block_head {
+    std::uint64_t offset = 0;  // of the block's length word
+    std::size_t length = 0;    // the length word: flag, contents and checksum
+    std::uint8_t flag = 0;     // when the length leaves room for one
+    // The whole block, when it is as long as a header block; its contents
+    // last until the visit returns.
+    std::optional<block> header_block;
+};
+
+// How a walk over a file on disk ended.
+struct walk_end {
+    // The offset of the block that runs past the end of the file (its
+    // length word or its body cut short); nothing when the last block ends
+    // with the file.
+    std::optional<std::uint64_t> cut_block;
+    // A read failed: the blocks visited are not all there is.
+    bool unreadable = false;
+};
+
+// Walks the blocks of a TAP file by their length words, reading of every
+// block no more than its flag, and the whole of a block as long as a header
+// block; `visit` is given each block the file holds whole, in file order.
+walk_end walk_blocks(common::file_reader& file, const std::function<void(const block_head&)>& visit);
 
 // The contents of a standard header block: what a CODE file says of itself.
 struct code_header {

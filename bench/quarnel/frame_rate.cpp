@@ -4,6 +4,12 @@
 // by side, so with several processors quarnel can take less time than the
 // plain decode; on one it cannot.
 //
+// Then a film: `quarnel --video` on a 1280 x 720 H.264 clip against the
+// road it replaces, ffmpeg writing the same frames as PNG files and
+// quarnel reading them, in frames a second; the clip is ffmpeg's moving
+// test picture with grain over it, which neither the video nor the PNG
+// encoder squeezes more than camera pictures.
+//
 //   quarnel_frame_rate [frames per size] [rounds]
 //
 // The best of the rounds counts. Run it under `taskset -c 0` and
@@ -135,6 +141,51 @@ double run_quarnel(const std::filesystem::path& dir, int frames, const char* thr
     return elapsed;
 }
 
+void run_or_exit(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir) {
+    test_support::run_options options;
+    options.cwd = dir;
+    options.environment = {"QUARNEL_THREADS"};
+    const test_support::run_result run = test_support::run_program(program, args, options);
+    if (run.status != 0) {
+        std::fprintf(stderr, "%s failed\n%s%s", program.c_str(), run.out.c_str(), run.err.c_str());
+        std::exit(1);
+    }
+}
+
+// `frames` frames at 12.5 a second, from a 25 frames a second H.264 clip.
+void film_path_against_png_route(const std::filesystem::path& dir, int frames, int rounds) {
+    const std::filesystem::path film = dir / "film.mp4";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", frames / 12.5);
+    run_or_exit(
+        FFMPEG_PROGRAM,
+        {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25,noise=alls=12:allf=t",
+         "-t", seconds, "-c:v", "libx264", "-pix_fmt", "yuv420p", film.string()},
+        dir);
+    double best_film = 1e30, best_route = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        for (const char* name : {"stream.bin", "stream.tap"}) std::filesystem::remove(dir / name);
+        auto start = clock_type::now();
+        run_or_exit(QUARNEL_PROGRAM, {"--video", film.string()}, dir);
+        best_film = std::min(best_film, seconds_since(start));
+
+        for (const char* name : {"stream.bin", "stream.tap"}) std::filesystem::remove(dir / name);
+        start = clock_type::now();
+        run_or_exit(FFMPEG_PROGRAM,
+                    {"-nostdin", "-v", "error", "-y", "-i", film.string(), "-vf", "fps=12.5,format=rgb24", "%08d.png"},
+                    dir);
+        run_or_exit(QUARNEL_PROGRAM, {"1", std::to_string(frames)}, dir);
+        best_route = std::min(best_route, seconds_since(start));
+        for (int n = 1; n <= frames; ++n) std::filesystem::remove(dir / frame_name(n));
+    }
+    std::printf("\nfilm, 1280x720 H.264, %d frames at 12.5 a second (best of %d rounds)\n", frames, rounds);
+    std::printf("  quarnel --video FILM                  %8.1f ms  %6.1f frames a second\n", 1000 * best_film,
+                frames / best_film);
+    std::printf("  ffmpeg to PNG files, then quarnel 1 N %8.1f ms  %6.1f frames a second\n", 1000 * best_route,
+                frames / best_route);
+    std::printf("  the film path is %.2f times as fast\n", best_route / best_film);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,5 +226,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::printf("(in brackets: the time against the libpng decode of the same frames)\n");
+    for (int n = 1; n <= frames; ++n) std::filesystem::remove(dir / frame_name(n));
+    film_path_against_png_route(dir, frames, rounds);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/printable.h"
 #include "common/result.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
@@ -35,8 +36,12 @@ batch_front_end::batch_front_end(const conversion_request& request, const batch_
     if (!options.preview_folder) return;
     std::error_code error;
     std::filesystem::create_directories(*options.preview_folder, error);
-    if (error) err("Cannot make preview folder " + *options.preview_folder + ": " + error.message());
+    const std::string folder = common::printable_path(*options.preview_folder);
+    if (error) err("Cannot make preview folder " + folder + ": " + error.message());
     previews_ = std::make_unique<common::output_folder>(*options.preview_folder);
+    if (const common::result<void> writable = previews_->try_write(); !writable) {
+        err("Cannot write into preview folder " + folder + ": " + writable.error());
+    }
 }
 
 batch_front_end::~batch_front_end() = default;
@@ -47,7 +52,8 @@ std::optional<selection> batch_front_end::choose_region(const std::string& name,
     // The interactive selection keeps its corner on the picture too.
     if (static_cast<std::uint32_t>(region.x) >= picture.width ||
         static_cast<std::uint32_t>(region.y) >= picture.height) {
-        std::fprintf(out_, "Region corner %d,%d outside %s, skipped\n", region.x, region.y, name.c_str());
+        std::fprintf(out_, "Region corner %d,%d outside %s, skipped\n", region.x, region.y,
+                     common::printable_path(name).c_str());
         return std::nullopt;
     }
     return region;
@@ -57,17 +63,27 @@ void batch_front_end::convert(converter& conversion, conversion_observer& observ
 
 void batch_front_end::saved(const std::string& name, const converter& conversion) {
     if (!previews_) return;
+    const std::string file = picture_.stem + ".png";
+    const common::result<void> written = write_preview(file, conversion);
+    if (!written) {
+        ++previews_failed_;
+        std::fprintf(out_, "%s\n", common::printable_path(capitalised(written.error())).c_str());
+        return;
+    }
+    ++previews_written_;
+    if (!picture_.taken_by.empty()) {
+        std::fprintf(out_, "Preview of %s named %s, since %s has the stem %s\n", common::printable_path(name).c_str(),
+                     common::printable_path(file).c_str(), common::printable_path(picture_.taken_by).c_str(),
+                     common::printable_path(std::filesystem::path(name).stem().string()).c_str());
+    }
+}
+
+common::result<void> batch_front_end::write_preview(const std::string& file, const converter& conversion) {
     const common::result<std::vector<std::uint8_t>> png =
         render::encode_png(blended_screens(request_, conversion.cells(), options_.blend));
-    if (!png) err("Cannot make the preview of " + name + ": " + png.error());
-    const std::string file = picture_.stem + ".png";
-    if (const common::result<void> written = previews_->write(file, *png); !written) {
-        err(capitalised(written.error()));
-    }
-    if (!picture_.taken_by.empty()) {
-        std::fprintf(out_, "Preview of %s named %s, since %s has the stem %s\n", name.c_str(), file.c_str(),
-                     picture_.taken_by.c_str(), std::filesystem::path(name).stem().c_str());
-    }
+    if (!png)
+        return common::failure{"cannot make the preview " + (previews_->path() / file).string() + ": " + png.error()};
+    return previews_->write(file, *png);
 }
 
 }  // namespace parvolin

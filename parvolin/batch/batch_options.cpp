@@ -15,7 +15,7 @@ const std::string batch_usage =
 namespace {
 
 constexpr const char* help_text =
-    "Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] FILE...\n"
+    "Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] [--] FILE...\n"
     "Convert JPEG photos into pairs of ZX Spectrum or C-64 screens shown alternately, without a display.\n"
     "\n"
     "The switches are parvolin's:\n"
@@ -41,6 +41,7 @@ constexpr const char* help_text =
     "                  average, the mean of the numbers, as parvolin's own preview shows them\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
+    "  --              end the switches: every argument after it is a file, also one that begins with -\n"
     "\n"
     "The screens of every picture are appended to the output file, as parvolin appends them.\n"
     "Exit status: 0 when every picture was converted, 1 when any was skipped or the run stopped.\n";
@@ -50,6 +51,7 @@ constexpr const char* help_text =
 long_option_reader read_batch_options(batch_options& options) {
     return [&options](int argc, char** argv, int index) -> int {
         const std::string_view argument = argv[index];
+        if (argument == "--") return ends_switches;
         if (argument == "--help" || argument == "--version") {
             options.reply = argument == "--help" ? help_text : std::string("parvolin-batch ") + version_text + "\n";
             return argc - index;

@@ -34,8 +34,9 @@ inline constexpr colour_mix batch_mix = colour_mix::light;
 // The synopsis after "USAGE: program " when no picture is named.
 extern const std::string batch_usage;
 
-// Reads --region, --preview, --blend, --help and --version for
-// parse_switches (which reads --mix itself); both "--region X,Y,W" and "--region=X,Y,W" are taken.
+// Reads --region, --preview, --blend, --help, --version and the "--"
+// that ends the switches for parse_switches (which reads --mix itself);
+// both "--region X,Y,W" and "--region=X,Y,W" are taken.
 // --help and --version put their text in `reply` and take every argument
 // left, so that nothing after them is read: the program prints the text and
 // ends with status 0, as GNU programs do. A region that is not three

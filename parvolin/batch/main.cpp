@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/output_folder.h"
+#include "common/printable.h"
 #include "common/signals.h"
 #include "common/unique_file.h"
 #include "parvolin/batch/batch_front_end.h"
@@ -25,15 +26,29 @@ namespace {
 // is damaged only after its data was converted and saved: the line says so
 // in words of its own, so that nobody converts it again.
 bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_outcome outcome, std::FILE* out) {
+    const std::string name = common::printable_path(picture.name);
     if (outcome == parvolin::picture_outcome::undecodable && picture.read_error != 0) {
-        std::fprintf(out, "Cannot read image: %s (%s)\n", picture.name.c_str(), std::strerror(picture.read_error));
+        std::fprintf(out, "Cannot read image: %s (%s)\n", name.c_str(), std::strerror(picture.read_error));
     } else if (outcome == parvolin::picture_outcome::undecodable) {
-        std::fprintf(out, "Cannot decode image: %s (%s)\n", picture.name.c_str(), picture.decoding.error().c_str());
+        std::fprintf(out, "Cannot decode image: %s (%s)\n", name.c_str(), picture.decoding.error().c_str());
     } else if (outcome == parvolin::picture_outcome::saved_with_damage) {
-        std::fprintf(out, "Saved despite damage after the image data: %s (%s)\n", picture.name.c_str(),
+        std::fprintf(out, "Saved despite damage after the image data: %s (%s)\n", name.c_str(),
                      picture.decoding.error().c_str());
     }
     return outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage;
+}
+
+// "-o light.tap", as most programs take it, leaves the name empty and the
+// next argument a picture: the error line alone would not say why.
+void explain_empty_output_name(const parvolin::switches& given, int argc, char** argv, std::FILE* out) {
+    const int next = given.out_argument + 1;
+    const bool name_follows = next < argc && argv[next][0] != '-' && argv[next][0] != '\0';
+    std::fprintf(out, "The output file's name goes right after -o, with no space between: -o%s\n",
+                 name_follows ? common::printable_path(argv[next]).c_str() : "OUTFILE");
+}
+
+std::string count_of(std::size_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
 int run(int argc, char** argv) {
@@ -49,16 +64,18 @@ int run(int argc, char** argv) {
     }
     parvolin::command_line line =
         parvolin::check_switches(given, argc, argv, first_picture, stdout, parvolin::batch_usage);
+    line.escaped_names = true;
     const parvolin::conversion_request& request = line.request;
     parvolin::check_batch_options(request, options);
     parvolin::batch_front_end front_end(request, options, stdout);
     parvolin::print_banner(line, stdout);
-    common::unique_file output = parvolin::open_output_file(request.target, line.out_name);
+    if (given.out_given && line.out_name.empty()) explain_empty_output_name(given, argc, argv, stdout);
+    common::unique_file output = parvolin::open_output_file(request, line.out_name);
     parvolin::converter conversion(request);
     parvolin::picture_sequence sequence(line, conversion, output.get(), stdout);
     const std::vector<std::string> names(argv + line.first_picture, argv + argc);
     const std::vector<common::named_input> named = common::name_inputs(names);
-    parvolin::end_run_on_interrupt(sequence, line.out_name);
+    parvolin::end_run_on_interrupt(sequence, parvolin::shown_name(line, line.out_name));
     parvolin::picture_queue pictures(names);
     front_end.when_source_freed([&pictures] { pictures.read_ahead(); });
     bool all_converted = true;
@@ -68,6 +85,13 @@ int run(int argc, char** argv) {
         all_converted = report_outcome(*picture, sequence.run(*picture, front_end), stdout) && all_converted;
     }
     if (!common::close_checked(output)) parvolin::err("Cannot write output file");
+    if (front_end.previews_failed() > 0) {
+        std::fprintf(stdout, "%s saved to %s; %s written to %s, %zu not written\n",
+                     count_of(sequence.saved(), "picture").c_str(), parvolin::shown_name(line, line.out_name).c_str(),
+                     count_of(front_end.previews_written(), "preview").c_str(),
+                     common::printable_path(front_end.preview_folder()).c_str(), front_end.previews_failed());
+        return 1;
+    }
     return all_converted ? 0 : 1;
 }
 

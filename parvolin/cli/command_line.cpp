@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/number.h"
+#include "common/printable.h"
 #include "parvolin/errors/err.h"
 
 namespace parvolin {
@@ -18,7 +19,8 @@ constexpr int max_fixed_colours = 6;
 
 const formats::machine& target_of(const switches& given) { return given.c64 ? formats::c64 : formats::zx_spectrum; }
 
-void read_switch(switches& given, const char* argument, std::FILE* out) {
+void read_switch(switches& given, char** argv, int index, std::FILE* out) {
+    const char* argument = argv[index];
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])));
     // Only a known letter guarantees a second character, so the tail is
     // formed only then.
@@ -45,6 +47,7 @@ void read_switch(switches& given, const char* argument, std::FILE* out) {
     case 'o':
         given.out_given = true;
         given.out_name = argument + 2;
+        given.out_argument = index;
         break;
     case 'p':
         given.penalty_given = true;
@@ -90,7 +93,7 @@ palette prepared_palette(const conversion_request& request) {
 
 void print_output_file(const command_line& line, std::FILE* out) {
     const char* kind = line.request.target == formats::c64 ? "C-64 VRAM" : "ZX Spectrum";
-    std::fprintf(out, "%s output file: %s\n", kind, line.out_name.c_str());
+    std::fprintf(out, "%s output file: %s\n", kind, shown_name(line, line.out_name).c_str());
 }
 
 const char* bright_word(const conversion_request& request) {
@@ -133,12 +136,13 @@ int parse_switches(switches& given, int argc, char** argv, std::FILE* out, const
                 continue;
             }
             const int taken = long_options ? long_options(argc, argv, index) : 0;
+            if (taken == ends_switches) return index + 1;
             if (taken > 0) {
                 index += taken;
                 continue;
             }
         }
-        read_switch(given, argv[index], out);
+        read_switch(given, argv, index, out);
         ++index;
     }
     return index;
@@ -197,6 +201,10 @@ command_line read_command_line(int argc, char** argv, std::FILE* out, const long
     switches given;
     const int first_picture = parse_switches(given, argc, argv, out, long_options);
     return check_switches(given, argc, argv, first_picture, out, usage);
+}
+
+std::string shown_name(const command_line& line, const std::string& name) {
+    return line.escaped_names ? common::printable_path(name) : name;
 }
 
 void print_banner(const command_line& line, int display_depth, int bytes_per_pixel, std::FILE* out) {

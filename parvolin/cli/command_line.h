@@ -36,6 +36,8 @@ struct switches {
     // Empty without -o: the mode's default name.
     std::string out_name;
     bool out_given = false;
+    // Where the last -o stands in argv.
+    int out_argument = 0;
     // The text of the last -c, and the numbers of every -c in turn: even
     // paper, even ink, odd paper, odd ink, then the bright flags of the
     // even and the odd screen.
@@ -50,8 +52,8 @@ struct switches {
 
 // A program's own options that begin with two dashes, read in the same
 // loop as the switches. Given the argument at `index` (which begins with
-// "--"), returns how many arguments it took, or 0 when it is none of them
-// (it is then reported as an unknown switch).
+// "--"), returns how many arguments it took, 0 when it is none of them
+// (it is then reported as an unknown switch), or ends_switches.
 using long_option_reader = std::function<int(int argc, char** argv, int index)>;
 
 // The value of an option written "--name VALUE" or "--name=VALUE", and how
@@ -66,6 +68,10 @@ std::optional<long_option_value> long_option(std::string_view name, int argc, ch
 // The rule an option names (colour_mix_named); anything else throws
 // fatal_error with `refusal`.
 colour_mix colour_mix_option(const long_option_value& option, const char* refusal);
+
+// The argument ends the switches ("--"): every argument after it is a
+// picture, also one that begins with "-".
+inline constexpr int ends_switches = -1;
 
 // The switches as the usage line shows them.
 inline constexpr const char* switch_synopsis =
@@ -92,7 +98,14 @@ struct command_line {
     std::string colours_text;
     std::string palette_label;
     int first_picture = 0;
+    // Names in the report with their control bytes escaped, so that a name
+    // holding a line break cannot split a line (parvolin-batch); parvolin
+    // prints them as given.
+    bool escaped_names = false;
 };
+
+// A file name as the run's report shows it.
+std::string shown_name(const command_line& line, const std::string& name);
 
 // The checks and defaults that follow from the switches, in their fixed
 // order, and the palette the run uses. Without a picture argument the

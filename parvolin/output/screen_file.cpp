@@ -1,11 +1,12 @@
 #include "parvolin/output/screen_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
+#include "common/file_reader.h"
+#include "common/printable.h"
 #include "formats/c64_screen.h"
 #include "formats/machine.h"
 #include "formats/parvolin_file.h"
@@ -40,31 +41,70 @@ std::vector<std::uint8_t> attribute_bytes(const formats::machine& target, int ce
     return bytes;
 }
 
-// A file that ends inside a block (a run killed mid-write by an earlier
-// version, a copy cut short) would hide every picture appended after it
-// from whatever reads the tape; the file is refused before anything is
-// written, while the lock keeps other runs from appending meanwhile.
-void check_output_end(const formats::machine& target, const std::string& name, std::FILE* file) {
+namespace parvolin_file = formats::parvolin_file;
+
+// The first bytes tell a picture or a text given as the output file.
+constexpr std::size_t start_size = 4096;
+
+std::vector<std::uint8_t> first_bytes(common::file_reader& file) {
+    const auto start = file.read(0, static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), start_size)));
+    if (!start) return {};
+    return {start->begin(), start->end()};
+}
+
+// Whether the whole file is a tape: blocks that end with it, among them a
+// sound standard header.
+bool is_tape(common::file_reader& file) {
+    bool header = false;
+    const tape::walk_end end = tape::walk_blocks(file, [&header](const tape::block_head& block) {
+        if (block.header_block && block.header_block->checksum_ok && tape::read_code_header(*block.header_block)) {
+            header = true;
+        }
+    });
+    return header && !end.cut_block && !end.unreadable;
+}
+
+parvolin_file::append_check check_zx_file(common::file_reader& file) {
+    parvolin_file::zx_append_check check;
+    const tape::walk_end end = tape::walk_blocks(file, [&check](const tape::block_head& block) { check.add(block); });
+    // What cannot be read cannot be judged; the append goes ahead as ever.
+    if (end.unreadable) return {};
+    return check.finish(end.cut_block, first_bytes(file));
+}
+
+parvolin_file::append_check check_c64_file(const conversion_request& request, common::file_reader& file) {
+    // Whole pictures are known by the size alone.
+    if (file.size() % parvolin_file::picture_size(formats::c64, request.cell_height) == 0) return {};
+    return parvolin_file::check_c64_append(file.size(), request.cell_height, first_bytes(file), is_tape(file));
+}
+
+[[noreturn]] void refuse(const std::string& name, const parvolin_file::append_check& check) {
+    using verdict = parvolin_file::append_check::verdict;
+    std::string advice = "name another output file with -o";
+    if (check.result == verdict::cut) {
+        advice = "cut the file back to the end of its whole pictures (truncate -s " + std::to_string(check.whole_end) +
+                 " " + common::shell_quoted(name) + ") or " + advice;
+    } else if (check.result == verdict::other_cell_height) {
+        advice = "convert with -a" + std::to_string(check.file_cell_height) + " or " + advice;
+    }
+    err(common::printable_path(name) + " " + check.finding + ". Nothing was written; " + advice);
+}
+
+// A file that does not end on a whole picture (a run killed mid-write by
+// an earlier version, a copy cut short) would pair every screen appended
+// after it with the wrong one, and a file of another kind would be spoilt:
+// either is refused before anything is written, while the lock keeps other
+// runs from appending meanwhile.
+void check_output_end(const conversion_request& request, const std::string& name, std::FILE* output) {
     // Pipes and devices have no end to look at, and are not opened twice.
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    const common::file_lock lock(fileno(file));
-    if (target == formats::c64) {
-        const std::int64_t size = common::file_size(file);
-        if (size < 0 || static_cast<std::uint64_t>(size) % formats::parvolin_file::c64_screen_unit == 0) return;
-        err(name + " ends inside a screen: its " + std::to_string(size) +
-            " bytes are no whole number of C-64 screens, which take a whole number of 1000 bytes each. Nothing "
-            "was written; cut the file back to its whole screens or name another output file with -o");
-    }
-    const int reader = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reader < 0) return;
-    const std::optional<std::uint64_t> cut = tape::find_cut_block(reader);
-    ::close(reader);
-    if (!cut) return;
-    const std::string offset = std::to_string(*cut);
-    err(name + " ends inside a block: the block at byte " + offset +
-        " runs past the end of the file. Nothing was written; cut the file back to its whole blocks (truncate -s " +
-        offset + " " + name + ") or name another output file with -o");
+    if (fstat(fileno(output), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const common::file_lock lock(fileno(output));
+    common::file_reader file(name);
+    if (file.size() == 0) return;
+    const parvolin_file::append_check check =
+        request.target == formats::c64 ? check_c64_file(request, file) : check_zx_file(file);
+    if (check.result != parvolin_file::append_check::verdict::whole) refuse(name, check);
 }
 
 }  // namespace
@@ -91,10 +131,10 @@ std::vector<std::uint8_t> encode_screens(const formats::machine& target, int cel
     return formats::parvolin_file::encode_picture(target, {even, odd, cell_height});
 }
 
-common::unique_file open_output_file(const formats::machine& target, const std::string& name) {
+common::unique_file open_output_file(const conversion_request& request, const std::string& name) {
     common::unique_file file = common::open_file(name.c_str(), "ab");
     if (!file) err("Cannot open output file");
-    check_output_end(target, name, file.get());
+    check_output_end(request, name, file.get());
     return file;
 }
 

@@ -10,6 +10,7 @@
 #include "common/unique_file.h"
 #include "formats/machine.h"
 #include "parvolin/convert/cell.h"
+#include "parvolin/convert/conversion_request.h"
 
 namespace parvolin {
 
@@ -22,9 +23,12 @@ std::vector<std::uint8_t> screen_bytes(const formats::machine& target, int cell_
 std::vector<std::uint8_t> encode_screens(const formats::machine& target, int cell_height, const cell_table& cells);
 
 // Opened for appending: every run adds its pictures after those already
-// there. A file that ends inside a block (inside a screen, for the C-64)
-// is refused with a line that says where and what to do.
-common::unique_file open_output_file(const formats::machine& target, const std::string& name);
+// there. A file that does not end on a whole picture is refused with a
+// line that says where and how to cut it back; one that holds nothing of
+// parvolin's for the request's machine (a text, a photo, the other
+// machine's file), or C-64 pictures of another cell height, is refused as
+// such.
+common::unique_file open_output_file(const conversion_request& request, const std::string& name);
 
 // Appends the picture's screens, whole or not at all and never mixed with
 // another run's, and prints "saved.\n" once the file has taken every byte.

@@ -75,12 +75,12 @@ picture_sequence::picture_sequence(const command_line& line, converter& conversi
     : line_(line), conversion_(conversion), output_(output), out_(out), report_(out) {}
 
 picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end& front_end) {
-    const char* name = picture.name.c_str();
+    const std::string name = shown_name(line_, picture.name);
     if (!picture.opened) {
-        std::fprintf(out_, "\nCannot open image: %s\n", name);
+        std::fprintf(out_, "\nCannot open image: %s\n", name.c_str());
         return picture_outcome::not_opened;
     }
-    std::fprintf(out_, "\nImage: %s\n", name);
+    std::fprintf(out_, "\nImage: %s\n", name.c_str());
     std::fflush(out_);
     print_library_messages(picture.header_warnings);
     if (!picture.decoder) return picture_outcome::undecodable;

@@ -115,25 +115,35 @@ TEST(ParvolinFile, ScreensThatAreNotTheMachinesAreRefused) {
     }
 }
 
-TEST(ParvolinFile, OnlyHeadersOfScreensLoadingIntoTheDisplayAreScreens) {
+// Another program's SCREEN$ (a title picture) has the shape of ours but not
+// the name: it is none of the file's screens.
+TEST(ParvolinFile, OnlyParvolinsHeadersOfScreensLoadingIntoTheDisplayAreScreens) {
+    const std::string ours = "Parvolin \xAA";
     const struct {
+        std::string name;
+        std::uint8_t type;
         std::uint16_t length;
         std::uint16_t start;
         std::optional<int> cell_height;
-    } rows[] = {{6912, 16384, 8},
-                {7680, 16384, 4},
-                {9216, 16384, 2},
-                {12288, 16384, 1},
-                {6913, 16384, std::nullopt},
-                {6144, 16384, std::nullopt},
-                {6912, 32768, std::nullopt},
-                {13824, 16384, std::nullopt}};
+    } rows[] = {{ours, 3, 6912, 16384, 8},
+                {ours, 3, 7680, 16384, 4},
+                {ours, 3, 9216, 16384, 2},
+                {ours, 3, 12288, 16384, 1},
+                {ours, 3, 6913, 16384, std::nullopt},
+                {ours, 3, 6144, 16384, std::nullopt},
+                {ours, 3, 6912, 32768, std::nullopt},
+                {ours, 3, 13824, 16384, std::nullopt},
+                {ours, 0, 6912, 16384, std::nullopt},
+                {"title     ", 3, 6912, 16384, std::nullopt},
+                {"Parvolin  ", 3, 6912, 16384, std::nullopt}};
     for (const auto& row : rows) {
         tape::code_header header;
-        header.type = tape::code_file_type;
+        header.type = row.type;
+        header.name = row.name;
         header.data_length = row.length;
         header.start_address = row.start;
-        EXPECT_EQ(file::zx_screen_cell_height(header), row.cell_height) << row.length << " at " << row.start;
+        EXPECT_EQ(file::zx_screen_cell_height(header), row.cell_height)
+            << row.name << ", type " << int{row.type} << ", " << row.length << " at " << row.start;
     }
 }
 

@@ -27,4 +27,10 @@ if usage=$("$prefix/bin/quarnel" 2>&1); then
   exit 1
 fi
 grep -q "^Usage: .*quarnel first last" <<< "$usage" || { echo "quarnel usage missing: $usage"; exit 1; }
+# The film reader is a module the installed quarnel finds beside itself; a
+# photo is a film of one picture.
+test -f "$prefix/lib/quarnel/quarnel_film.so" || { echo "missing $prefix/lib/quarnel/quarnel_film.so"; exit 1; }
+(cd "$prefix" && "$prefix/bin/quarnel" --video "$prefix/share/parvolin/samples/coffee.jpg" > /dev/null) ||
+  { echo "the installed quarnel --video failed"; exit 1; }
+[[ $(stat -c %s "$prefix/stream.bin") -eq 2560 ]] || { echo "quarnel --video wrote no frame"; exit 1; }
 echo "installed and checked in $prefix"

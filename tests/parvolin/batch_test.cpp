@@ -17,12 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "formats/parvolin_file.h"
 #include "parvolin/batch/batch_options.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/output/screen_file.h"
+#include "tape/tape.h"
 #include "tests/parvolin/command_cases.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
@@ -59,6 +62,8 @@ std::string banner(const parvolin::command_line& command) {
            " output file: " + command.out_name + "\n";
 }
 
+std::string last_line(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
+
 std::string joined(const std::vector<std::string>& args) {
     std::string text;
     for (const std::string& arg : args) text += " " + arg;
@@ -76,7 +81,12 @@ TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
                      {{"--region=5,6,320", "-v", "a.jpg", "b.jpg"}, "", ""},
                      {{"--preview", "shots", "a.jpg"}, "", ""},
                      {{"--regionx", "a.jpg"}, "Unknown switch '--regionx' ignored\n", ""},
-                     {{"--", "a.jpg"}, "Unknown switch '--' ignored\n", ""},
+                     // "--" ends the switches: a glob's -vacation.jpg stays a picture.
+                     {{"--", "a.jpg"}, "", ""},
+                     {{"--", "-vacation.jpg", "--help", "-"}, "", ""},
+                     {{"-v", "--region=0,0,320", "--", "-v", "--"}, "", ""},
+                     {{"-a2", "--"}, "", parvolin_test::not_enough},
+                     {{"---", "a.jpg"}, "Unknown switch '---' ignored\n", ""},
                      {{"--region", "1,2"}, "", bad_region},
                      {{"--region=1,2,300,4", "a.jpg"}, "", bad_region},
                      {{"--region", "a,b,c", "a.jpg"}, "", bad_region},
@@ -138,12 +148,12 @@ TEST(BatchCommandLine, HelpAndVersionAsGnuProgramsGiveThem) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(
         help.out.rfind("Usage: parvolin-batch [SWITCHES] [--region X,Y,W] [--preview DIR] [--mix RULE] [--blend RULE] "
-                       "FILE...\n",
+                       "[--] FILE...\n",
                        0),
         0u)
         << help.out;
     for (const char* option : {"-aATTRHEIGHT", "-vic", "--region X,Y,W", "--preview DIR", "--mix RULE", "--blend RULE",
-                               "--help", "--version"}) {
+                               "--help", "--version", "\n  --    "}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const auto version = run_batch(dir, {"-v", "--version", "a.jpg"});
@@ -154,6 +164,31 @@ TEST(BatchCommandLine, HelpAndVersionAsGnuProgramsGiveThem) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, error_line(parvolin_test::bad_height));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Found by a new user: "-o light.tap", as most programs take it, gave an
+// empty name and "Cannot open output file" with nothing about why. parvolin's
+// two lines stay, and one between them says where the name goes.
+TEST(BatchCommandLine, AnOutputNameAfterASpaceIsExplained) {
+    const struct {
+        std::vector<std::string> args;
+        std::string example;
+    } rows[] = {
+        {{"-o", "light.tap", "photo.jpg"}, "-olight.tap"},
+        {{"-v", "-O", "shots.vic", "a.jpg", "b.jpg"}, "-oshots.vic"},
+        {{"-o", "-v", "a.jpg"}, "-oOUTFILE"},
+        {{"-o", "--", "a.jpg"}, "-oOUTFILE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(joined(row.args));
+        test_support::scratch_dir dir;
+        const auto run = run_batch(dir, row.args);
+        EXPECT_EQ(run.status, 1);
+        const std::string kind = row.args[0] == "-v" || row.args[1] == "-v" ? "C-64 VRAM" : "ZX Spectrum";
+        EXPECT_EQ(run.out, "Version: 1.6\n" + kind + " output file: \nThe output file's name goes right after -o, " +
+                               "with no space between: " + row.example + "\n" + error_line("Cannot open output file"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
 }
 
 // The manual's DIAGNOSTICS list every refusal of the switches parvolin
@@ -168,7 +203,8 @@ TEST(BatchCommandLine, TheManualListsEveryRefusalOfTheBatchSwitches) {
     const std::string diagnostics = manual.substr(manual.find(".SH DIAGNOSTICS"));
     for (const std::string& refusal :
          {bad_region, narrow_region, std::string("Region too wide in --region switch"),
-          std::string("No folder in --preview switch"), std::string("Cannot make preview folder ")}) {
+          std::string("No folder in --preview switch"), std::string("Cannot make preview folder "),
+          std::string("Cannot write into preview folder ")}) {
         EXPECT_NE(diagnostics.find(".B \"" + refusal), std::string::npos) << refusal;
     }
 }
@@ -428,6 +464,25 @@ TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), first);
 }
 
+// Found by a user: a name holding a line break split the report's lines.
+// parvolin-batch shows it escaped, as scrview does.
+TEST(BatchPictures, NamesHoldingLineBreaksAreShownEscaped) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "small\n.jpg", 120, 90);
+    test_support::write_file(dir / "empty\n.jpg", {});
+    const auto run =
+        run_batch(dir, {"-oout\n.tap", "--region", "200,0,256", "gone\n.jpg", "empty\n.jpg", "small\n.jpg"});
+    EXPECT_EQ(run.status, 1);
+    for (const std::string line :
+         {"ZX Spectrum output file: out\\x0A.tap\n", "\nCannot open image: gone\\x0A.jpg\n",
+          "\nImage: empty\\x0A.jpg\n", "Cannot decode image: empty\\x0A.jpg (Empty input file)\n",
+          "\nImage: small\\x0A.jpg\n", "Region corner 200,0 outside small\\x0A.jpg, skipped\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("\n.jpg"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out\n.tap"));
+}
+
 // Pictures of very different sizes, the large ones read while the small
 // ones convert: the file takes them in argument order all the same.
 TEST(BatchPictures, TheFileTakesThePicturesInArgumentOrder) {
@@ -500,7 +555,9 @@ TEST(BatchPreview, PhotosOfTheLongestNamesGetTheirPreviews) {
               1);
 }
 
-TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
+// A preview folder that takes no files is refused before anything is
+// written, as a folder that cannot be made is.
+TEST(BatchPreview, AFolderThatTakesNoFilesIsRefusedBeforeAnythingIsWritten) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);
     test_support::write_file(dir / "taken", {1});
@@ -509,17 +566,59 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(run.out, error_line("Cannot make preview folder taken: Not a directory"));
     EXPECT_FALSE(std::filesystem::exists(dir / "parvolin.tap")) << "nothing written before the folder is there";
 
+    // No file may grow at all (`ulimit -f 0`), or the folder is one of the
+    // system's, which takes no files even from root.
+    const struct {
+        std::string shell;
+        std::string folder;
+        std::string reason;  // empty: the system's, whatever it is
+    } rows[] = {{"ulimit -f 0; exec \"$0\" \"$@\"", "shots", "File too large"},
+                {"exec \"$0\" \"$@\"", "/proc/sys", ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        test_support::run_options options;
+        options.cwd = dir.path();
+        options.environment.push_back("DISPLAY");
+        const auto refused = test_support::run_program(
+            "/bin/sh", {"-c", row.shell, program, "--preview", row.folder, "-oout.tap", "a.jpg"}, options);
+        EXPECT_EQ(refused.status, 1);
+        const std::string line = "ERROR: Cannot write into preview folder " + row.folder + ": " + row.reason;
+        EXPECT_EQ(last_line(refused.out).rfind(line, 0), 0u) << refused.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.tap"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "shots")) << "no file left behind";
+}
+
+// Found by a user: a preview that could not be written stopped the run
+// after the picture was saved, and a second run saved it again. The failure
+// is told on its own line, the run goes on, and its end counts what was
+// and was not written.
+TEST(BatchPreview, APreviewThatCannotBeWrittenIsToldAndTheRunGoesOn) {
+    test_support::scratch_dir dir;
+    write_pattern(dir / "a.jpg", 320, 240);
+    write_pattern(dir / "b.jpg", 400, 300);
+    std::filesystem::create_directories(dir / "shots/a.png");
+    const auto run = run_batch(dir, {"--preview", "shots", "a.jpg", "b.jpg"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("saved.\nCannot put shots/a.png in place: Is a directory\n\nImage: b.jpg\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(last_line(run.out), "2 pictures saved to parvolin.tap; 1 preview written to shots, 1 not written\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 2 * 13874u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "shots/b.png"));
+
     // A preview is some 15 KB, the screens 13874 bytes: the limit lets the
-    // screens in and stops the preview.
+    // screens in and stops the preview, whole.
+    test_support::scratch_dir limited_dir;
+    write_pattern(limited_dir / "a.jpg", 320, 240);
     test_support::run_options options;
     options.file_size_limit = 14500;
-    const auto limited = run_batch(dir, {"--preview", "shots", "a.jpg", "a.jpg"}, options);
+    const auto limited = run_batch(limited_dir, {"--preview", "shots", "a.jpg"}, options);
     EXPECT_EQ(limited.status, 1);
-    const std::string tail = "saved.\n" + error_line("Cannot write shots/a.png: File too large");
-    ASSERT_GE(limited.out.size(), tail.size());
-    EXPECT_EQ(limited.out.substr(limited.out.size() - tail.size()), tail);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "shots")) << "no half preview, no temporary file";
-    EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 13874u);
+    EXPECT_NE(limited.out.find("saved.\nCannot write shots/a.png: File too large\n"), std::string::npos) << limited.out;
+    EXPECT_EQ(last_line(limited.out), "1 picture saved to parvolin.tap; 0 previews written to shots, 1 not written\n");
+    EXPECT_TRUE(std::filesystem::is_empty(limited_dir / "shots")) << "no half preview, no temporary file";
+    EXPECT_EQ(std::filesystem::file_size(limited_dir / "parvolin.tap"), 13874u);
 }
 
 // parvolin-batch converts for the light the eye sees unless told: the
@@ -598,8 +697,6 @@ private:
     int reader_ = -1;
 };
 
-std::string last_line(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
-
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -671,13 +768,18 @@ TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
     EXPECT_TRUE(written == expected) << written.size() << " bytes";
 }
 
-// A file that ends inside a block (a run killed by an earlier version, a
-// copy cut short) hides every picture appended after it: it is refused,
-// with what to do, before anything is written.
-TEST(BatchSignals, AnOutputFileThatEndsInsideABlockIsRefused) {
+// Found by users: a file that ends inside a block (a run killed by an
+// earlier version, a copy cut short) hides every picture appended after it;
+// one that ends on whole blocks inside a picture pairs every later screen
+// with the wrong one; and the cut a refusal advised left a header without
+// its data. A file that does not end on a whole picture is refused before
+// anything is written, with the cut back to its whole pictures; a file of
+// another kind is refused as such, with no cut that would spoil it.
+TEST(BatchSignals, AnOutputFileThatDoesNotEndOnAWholePictureIsRefused) {
     test_support::scratch_dir made;
     write_pattern(made / "a.jpg", 320, 240);
     const std::vector<std::uint8_t> zx = library_bytes(read_batch_line({"a.jpg"}).request, made / "a.jpg", {0, 0, 320});
+    const std::size_t screen = zx.size() / 2;
     // A C-64 picture of 8-line cells is 18000 bytes; what they hold does
     // not matter to the check (and converting one is slow in the sanitizer
     // builds).
@@ -690,50 +792,179 @@ TEST(BatchSignals, AnOutputFileThatEndsInsideABlockIsRefused) {
         bytes.insert(bytes.end(), more.begin(), more.end());
         return bytes;
     };
+    std::vector<std::uint8_t> title;  // another program's SAVE "title" SCREEN$
+    tape::append_block_pair(title, tape::make_code_header("title", 6912, 16384, 32768),
+                            std::vector<std::uint8_t>(6912, 0x38));
+    std::vector<std::uint8_t> two_heights;  // an odd screen of 8-line cells, an even one of 4
+    tape::append_block_pair(two_heights, formats::parvolin_file::zx_screen_header(8), std::vector<std::uint8_t>(6912));
+    tape::append_block_pair(two_heights, formats::parvolin_file::zx_screen_header(4), std::vector<std::uint8_t>(7680));
+    std::vector<std::uint8_t> four_lines;  // a picture of 4-line cells
+    for (int n = 0; n < 2; ++n) {
+        tape::append_block_pair(four_lines, formats::parvolin_file::zx_screen_header(4),
+                                std::vector<std::uint8_t>(7680));
+    }
+    const std::vector<std::uint8_t> photo = test_support::read_file(made / "a.jpg");
+    // One bit of a header's file name flipped: a reader counts that screen
+    // no more, and pairs every screen after it otherwise.
+    std::vector<std::uint8_t> damaged_header = zx;
+    damaged_header[5] ^= 0x01;
+    std::vector<std::uint8_t> no_blocks(100, 0x5A);
+    no_blocks[2] = 0x01;
+    const std::string cut_back =
+        ". Nothing was written; cut the file back to the end of its whole pictures (truncate -s ";
+    const std::string another = ". Nothing was written; name another output file with -o";
     struct row {
         const char* what;
-        std::vector<std::string> args;
+        std::vector<std::string> switches;
+        std::string name;
         std::vector<std::uint8_t> file;
         std::string error;  // empty: appended to
     };
     const row rows[] = {
         {"half a picture",
-         {"-oout.tap", "a.jpg"},
+         {},
+         "out.tap",
          joined(zx, cut(zx, 8192)),
-         "out.tap ends inside a block: the block at byte 20832 runs past the end of the file. Nothing was written; "
-         "cut the file back to its whole blocks (truncate -s 20832 out.tap) or name another output file with -o"},
+         "out.tap ends inside a block: the block at byte 20832 runs past the end of the file" + cut_back +
+             "13874 'out.tap') or name another output file with -o"},
         {"one byte of a length word",
-         {"-oout.tap", "a.jpg"},
+         {},
+         "out.tap",
          joined(zx, {19}),
-         "out.tap ends inside a block: the block at byte 13874 runs past the end of the file. Nothing was written; "
-         "cut the file back to its whole blocks (truncate -s 13874 out.tap) or name another output file with -o"},
+         "out.tap ends inside a block: the block at byte 13874 runs past the end of the file" + cut_back +
+             "13874 'out.tap') or name another output file with -o"},
+        {"a header without its data, as the earlier advice left it",
+         {},
+         "out.tap",
+         joined(zx, cut(zx, 21)),
+         "out.tap ends inside a picture: the screen at byte 13874 has no data block" + cut_back +
+             "13874 'out.tap') or name another output file with -o"},
+        {"whole blocks, half a picture",
+         {},
+         "out.tap",
+         joined(zx, cut(zx, screen)),
+         "out.tap ends inside a picture: picture 2, at byte 13874, has its odd screen only" + cut_back +
+             "13874 'out.tap') or name another output file with -o"},
+        {"another program's screen, then half a picture",
+         {},
+         "out.tap",
+         joined(title, cut(zx, screen)),
+         "out.tap ends inside a picture: picture 1, at byte 6937, has its odd screen only" + cut_back +
+             "6937 'out.tap') or name another output file with -o"},
+        {"screens of two cell heights",
+         {},
+         "out.tap",
+         joined(zx, two_heights),
+         "out.tap ends inside a picture: picture 2, at byte 13874, pairs screens of cells 8 lines high and 4 lines "
+         "high" +
+             cut_back + "13874 'out.tap') or name another output file with -o"},
+        {"a name for the shell to quote",
+         {},
+         "my pic's.tap",
+         joined(zx, cut(zx, 21)),
+         "my pic's.tap ends inside a picture: the screen at byte 13874 has no data block" + cut_back +
+             "13874 'my pic'\\''s.tap') or name another output file with -o"},
+        {"a name holding a line break",
+         {},
+         "new\nline.tap",
+         joined(zx, cut(zx, 21)),
+         "new\\x0Aline.tap ends inside a picture: the screen at byte 13874 has no data block" + cut_back +
+             "13874 $'new\\x0Aline.tap') or name another output file with -o"},
+        {"a damaged header among the pictures",
+         {},
+         "out.tap",
+         joined(zx, damaged_header),
+         "out.tap does not end on a whole picture: the header at byte 13874 fails its checksum" + cut_back +
+             "13874 'out.tap') or name another output file with -o"},
+        {"a name that looks like an option",
+         {},
+         "-x.tap",
+         cut(zx, 100),
+         "-x.tap ends inside a block: the block at byte 21 runs past the end of the file" + cut_back +
+             "0 './-x.tap') or name another output file with -o"},
+        {"notes",
+         {},
+         "notes.txt",
+         {'t', 'o', ' ', 'd', 'o', '\n'},
+         "notes.txt is no tape of parvolin's pictures: it is text" + another},
+        {"a photo", {}, "b.jpg", photo, "b.jpg is no tape of parvolin's pictures: it is a JPEG picture" + another},
+        {"bytes that are no blocks",
+         {},
+         "out.tap",
+         no_blocks,
+         "out.tap is no tape of parvolin's pictures: the block at byte 0 runs past the end of the file, and no screen "
+         "of parvolin's comes before it" +
+             another},
         {"half a C-64 screen",
-         {"-v", "-oout.vic", "a.jpg"},
+         {"-v"},
+         "out.vic",
          joined(c64, cut(c64, 4096)),
-         "out.vic ends inside a screen: its 22096 bytes are no whole number of C-64 screens, which take a whole "
-         "number of 1000 bytes each. Nothing was written; cut the file back to its whole screens or name another "
-         "output file with -o"},
-        {"whole pictures", {"-oout.tap", "a.jpg"}, zx, ""},
-        {"a loader block in front", {"-oout.tap", "a.jpg"}, joined({3, 0, 0xFF, 7, 0xF8}, zx), ""},
-        // Taken, and nothing to add: the picture is not there.
-        {"whole C-64 screens", {"-v", "-oout.vic", "missing.jpg"}, joined(c64, c64), ""},
+         "out.vic ends inside a screen: its 22096 bytes are 1 whole picture of cells 8 lines high and 4096 bytes more" +
+             cut_back + "18000 'out.vic') or name another output file with -o"},
+        {"an odd number of C-64 screens",
+         {"-v"},
+         "out.vic",
+         joined(c64, cut(c64, 9000)),
+         "out.vic ends inside a picture: its 27000 bytes are 3 screens of cells 8 lines high, the last without its "
+         "even "
+         "screen" +
+             cut_back + "18000 'out.vic') or name another output file with -o"},
+        {"one C-64 screen of 4-line cells",
+         {"-v", "-a4"},
+         "out.vic",
+         std::vector<std::uint8_t>(10000, 0x10),
+         "out.vic ends inside a picture: its 10000 bytes are 1 screen of cells 4 lines high, without its even screen" +
+             cut_back + "0 'out.vic') or name another output file with -o"},
+        {"C-64 pictures of another cell height",
+         {"-v", "-a4"},
+         "out.vic",
+         joined(c64, c64),
+         "out.vic holds pictures of cells 8 lines high (its 36000 bytes are 2 of them), not 4 lines high as this "
+         "run's: nothing in a C-64 file tells its cell height, so a file holds pictures of one. Nothing was written; "
+         "convert with -a8 or name another output file with -o"},
+        {"a tape given for C-64 screens",
+         {"-v"},
+         "out.tap",
+         zx,
+         "out.tap is no file of parvolin's C-64 pictures: it is a tape, as the ZX Spectrum's pictures are written" +
+             another},
+        {"notes given for C-64 screens",
+         {"-v"},
+         "notes.txt",
+         std::vector<std::uint8_t>(20000, 'x'),
+         "notes.txt is no file of parvolin's C-64 pictures: it is text" + another},
+        {"less than a C-64 screen",
+         {"-v"},
+         "out.vic",
+         std::vector<std::uint8_t>(500, 0),
+         "out.vic is no file of parvolin's C-64 pictures: its 500 bytes are less than one screen" + another},
+        {"whole pictures", {}, "out.tap", zx, ""},
+        {"a loader block in front", {}, "out.tap", joined({3, 0, 0xFF, 7, 0xF8}, zx), ""},
+        {"another program's screen in front", {}, "out.tap", joined(title, zx), ""},
+        {"pictures of two cell heights", {}, "out.tap", joined(zx, four_lines), ""},
+        {"whole C-64 pictures", {"-v"}, "out.vic", joined(c64, c64), ""},
+        {"whole C-64 pictures of 1-line cells", {"-v", "-a1"}, "out.vic", std::vector<std::uint8_t>(64000, 0x10), ""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         test_support::scratch_dir dir;
         std::filesystem::copy_file(made / "a.jpg", dir / "a.jpg");
-        const std::filesystem::path file = dir / (r.args[0] == "-v" ? "out.vic" : "out.tap");
-        test_support::write_file(file, r.file);
-        const auto run = run_batch(dir, r.args);
+        test_support::write_file(dir / r.name, r.file);
+        std::vector<std::string> args = r.switches;
+        // One run converts and appends; conversions are slow in the
+        // sanitizer builds, so the others name a picture that is not there:
+        // the run is taken, and there is nothing to add.
+        const bool converted = r.what == std::string_view("whole pictures");
+        args.insert(args.end(), {"-o" + r.name, converted ? "a.jpg" : "missing.jpg"});
+        const auto run = run_batch(dir, args);
         if (r.error.empty()) {
             EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
-            const bool converted = r.args.back() == "a.jpg";
             EXPECT_EQ(run.status, converted ? 0 : 1) << run.out;
-            EXPECT_EQ(test_support::read_file(file).size(), r.file.size() + (converted ? zx.size() : 0));
+            EXPECT_EQ(test_support::read_file(dir / r.name).size(), r.file.size() + (converted ? zx.size() : 0));
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(last_line(run.out), "ERROR: " + r.error + "\n");
-            EXPECT_TRUE(test_support::read_file(file) == r.file) << "the file must be left as it was";
+            EXPECT_TRUE(test_support::read_file(dir / r.name) == r.file) << "the file must be left as it was";
         }
     }
 }

@@ -160,7 +160,7 @@ TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
         mark_cells(config, *cells);
         captured_output out;
         for (int run = 0; run < 2; ++run) {  // a second run appends
-            auto file = parvolin::open_output_file(config.target, line.out_name);
+            auto file = parvolin::open_output_file(config, line.out_name);
             parvolin::write_screens(config.target, config.cell_height, *cells, file.get(), out.stream());
             ASSERT_TRUE(common::close_checked(file));
         }
@@ -184,7 +184,7 @@ TEST(ScreenFile, AFailedWriteStopsInsteadOfReportingSaved) {
     const auto line = read_line({"-o/dev/full", "a.jpg"});
     const auto& config = line.request;
     auto cells = std::make_unique<parvolin::cell_table>();
-    auto file = parvolin::open_output_file(config.target, line.out_name);
+    auto file = parvolin::open_output_file(config, line.out_name);
     ASSERT_TRUE(file);
     captured_output out;
     try {
@@ -207,7 +207,7 @@ std::string write_with_size_limit(const parvolin::command_line& line, const parv
     const test_support::run_result run = test_support::run_in_child(
         [&] {
             try {
-                auto file = parvolin::open_output_file(config.target, line.out_name);
+                auto file = parvolin::open_output_file(config, line.out_name);
                 parvolin::write_screens(config.target, config.cell_height, cells, file.get(), stdout);
             } catch (const parvolin::fatal_error& error) {
                 std::fputs(error.message.c_str(), stderr);
@@ -226,7 +226,7 @@ TEST(ScreenFile, AWriteThatFailsHalfwayLeavesNoHalfPictureBehind) {
     mark_cells(config, *cells);
     captured_output out;
     auto append_picture = [&] {
-        auto file = parvolin::open_output_file(config.target, line.out_name);
+        auto file = parvolin::open_output_file(config, line.out_name);
         parvolin::write_screens(config.target, config.cell_height, *cells, file.get(), out.stream());
         ASSERT_TRUE(common::close_checked(file));
     };
@@ -250,7 +250,7 @@ TEST(ScreenFile, AnOutputFileThatCannotBeOpenedIsFatal) {
     const auto line = read_line({"-o/nonexistent/folder/out.tap", "a.jpg"});
     const auto& config = line.request;
     try {
-        parvolin::open_output_file(config.target, line.out_name);
+        parvolin::open_output_file(config, line.out_name);
         ADD_FAILURE() << "no error";
     } catch (const parvolin::fatal_error& error) {
         EXPECT_EQ(error.message, "Cannot open output file");

@@ -608,12 +608,14 @@ TEST(QuarnelProgram, RegionsThatCannotBeScaledAreRefused) {
     }
 }
 
+// Found by a user: the error line did not say which frame was missing.
 TEST(QuarnelProgram, AMissingFrameEndsTheSequence) {
     scratch_dir dir;
     for (int n : {1, 2, 4}) write_rgb_frame(dir, n, 64, 48, texture);
     const auto run = run_quarnel(dir, range_with_all_switches(1, 4));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(last_line(run.out), "ERROR: Cannot open file\n");
+    // The frame is named after the words every run has printed.
+    EXPECT_EQ(last_line(run.out), "ERROR: Cannot open file 00000003.png: No such file or directory\n");
     expect_exactly_the_frames_before(dir, 2);
 }
 
@@ -841,37 +843,60 @@ std::vector<std::uint8_t> loader_pair() {
     return pair;
 }
 
-// Found by a user: a run killed between the two writes of a frame, or with
+// Found by users: a run killed between the two writes of a frame, or with
 // rubbish in the files, was appended to as if nothing were wrong, so the
-// files stayed out of step for good. Such files are refused untouched.
-TEST(QuarnelProgram, FilesOutOfStepAreRefusedAndLeftAsTheyAre) {
+// files stayed out of step for good; then such files were refused with no
+// way out. They are refused untouched, and where a frame went into one file
+// only (a run killed between or inside the writes, or a copy cut short) the
+// line gives the cut that puts them back in step; once it is made, the next
+// run appends to them.
+TEST(QuarnelProgram, FilesOutOfStepAreRefusedWithTheCutThatMendsThem) {
     scratch_dir made;
     write_rgb_frame(made, 1, 64, 48, texture);
     write_rgb_frame(made, 2, 64, 48, flat({200, 100, 50}));
     ASSERT_EQ(run_quarnel(made, {"1", "2"}).status, 0);
     const auto bin = stream_bin(made), tap = stream_tap(made);
-    const std::string kept = "; nothing was written, to keep the frames of both files in step\n";
+    const std::string kept = "; nothing was written, to keep the frames of both files in step";
+    const std::string out_of_step = "ERROR: stream.bin and stream.tap are out of step: ";
 
     struct row {
         const char* name;
         std::optional<std::vector<std::uint8_t>> bin, tap;  // nothing: no such file
         std::string error;
+        std::string cut;  // the shell command the line gives, if any
     };
     const row rows[] = {
-        {"stream.tap a frame behind", bin, bytes_of(tap, 0, tap_record),
-         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 2 frames, stream.tap with 1 frame"},
+        {"killed between the two files", bin, bytes_of(tap, 0, tap_record),
+         out_of_step + "stream.bin ends with 2 frames, stream.tap with 1 frame", "truncate -s 2560 'stream.bin'"},
+        {"killed inside stream.bin's record", bytes_of(bin, 0, 2 * bin_record - 1000), bytes_of(tap, 0, tap_record),
+         "ERROR: stream.bin ends inside a frame record: 1560 bytes follow its last whole frame",
+         "truncate -s 2560 'stream.bin'"},
+        {"killed inside stream.bin's first record", bytes_of(bin, 0, 1500), std::nullopt,
+         "ERROR: stream.bin ends inside a frame record: 1500 bytes follow its last whole frame",
+         "truncate -s 0 'stream.bin'"},
+        {"killed inside stream.tap's data block", bin, bytes_of(tap, 0, 2 * tap_record - 100),
+         "ERROR: stream.tap ends inside a block: the block at byte 2350 runs past the end of the file",
+         "truncate -s 2560 'stream.bin' && truncate -s 2329 'stream.tap'"},
+        {"killed inside stream.tap's header block", bin, bytes_of(tap, 0, tap_record + 10),
+         "ERROR: stream.tap ends inside a block: the block at byte 2329 runs past the end of the file",
+         "truncate -s 2560 'stream.bin' && truncate -s 2329 'stream.tap'"},
+        {"a header block alone at the end of stream.tap", bin, bytes_of(tap, 0, tap_record + 21),
+         "ERROR: stream.tap ends inside a block: the block at byte 2350 runs past the end of the file",
+         "truncate -s 2560 'stream.bin' && truncate -s 2329 'stream.tap'"},
         {"stream.bin a frame behind", bytes_of(bin, 0, bin_record), tap,
-         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 1 frame, stream.tap with 2 frames"},
+         out_of_step + "stream.bin ends with 1 frame, stream.tap with 2 frames", "truncate -s 2329 'stream.tap'"},
+        {"stream.bin cut short, stream.tap whole", bytes_of(bin, 0, 2 * bin_record - 1000), tap,
+         "ERROR: stream.bin ends inside a frame record: 1560 bytes follow its last whole frame",
+         "truncate -s 2560 'stream.bin' && truncate -s 2329 'stream.tap'"},
         {"stream.bin missing", std::nullopt, tap,
-         "ERROR: stream.bin and stream.tap are out of step: stream.bin ends with 0 frames, stream.tap with 2 frames"},
-        {"stream.tap cut inside a block", bin, bytes_of(tap, 0, 2 * tap_record - 100),
-         "ERROR: stream.tap ends inside a block: the block at byte 2350 runs past the end of the file"},
-        {"stream.bin cut inside a record", bytes_of(bin, 0, 2 * bin_record - 1000), tap,
-         "ERROR: stream.bin ends inside a frame record: 1560 bytes follow its last whole frame"},
+         out_of_step + "stream.bin ends with 0 frames, stream.tap with 2 frames", ""},
         {"rubbish in both", std::vector<std::uint8_t>(1000, 0x5A), std::vector<std::uint8_t>{16, 0, 1, 2, 3, 4, 5},
-         "ERROR: stream.tap ends inside a block: the block at byte 0 runs past the end of the file"},
+         "ERROR: stream.tap ends inside a block: the block at byte 0 runs past the end of the file", ""},
         {"different last frames", bin, joined(bytes_of(tap, 0, tap_record), bytes_of(tap, 0, tap_record)),
-         "ERROR: stream.bin and stream.tap are out of step: their last frames differ"},
+         out_of_step + "their last frames differ", ""},
+        {"the frame not in both differs from the other file's",
+         joined(bytes_of(bin, bin_record, 2 * bin_record), bytes_of(bin, 0, bin_record)), bytes_of(tap, 0, tap_record),
+         out_of_step + "stream.bin ends with 2 frames, stream.tap with 1 frame", ""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -881,7 +906,8 @@ TEST(QuarnelProgram, FilesOutOfStepAreRefusedAndLeftAsTheyAre) {
         if (r.tap) test_support::write_file(dir / "stream.tap", *r.tap);
         const auto run = run_quarnel(dir, {"1", "1"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, r.error + kept);
+        EXPECT_EQ(run.out,
+                  r.error + kept + (r.cut.empty() ? "" : ". Cut off what is not in both files with: " + r.cut) + "\n");
         EXPECT_EQ(std::filesystem::exists(dir / "stream.bin"), r.bin.has_value());
         EXPECT_EQ(std::filesystem::exists(dir / "stream.tap"), r.tap.has_value());
         if (r.bin) {
@@ -890,6 +916,19 @@ TEST(QuarnelProgram, FilesOutOfStepAreRefusedAndLeftAsTheyAre) {
         if (r.tap) {
             EXPECT_TRUE(stream_tap(dir) == *r.tap);
         }
+        if (r.cut.empty()) continue;
+        // The cut as given, then the run again: both files take the frame.
+        test_support::run_options in_dir;
+        in_dir.cwd = dir.path();
+        ASSERT_EQ(test_support::run_program("/bin/sh", {"-c", r.cut}, in_dir).status, 0);
+        const auto size_of = [&](const char* name) {
+            return std::filesystem::exists(dir / name) ? std::filesystem::file_size(dir / name) : 0u;
+        };
+        const std::size_t bin_before = size_of("stream.bin"), tap_before = size_of("stream.tap");
+        const auto again = run_quarnel(dir, {"1", "1"});
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_EQ(stream_bin(dir).size(), bin_before + bin_record);
+        EXPECT_EQ(stream_tap(dir).size(), tap_before + tap_record);
     }
 }
 

@@ -80,6 +80,63 @@ TEST(ScrviewRobustness, InputsOfOneStemGetTheirOwnNames) {
     EXPECT_TRUE(std::filesystem::exists(dir / "out/pv-2-001-blend.png"));
 }
 
+// Found by a user: a stream a-001.bin and the first picture of a.tap both
+// wanted a-001.gif, and the later one was refused. The later one now gets a
+// name of its own and says so, as inputs of one stem do.
+TEST(ScrviewRobustness, ExportsOfDifferentInputsThatWantOneNameGetTheirOwn) {
+    const struct {
+        std::vector<std::string> inputs;
+        std::string told;
+        std::string stream_gif;
+    } rows[] = {
+        {{"a.tap", "a-001.bin"},
+         "a-001.bin: a-001.gif named a-001-2.gif, since a.tap has written a-001.gif\n",
+         "a-001-2.gif"},
+        {{"a-001.bin", "a.tap"},
+         "a.tap: a-001.gif named a-001-2.gif, since a-001.bin has written a-001.gif\n",
+         "a-001.gif"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inputs[0]);
+        scratch_dir dir;
+        test_support::write_file(dir / "a.tap", make_random_picture({}, 1).file);
+        test_support::write_file(dir / "a-001.bin", stream_records(2));
+        std::vector<std::string> args = {"--export", "gif", "-o", "out"};
+        args.insert(args.end(), row.inputs.begin(), row.inputs.end());
+        const auto run = run_scrview(dir, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(row.told), std::string::npos) << run.out;
+        EXPECT_EQ(files_in(dir / "out"), 2u);
+        // The stream's GIF has its two frames; a picture's GIF too, its two screens.
+        const std::vector<std::uint8_t> gif = test_support::read_file(dir / "out" / row.stream_gif);
+        const std::vector<std::uint8_t> picture_gif =
+            test_support::read_file(dir / "out" / (row.stream_gif == "a-001.gif" ? "a-001-2.gif" : "a-001.gif"));
+        EXPECT_FALSE(gif.empty());
+        EXPECT_NE(gif, picture_gif);
+    }
+}
+
+// Found by a user: a stream too long for a GIF was refused at 512 MiB after
+// minutes of work. A few frames spread over the stream tell it at once,
+// before its frames are encoded one by one.
+TEST(ScrviewRobustness, AStreamTooLongForAGifIsRefusedBeforeItsFramesAreEncoded) {
+    scratch_dir dir;
+    // Some 97 KB a frame at scale 4: 6000 frames pass 512 MiB.
+    const std::vector<std::uint8_t> frame = stream_records(1);
+    std::vector<std::uint8_t> stream;
+    for (int n = 0; n < 6000; ++n) stream.insert(stream.end(), frame.begin(), frame.end());
+    test_support::write_file(dir / "x.bin", stream);
+    const auto run = run_scrview(dir, {"--export", "gif", "-s", "4", "x.bin"});
+    EXPECT_EQ(run.status, 1);
+    const std::string start =
+        "scrview: x.bin: x.gif: the GIF would grow past 512 MiB: 6000 frames, and the smallest "
+        "of 8 frames spread over them takes ";
+    EXPECT_EQ(run.err.rfind(start, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "no frame encoded before: " << run.err;
+    EXPECT_NE(run.out.find("x.bin: 6000 stream frame(s), 0 GIF file(s) written to ."), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.gif"));
+}
+
 // A file system that takes no more than a few kilobytes from the program:
 // `ulimit -f`, whose signal the program must not die of, so that writes
 // fail with "File too large" as they fail with "No space left on device".

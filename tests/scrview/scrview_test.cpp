@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "formats/zx_picture_files.h"
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/conversion_request.h"
@@ -360,6 +361,17 @@ TEST(ScrviewTapes, OtherProgramsBlocksArePassedOverAndNamed) {
     tape::append_block_pair(pictures, tape::make_code_header("music", 100, 40000, 32768),
                             std::vector<std::uint8_t>(100, 1));
     pictures.insert(pictures.end(), second.begin(), second.end());
+    // Found by a user: another program's SAVE "title" SCREEN$ in front of
+    // parvolin's pictures was paired with their screens. Only parvolin's
+    // screens, by name and layout, make pictures.
+    std::vector<std::uint8_t> titled;
+    tape::append_block_pair(titled, tape::make_code_header("title", 6912, 16384, 32768),
+                            std::vector<std::uint8_t>(6912, 0x38));
+    titled.insert(titled.end(), first.begin(), first.end());
+    titled.insert(titled.end(), second.begin(), second.end());
+    const std::string title_told =
+        "scrview: x.tap: blocks 1 to 2: not pictures or stream frames, skipped: CODE \"title\" of 6912 bytes at "
+        "16384\n";
     struct row {
         const char* name;
         std::vector<std::uint8_t> file;
@@ -377,6 +389,10 @@ TEST(ScrviewTapes, OtherProgramsBlocksArePassedOverAndNamed) {
          "scrview: x.tap: blocks 6 to 7: not pictures or stream frames, skipped: CODE \"music\" of 100 bytes at "
          "40000\n",
          {"x-001-blend.png", "x-002-even.png"}},
+        {"another program's title screen in front of pictures",
+         titled,
+         title_told,
+         {"x-001-blend.png", "x-002-even.png"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -386,6 +402,20 @@ TEST(ScrviewTapes, OtherProgramsBlocksArePassedOverAndNamed) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, r.told);
         for (const std::string& name : r.written) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+    {
+        // The picture files and the slideshow take the same two pictures.
+        scratch_dir dir;
+        test_support::write_file(dir / "x.tap", titled);
+        const auto run = run_scrview(dir, {"--export", "img,slideshow", "x.tap"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, title_told);
+        EXPECT_NE(run.out.find("x.tap: 2 ZX Spectrum picture(s), 2 IMG file(s), 1 slideshow file(s)"),
+                  std::string::npos)
+            << run.out;
+        const random_picture fourth = make_random_picture({}, 4);
+        EXPECT_TRUE(test_support::read_file(dir / "x-002.img") ==
+                    formats::zx_picture_files::encode_img(fourth.even, fourth.odd));
     }
 
     // The slideshow tape among the inputs of the next slideshow run: its own
