@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -110,11 +111,16 @@ enum output_kind : int {
 };
 
 struct session {
+    // The command line as last handed in, and how it was taken: a line
+    // read again unchanged keeps the converter and its search tables.
+    std::string lines;
+    int status = 1;
+    std::string printed;
     std::vector<std::string> arguments;
     std::optional<parvolin::command_line> line;
-    // Kept while the command line stays, with the search's tables.
     std::unique_ptr<parvolin::converter> conversion;
-    std::unique_ptr<parvolin::source_picture> picture;
+    // The decoded photos by the page's number: each photo's one copy.
+    std::map<int, std::unique_ptr<parvolin::source_picture>> pictures;
     std::vector<std::uint8_t> outputs[output_count];
 };
 
@@ -126,23 +132,30 @@ session& current() {
 void set_text(output_kind kind, const std::string& text) { current().outputs[kind].assign(text.begin(), text.end()); }
 
 std::vector<std::uint8_t> rgba_of(const parvolin::rgb_picture& shown) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) * 4);
     const auto component = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) *
+                                    4);
+    std::uint8_t* out = bytes.data();
     for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
+        for (int x = 0; x < shown.width(); ++x, out += 4) {
             const parvolin::rgb& colour = shown.at(x, y);
-            bytes.insert(bytes.end(), {component(colour.red), component(colour.green), component(colour.blue), 255});
+            out[0] = component(colour.red);
+            out[1] = component(colour.green);
+            out[2] = component(colour.blue);
+            out[3] = 255;
         }
     }
     return bytes;
 }
 
 std::vector<std::uint8_t> rgba_of(const render::picture& image) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(image.pixels.size() / 3 * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
-        bytes.insert(bytes.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
+    std::vector<std::uint8_t> bytes(image.pixels.size() / 3 * 4);
+    std::uint8_t* out = bytes.data();
+    for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3, out += 4) {
+        out[0] = image.pixels[i];
+        out[1] = image.pixels[i + 1];
+        out[2] = image.pixels[i + 2];
+        out[3] = 255;
     }
     return bytes;
 }
@@ -173,7 +186,7 @@ void keep_screens(const parvolin::conversion_request& request, const parvolin::c
 }
 
 void convert_region(const parvolin::conversion_request& request, const parvolin::source_picture& picture,
-                    const parvolin::selection& region) {
+                    const parvolin::selection& region, const std::string& report_start) {
     session& state = current();
     if (!state.conversion) state.conversion = std::make_unique<parvolin::converter>(request);
     parvolin::converter& conversion = *state.conversion;
@@ -187,7 +200,7 @@ void convert_region(const parvolin::conversion_request& request, const parvolin:
         state.outputs[output_preview_first + mode] = rgba_of(conversion.shown());
     }
     keep_screens(request, conversion.cells());
-    set_text(output_report, observer.report);
+    set_text(output_report, report_start + observer.report);
 }
 
 }  // namespace
@@ -200,6 +213,11 @@ extern "C" {
 // they print on the way ("Unknown switch ... ignored") are there too.
 EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     session& state = current();
+    if (state.lines == lines) {
+        set_text(output_message, state.printed);
+        return state.status;
+    }
+    state.lines = lines;
     state.arguments.assign(1, "parvolin");
     // --mix=RULE, whose default here is parvolin-batch's, not parvolin's.
     std::optional<std::string> mix_name;
@@ -232,7 +250,9 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
         std::fprintf(printed.stream(), "\nERROR: %s\n", error.message.c_str());
         status = 1;
     }
-    set_text(output_message, printed.text());
+    state.status = status;
+    state.printed = printed.text();
+    set_text(output_message, state.printed);
     return status;
 }
 
@@ -241,20 +261,29 @@ EMSCRIPTEN_KEEPALIVE int web_target_width() { return current().line ? current().
 EMSCRIPTEN_KEEPALIVE int web_target_height() { return current().line ? current().line->request.height() : 0; }
 EMSCRIPTEN_KEEPALIVE int web_cell_height() { return current().line ? current().line->request.cell_height : 0; }
 
-// Memory for a decoded photo, 0x00RRGGBB words row after row; null when
-// there is none for a photo this large.
-EMSCRIPTEN_KEEPALIVE std::uint32_t* web_picture_words(std::uint32_t width, std::uint32_t height) {
+// Memory for photo `id`, 0x00RRGGBB words row after row, for the worker
+// to decode into; null when there is none for a photo this large. A photo
+// given the same number again replaces the one before.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* web_picture_words(int id, std::uint32_t width, std::uint32_t height) {
     session& state = current();
-    state.picture.reset();
+    state.pictures.erase(id);
     try {
-        state.picture = std::make_unique<parvolin::source_picture>(width, height);
+        // 32-bit sizes here: a photo whose words would pass the address
+        // space is refused before the product wraps.
+        static_cast<void>(parvolin::checked_size(width, height, sizeof(std::uint32_t)));
+        auto picture = std::make_unique<parvolin::source_picture>(width, height);
+        std::uint32_t* const words = picture->pixels.data();
+        state.pictures[id] = std::move(picture);
+        return words;
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const std::length_error&) {
         return nullptr;
     }
-    return state.picture->pixels.data();
 }
+
+// Gives back the memory of photo `id`.
+EMSCRIPTEN_KEEPALIVE void web_forget_picture(int id) { current().pictures.erase(id); }
 
 // parvolin-batch's region of the photo when none is given: x, y and w
 // into `region`.
@@ -267,27 +296,35 @@ EMSCRIPTEN_KEEPALIVE void web_fitted_region(std::uint32_t width, std::uint32_t h
     region[2] = fitted.w;
 }
 
-// Converts the region of the photo in web_picture_words with the command
-// line read last. 0 when the screens are ready; 1 with the reason in
-// output_message (the region refused as parvolin-batch refuses it).
-EMSCRIPTEN_KEEPALIVE int web_convert(int x, int y, int w) {
+// Converts a region of photo `id` with the command line read last; the
+// region is text, "X,Y,W", read as parvolin-batch reads --region. 0 when
+// the screens are ready; 1 with the reason in output_message (the region
+// refused as parvolin-batch refuses it).
+EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
     session& state = current();
     for (std::vector<std::uint8_t>& output : state.outputs) output.clear();
-    if (!state.line || !state.picture) {
+    const auto found = state.pictures.find(id);
+    if (!state.line || found == state.pictures.end()) {
         set_text(output_message, "No picture to convert");
         return 1;
     }
+    const parvolin::source_picture& picture = *found->second;
     const parvolin::conversion_request& request = state.line->request;
-    const parvolin::selection region{x, y, w};
     try {
         parvolin::batch_options options;
-        options.region = region;
+        options.region = parvolin::parse_region(region_text);
+        if (!options.region) parvolin::err("Bad region in --region switch");
         parvolin::check_batch_options(request, options);
-        if (x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= state.picture->width ||
-            static_cast<std::uint32_t>(y) >= state.picture->height) {
+        const parvolin::selection& region = *options.region;
+        if (static_cast<std::uint32_t>(region.x) >= picture.width ||
+            static_cast<std::uint32_t>(region.y) >= picture.height) {
             parvolin::err("Region corner outside the picture");
         }
-        convert_region(request, *state.picture, region);
+        // What the programs print for the picture before the selection.
+        captured_text settings;
+        parvolin::print_settings_report(*state.line, static_cast<int>(picture.width), static_cast<int>(picture.height),
+                                        settings.stream());
+        convert_region(request, picture, region, settings.text());
     } catch (const parvolin::fatal_error& error) {
         set_text(output_message, "ERROR: " + error.message);
         return 1;

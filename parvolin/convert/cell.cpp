@@ -16,8 +16,6 @@ int written_bank(const conversion_request& request, int bank) {
     return bank;
 }
 
-score square(std::int64_t difference) { return static_cast<score>(difference) * difference; }
-
 }  // namespace
 
 void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
@@ -47,10 +45,6 @@ void store_cell(const conversion_request& request, const colour_work& work, cell
     target.mixes = work.mixes;
     target.attr[0] = formats::colour_byte(request.target, {even_ink, even_paper, written_bank(request, even_bank)});
     target.attr[1] = formats::colour_byte(request.target, {odd_ink, odd_paper, written_bank(request, odd_bank)});
-}
-
-score squared_distance(const rgb& mix, std::int64_t red, std::int64_t green, std::int64_t blue) {
-    return square(mix.red - red) + square(mix.green - green) + square(mix.blue - blue);
 }
 
 }  // namespace parvolin

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "parvolin/convert/conversion_request.h"
 
@@ -74,9 +75,16 @@ __extension__ typedef __int128 score;
 __extension__ typedef unsigned __int128 unsigned_score;
 inline constexpr score score_max = static_cast<score>(~unsigned_score{0} >> 1);
 
-// Squared RGB distance between a mix and a colour whose components may lie
-// anywhere in the int range (and one step beyond it).
-score squared_distance(const rgb& mix, std::int64_t red, std::int64_t green, std::int64_t blue);
+// The largest score or narrower sum (std::numeric_limits knows no
+// __int128 in strict C++).
+template <class sum_type>
+constexpr sum_type highest_sum() {
+    if constexpr (std::is_same_v<sum_type, score>) {
+        return score_max;
+    } else {
+        return std::numeric_limits<sum_type>::max();
+    }
+}
 
 // A component of pixel plus carried error, held to min_sat..max_sat; each
 // bound that fires adds `penalty` to `paid`. The lower bound first: with

@@ -145,19 +145,23 @@ lane_kernel kernel_for(search_kernel kernel) {
     case search_kernel::avx2: return advance_lanes_avx2;
     case search_kernel::avx512: return advance_lanes_avx512;
 #endif
+#if defined(__wasm_simd128__)
+    case search_kernel::simd128: return advance_lanes_simd128;
+#endif
     default: return nullptr;
     }
 }
 
 // The candidate's sum over the whole path, or nothing once it can no
 // longer beat `best`.
-std::optional<score> score_candidate(const search_space& space, const work_raster& raster,
-                                     const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
-                                     score best) {
-    score sum = 0;
+template <class sum_type>
+std::optional<sum_type> score_candidate(const search_space& space, const work_raster& raster,
+                                        const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
+                                        sum_type best) {
+    sum_type sum = 0;
     running_error error;
     for (const pixel_position& visit : path) {
-        sum += nearest_mix(space, mixes, space.pixel(raster.at(visit.x, visit.y)), error);
+        sum += nearest_mix_in<sum_type>(space, mixes, space.pixel(raster.at(visit.x, visit.y)), error);
         if (sum >= best) return std::nullopt;
     }
     return sum;
@@ -535,12 +539,21 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
 }
 
 void colour_search::plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const {
+    if (narrow_sums_fit(tables_.space, tables_.mix_low, tables_.mix_high)) {
+        plain_match_in<std::int64_t>(raster, target, work, row, col);
+    } else {
+        plain_match_in<score>(raster, target, work, row, col);
+    }
+}
+
+template <class sum_type>
+void colour_search::plain_match_in(const work_raster& raster, cell& target, colour_work& work, int row, int col) const {
     const palette& colours = request_.colours;
     const std::vector<pixel_position> path = cell_path(row, col, request_.cell_height);
     const int top = request_.palette_max();
     // Above every reachable sum, so that the best candidate is stored
     // whatever the penalty and the saturation limits.
-    score best = score_max;
+    sum_type best = highest_sum<sum_type>();
     for (const auto& [even_bank, odd_bank] : tables_.passes) {
         // Paper below ink on each screen: every pair of distinct colours
         // once, and swapping them is left to the VRAM reordering.
@@ -550,8 +563,8 @@ void colour_search::plain_match(const work_raster& raster, cell& target, colour_
                     for (int d = top; d > b; --d) {
                         pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
                         mix_colours(work, request_.mix);
-                        const std::optional<score> sum =
-                            score_candidate(tables_.space, raster, tables_.space.mixes(work.mixes), path, best);
+                        const std::optional<sum_type> sum = score_candidate<sum_type>(
+                            tables_.space, raster, tables_.space.mixes(work.mixes), path, best);
                         if (sum && *sum < best) {
                             best = *sum;
                             store_cell(request_, work, target, a, c, b, d, even_bank, odd_bank);

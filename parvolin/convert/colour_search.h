@@ -131,6 +131,8 @@ private:
     void run_slots(const std::int32_t* slots, int count, slot_run run);
     std::int32_t bound_of(int slot) const;
     void plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
+    template <class sum_type>
+    void plain_match_in(const work_raster& raster, cell& target, colour_work& work, int row, int col) const;
 
     const search_tables& tables_;
     const conversion_request& request_;

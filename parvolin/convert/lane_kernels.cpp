@@ -117,12 +117,16 @@ bool kernel_supported(search_kernel kernel) {
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vnni");
 #endif
+#if defined(__wasm_simd128__)
+    // A module built with the vectors runs only where they are.
+    case search_kernel::simd128: return true;
+#endif
     default: return false;
     }
 }
 
 search_kernel best_kernel() {
-    for (search_kernel kernel : {search_kernel::avx512, search_kernel::avx2}) {
+    for (search_kernel kernel : {search_kernel::avx512, search_kernel::avx2, search_kernel::simd128}) {
         if (kernel_supported(kernel)) return kernel;
     }
     return search_kernel::scalar;

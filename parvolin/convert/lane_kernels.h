@@ -102,8 +102,11 @@ int advance_lanes_avx2(const lane_source& source, int count, int from, int to, l
                        const lane_block& survivors);
 int advance_lanes_avx512(const lane_source& source, int count, int from, int to, lane_context& context,
                          const lane_block& survivors);
+// Only in WebAssembly built with its 128-bit vectors (-msimd128).
+int advance_lanes_simd128(const lane_source& source, int count, int from, int to, lane_context& context,
+                          const lane_block& survivors);
 
-enum class search_kernel { plain, scalar, avx2, avx512 };
+enum class search_kernel { plain, scalar, avx2, avx512, simd128 };
 
 bool kernel_supported(search_kernel kernel);
 // The fastest kernel this processor runs.

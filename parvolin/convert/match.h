@@ -68,6 +68,18 @@ search_space search_space_of(const conversion_request& request);
 // the penalty for every held component. Pixel and mixes in the space's
 // units.
 score nearest_mix(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error);
+// The same in sums of `sum_type`: `score` for any request, std::int64_t
+// where the caller has made sure that no distance or sum leaves it
+// (narrow_sums_fit), which machines without 128-bit arithmetic, such as
+// WebAssembly, add several times faster.
+template <class sum_type>
+sum_type nearest_mix_in(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel,
+                        running_error& error);
+
+// Whether distances and sums along a cell's path fit std::int64_t, with
+// every mix component within mix_low..mix_high (in the space's units) and
+// the raster's pixels anywhere in the int range.
+bool narrow_sums_fit(const search_space& space, int mix_low, int mix_high);
 
 // Chooses and stores the colours and mixes of one cell.
 void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "parvolin/convert/scale.h"
 
@@ -21,45 +22,71 @@ int share_weight(int offset, int width, int sel_w) {
     return spill < 0 ? 0 : spill;
 }
 
-struct scale_step {
-    int width;
-    int sel_w;
+// Adds a source pixel's share `area` (of width x width) to an element.
+// Most source pixels lie wholly inside one target pixel: they add nothing
+// to the other three, and to that one their value unchanged (value x full
+// / full, with no remainder). Leaving out those divisions halves the
+// scaling's time and changes no sum.
+void add_share(rgb& element, std::uint32_t word, int area, int full) {
+    if (area == 0) return;
+    const auto red = static_cast<std::int32_t>((word >> 16) & 0xFF);
+    const auto green = static_cast<std::int32_t>((word >> 8) & 0xFF);
+    const auto blue = static_cast<std::int32_t>(word & 0xFF);
+    if (area == full) {
+        element.red += red;
+        element.green += green;
+        element.blue += blue;
+        return;
+    }
+    element.red += red * area / full;
+    element.green += green * area / full;
+    element.blue += blue * area / full;
+}
+
+// A source column or row of the region: the target column or row it
+// starts in (its raster index), and its shares of that one and the next.
+struct source_share {
+    int target;
+    int here;
+    int next;
 };
 
-void spread_pixel(work_raster& raster, const scale_step& step, std::uint32_t word, int column, int row,
-                  int column_offset, int row_offset) {
-    const int area =
-        share_weight(column_offset, step.width, step.sel_w) * share_weight(row_offset, step.width, step.sel_w);
-    const int full = step.width * step.width;
-    rgb& element = raster.elements[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    element.red += static_cast<std::int32_t>((word >> 16) & 0xFF) * area / full;
-    element.green += static_cast<std::int32_t>((word >> 8) & 0xFF) * area / full;
-    element.blue += static_cast<std::int32_t>(word & 0xFF) * area / full;
+// The shares of the source columns or rows from `first` on, while they
+// lie before `end` and fall inside the target's `width` (its width also
+// for the rows: the selection's height keeps the target's shape).
+std::vector<source_share> shares_along(int width, int sel_w, std::int64_t first, std::int64_t end, int limit) {
+    std::vector<source_share> shares;
+    for (int t = 0, e = 0; t < limit && first < end; ++first) {
+        shares.push_back({t, share_weight(e, width, sel_w), share_weight(e - sel_w, width, sel_w)});
+        e += width;
+        if (e >= sel_w) {
+            e -= sel_w;
+            ++t;
+        }
+    }
+    return shares;
 }
 
 void accumulate_region(const conversion_request& request, const source_picture& source, const selection& region,
                        work_raster& raster) {
-    const scale_step step{request.width(), region.w};
+    const int width = request.width();
+    const int full = width * width;
+    const std::vector<source_share> columns = shares_along(width, region.w, region.x, source.width, request.width());
+    const std::vector<source_share> rows = shares_along(width, region.w, region.y, source.height, request.height());
+    // A corner past the picture's right edge takes nothing from it.
+    if (columns.empty()) return;
     std::int64_t sy = region.y;
-    for (int ty = 0, ey = 0; ty < request.height() && sy < source.height; ++sy) {
-        const std::uint32_t* source_row = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
-        std::int64_t sx = region.x;
-        for (int tx = 0, ex = 0; tx < request.width() && sx < source.width; ++sx) {
-            const std::uint32_t word = source_row[sx];
-            spread_pixel(raster, step, word, tx + 1, ty, ex, ey);
-            spread_pixel(raster, step, word, tx + 2, ty, ex - region.w, ey);
-            spread_pixel(raster, step, word, tx + 1, ty + 1, ex, ey - region.w);
-            spread_pixel(raster, step, word, tx + 2, ty + 1, ex - region.w, ey - region.w);
-            ex += request.width();
-            if (ex >= region.w) {
-                ex -= region.w;
-                ++tx;
-            }
-        }
-        ey += request.width();
-        if (ey >= region.w) {
-            ey -= region.w;
-            ++ty;
+    for (const source_share& row : rows) {
+        const std::uint32_t* word = source.pixels.data() + static_cast<std::size_t>(sy++) * source.width + region.x;
+        auto& here = raster.elements[static_cast<std::size_t>(row.target)];
+        auto& below = raster.elements[static_cast<std::size_t>(row.target) + 1];
+        for (const source_share& column : columns) {
+            const auto x = static_cast<std::size_t>(column.target) + 1;
+            add_share(here[x], *word, column.here * row.here, full);
+            add_share(here[x + 1], *word, column.next * row.here, full);
+            add_share(below[x], *word, column.here * row.next, full);
+            add_share(below[x + 1], *word, column.next * row.next, full);
+            ++word;
         }
     }
 }

@@ -17,9 +17,9 @@
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/light.h"
 #include "parvolin/convert/match.h"
-#include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
+#include "tests/parvolin/scaled_photo.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ const mode modes[] = {
 
 std::vector<search_kernel> kernels_here() {
     std::vector<search_kernel> kernels;
-    for (search_kernel kernel :
-         {search_kernel::plain, search_kernel::scalar, search_kernel::avx2, search_kernel::avx512}) {
+    for (search_kernel kernel : {search_kernel::plain, search_kernel::scalar, search_kernel::avx2,
+                                 search_kernel::avx512, search_kernel::simd128}) {
         if (parvolin::kernel_supported(kernel)) kernels.push_back(kernel);
     }
     return kernels;
@@ -106,6 +106,7 @@ std::string kernel_name(search_kernel kernel) {
     case search_kernel::scalar: return "scalar";
     case search_kernel::avx2: return "avx2";
     case search_kernel::avx512: return "avx512";
+    case search_kernel::simd128: return "simd128";
     }
     return "?";
 }

@@ -55,11 +55,7 @@ decoded decode(const std::filesystem::path& path) {
 
 void load_scaled_photo(const parvolin::conversion_request& config, const std::filesystem::path& path,
                        parvolin::work_raster& raster) {
-    const decoded photo = decode(path);
-    auto cells = std::make_unique<parvolin::cell_table>();
-    parvolin::rgb_picture scaled_view(config.width(), config.height());
-    parvolin::scale_selection(config, photo.picture, {0, 0, static_cast<int>(photo.picture.width)}, raster, *cells,
-                              scaled_view);
+    scale_whole_width(config, decode(path).picture, raster);
 }
 
 }  // namespace parvolin_test

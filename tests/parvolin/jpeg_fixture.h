@@ -12,6 +12,7 @@
 
 #include "parvolin/convert/conversion_request.h"
 #include "parvolin/convert/scale.h"
+#include "tests/parvolin/scaled_photo.h"
 
 namespace parvolin_test {
 
@@ -29,10 +30,5 @@ struct decoded {
 // The words the program decodes; throws std::runtime_error with the
 // library's message when it gives up.
 decoded decode(const std::filesystem::path& path);
-
-// A photograph decoded and scaled into `raster` as the program scales it
-// for `config`, its whole width selected.
-void load_scaled_photo(const parvolin::conversion_request& config, const std::filesystem::path& path,
-                       parvolin::work_raster& raster);
 
 }  // namespace parvolin_test

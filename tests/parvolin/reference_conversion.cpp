@@ -1,6 +1,10 @@
 #include "tests/parvolin/reference_conversion.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+
+#include "formats/palette.h"
 
 #include "parvolin/convert/light.h"
 
@@ -238,6 +242,62 @@ void dither_picture(const parvolin::conversion_request& config, parvolin::work_r
             add_share(raster.at(x - ahead, y + 1), 3, error);
             add_share(raster.at(x, y + 1), 5, error);
             add_share(raster.at(x + ahead, y + 1), 1, error);
+        }
+    }
+}
+
+// A source pixel's share of a target pixel along one axis: offset is
+// where it starts inside the target pixel (in 1/sel_w of a target pixel,
+// a source pixel being `width` long), or, negative, the part that spills
+// into the next one.
+int share(int offset, int width, int sel_w) {
+    if (offset >= 0) return std::min(sel_w - offset, width);
+    return std::max(offset + width, 0);
+}
+
+void scale_selection(const parvolin::conversion_request& config, const parvolin::source_picture& picture,
+                     const parvolin::selection& region, parvolin::work_raster& raster) {
+    raster.clear();
+    const int width = config.width();
+    const int full = width * width;
+    for (std::int64_t sy = region.y, ty = 0, ey = 0; ty < config.height() && sy < picture.height; ++sy) {
+        for (std::int64_t sx = region.x, tx = 0, ex = 0; tx < width && sx < picture.width; ++sx) {
+            const std::uint32_t word = picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)];
+            const int component[3] = {static_cast<int>(word >> 16 & 0xFF), static_cast<int>(word >> 8 & 0xFF),
+                                      static_cast<int>(word & 0xFF)};
+            for (int down = 0; down < 2; ++down) {
+                for (int across = 0; across < 2; ++across) {
+                    const int area = share(static_cast<int>(ex) - across * region.w, width, region.w) *
+                                     share(static_cast<int>(ey) - down * region.w, width, region.w);
+                    rgb& element = raster.at(static_cast<int>(tx) + across, static_cast<int>(ty) + down);
+                    element.red += component[0] * area / full;
+                    element.green += component[1] * area / full;
+                    element.blue += component[2] * area / full;
+                }
+            }
+            ex += width;
+            if (ex >= region.w) {
+                ex -= region.w;
+                ++tx;
+            }
+        }
+        ey += width;
+        if (ey >= region.w) {
+            ey -= region.w;
+            ++ty;
+        }
+    }
+    const auto normalised = [&](std::int32_t sum) {
+        return static_cast<std::int32_t>(std::int64_t{width} * width * sum / region.w / region.w);
+    };
+    for (int y = 0; y < config.height(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgb& element = raster.at(x, y);
+            element = {normalised(element.red), normalised(element.green), normalised(element.blue)};
+            if (config.grey) {
+                const std::int32_t grey = formats::grey_of(element);
+                element = {grey, grey, grey};
+            }
         }
     }
 }

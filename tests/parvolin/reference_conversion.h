@@ -20,9 +20,16 @@
 
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion_request.h"
+#include "parvolin/convert/scale.h"
 #include "parvolin/convert/work_raster.h"
 
 namespace parvolin_reference {
+
+// Area scaling of the region into the cleared raster: every source pixel
+// spread over the four target pixels it may touch, each share divided
+// out on its own, then the sums normalised (and made grey in grey mode).
+void scale_selection(const parvolin::conversion_request& config, const parvolin::source_picture& picture,
+                     const parvolin::selection& region, parvolin::work_raster& raster);
 
 // Chooses and stores the colours and mixes of cell (row, col).
 void match_cell(const parvolin::conversion_request& config, const parvolin::work_raster& raster,

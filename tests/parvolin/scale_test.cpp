@@ -7,6 +7,7 @@
 
 #include "parvolin/convert/scale.h"
 #include "tests/parvolin/parvolin_support.h"
+#include "tests/parvolin/reference_conversion.h"
 
 namespace {
 
@@ -115,6 +116,35 @@ TEST(Scaling, FiveSourcePixelsShareFourTargetPixels) {
     EXPECT_EQ(result.at(1, 0), (rgb{122, 0, 0}));  // ((65536 * 191) / 320) / 320
     EXPECT_EQ(result.at(2, 0), (rgb{}));
     EXPECT_EQ(result.at(0, 1), (rgb{}));
+}
+
+// The scaling's shortcuts (no division where a source pixel lies wholly
+// inside one target pixel or outside it, each column's and row's shares
+// found once) against the plain transcription: random photos and regions
+// of every kind, at whole, half and odd scales, past the edges, in both
+// machines and in grey.
+TEST(Scaling, EveryRegionScalesAsThePlainTranscription) {
+    std::mt19937 random(11);
+    const auto below = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, {"-v"}, {"-g"}, {"-v", "-g", "-a2"}}) {
+        const parvolin::conversion_request config = configure(scaled::with_file(switches));
+        for (int trial = 0; trial < 12; ++trial) {
+            const auto width = static_cast<std::uint32_t>(20 + below(900));
+            const auto height = static_cast<std::uint32_t>(20 + below(700));
+            parvolin::source_picture picture(width, height);
+            for (auto& word : picture.pixels) word = random() & 0xFFFFFF;
+            const int whole[] = {config.width(), 2 * config.width(), 3 * config.width()};
+            const int w = trial < 3 ? whole[trial] : config.width() + below(3 * static_cast<int>(width));
+            const parvolin::selection region{below(static_cast<int>(width)), below(static_cast<int>(height)), w};
+            SCOPED_TRACE(::testing::PrintToString(switches) + " " + std::to_string(width) + " x " +
+                         std::to_string(height) + " at " + std::to_string(region.x) + "," + std::to_string(region.y) +
+                         "," + std::to_string(region.w));
+            const scaled result(switches, picture, region);
+            auto expected = std::make_unique<parvolin::work_raster>();
+            parvolin_reference::scale_selection(config, picture, region, *expected);
+            ASSERT_TRUE(result.state.raster->elements == expected->elements);
+        }
+    }
 }
 
 TEST(Scaling, RegionPastThePictureEdgesComesOutBlack) {

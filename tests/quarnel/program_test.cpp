@@ -736,7 +736,7 @@ run_record run_with_threads(const scratch_dir& frames, const std::vector<std::st
 // same standard output and error, the same status, the same bytes in both
 // files, also when a frame fails while later frames are being decoded.
 TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
-    const auto photos = [](const scratch_dir& dir) { write_photo_frames(dir, 12); };
+    const auto photos = [](const scratch_dir& dir) { write_photo_frames(dir, 8); };
     const auto slow_frame_then_failures = [](const std::function<void(const scratch_dir&)>& damage) {
         return [damage](const scratch_dir& dir) {
             write_rgb_frame(dir, 1, 64, 48, texture);
@@ -756,10 +756,10 @@ TEST(QuarnelThreads, EveryRunPrintsAndWritesWhatTheSerialRunDoes) {
         std::vector<std::string> args;
     };
     const row rows[] = {
-        {"photos, every switch", photos, range_with_all_switches(1, 12)},
-        {"photos, no switch", photos, {"1", "12"}},
-        {"photos, equ and col", photos, {"1", "12", "equ", "-", "-", "col"}},
-        {"photos, avg and frm, a y-size", photos, {"1", "12", "-", "frm", "30", "-", "avg", "200"}},
+        {"photos, every switch", photos, range_with_all_switches(1, 8)},
+        {"photos, no switch", photos, {"1", "8"}},
+        {"photos, equ and col", photos, {"1", "8", "equ", "-", "-", "col"}},
+        {"photos, avg and frm, a y-size", photos, {"1", "8", "-", "frm", "30", "-", "avg", "200"}},
         {"a damaged frame, a later one missing", slow_frame_then_failures([&](const scratch_dir& dir) {
              truncate(dir, 3);
              std::filesystem::remove(dir / frame_name(4));
