@@ -3,7 +3,8 @@
 // then every byte from it up to the end of the slice, as the machine's
 // loader puts them. The two-screen hires pictures are of this kind: the
 // bitmaps and video matrices of both screens sit where a viewer points the
-// VIC-II at them, and every byte between them is zero.
+// VIC-II at them, and every byte between them is zero. Screen A is the
+// even screen, B the odd one; the files differ only in their layout.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,36 @@ constexpr bool parts_fit(const two_screen_layout& layout) {
 
 // The cell height the layouts hold: one video-matrix byte per 8 x 8 cell.
 inline constexpr int attr_height = 8;
+
+// Hires-Lace pictures (.hle): memory from 0x4000 to 0xBFFF. Screen A is
+// seen through VIC bank 1 (0x4000-0x7FFF) with $D018 = $80: bitmap at the
+// bank's start, video matrix at +0x2000. Screen B through bank 2
+// (0x8000-0xBFFF) with $D018 = $08: video matrix at the bank's start,
+// bitmap at +0x2000. The viewer only switches the bank and $D018 every
+// frame; nothing is copied.
+inline constexpr two_screen_layout hires_lace{
+    .load_address = 0x4000,
+    .end = 0xC000,
+    .bitmap_a = 0x4000,
+    .matrix_a = 0x6000,
+    .matrix_b = 0x8000,
+    .bitmap_b = 0xA000,
+};
+static_assert(file_size(hires_lace) == 32770 && parts_fit(hires_lace));
+
+// Hires-Interlace pictures (.hlf): memory from 0x2000 to 0x7FFF. Screen B
+// can be shown straight from VIC bank 1 (0x4000-0x7FFF) with $D018 = $18;
+// bitmap A (bank 0) and its matrix (bank 1) lie in different banks, so a
+// viewer moves one of them before it shows A.
+inline constexpr two_screen_layout hires_interlace{
+    .load_address = 0x2000,
+    .end = 0x8000,
+    .bitmap_a = 0x2000,
+    .matrix_a = 0x4800,
+    .matrix_b = 0x4400,
+    .bitmap_b = 0x6000,
+};
+static_assert(file_size(hires_interlace) == 24578 && parts_fit(hires_interlace));
 
 // The two raw screens (c64_screen::screen_size(8) bytes each: bitmap, then
 // video matrix) laid out in memory. Throws std::invalid_argument for

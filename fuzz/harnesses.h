@@ -29,6 +29,8 @@ void parvolin_picture(input bytes);
 void scrview_tap(input bytes);
 void scrview_stream(input bytes);
 void scrview_c64(input bytes);
+// File bytes recognised as scrview does, and read as each of the machines'
+// picture files.
 void scrview_detect(input bytes);
 
 }  // namespace fuzz

@@ -3,6 +3,7 @@
 // is then rendered as scrview renders it.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "formats/c64_screen.h"
@@ -24,20 +25,33 @@ bool lies_inside(std::span<const std::uint8_t> part, input file) {
     return part.data() >= file.data() && part.data() + part.size() <= file.data() + file.size();
 }
 
-void check_screen(std::span<const std::uint8_t> screen, std::size_t expected_size, input file) {
-    check(screen.size() == expected_size, "screen size fits its attribute height");
-    check(lies_inside(screen, file), "screen lies inside the file");
+// A picture file's screens may be gathered from its layout into the
+// reading's own bytes.
+bool lies_inside(std::span<const std::uint8_t> part, input file, const scrview::reading& reading) {
+    if (lies_inside(part, file)) return true;
+    return reading.held && std::ranges::any_of(*reading.held, [&](const std::vector<std::uint8_t>& screen) {
+               return lies_inside(part, screen);
+           });
 }
 
-void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64, input file) {
+void check_screen(std::span<const std::uint8_t> screen, std::size_t expected_size, input file,
+                  const scrview::reading& reading) {
+    check(screen.size() == expected_size, "screen size fits its attribute height");
+    check(lies_inside(screen, file, reading), "screen lies inside the file or the reading");
+}
+
+// Every picture's screens are checked; `draw` renders them as well.
+void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64, input file,
+                     const scrview::reading& reading, bool draw = true) {
     const formats::palette colours = c64 ? formats::c64_palette(1) : formats::zx_palette(1, 40);
     for (const formats::screen_pair& pair : pictures) {
         const int a = pair.attr_height;
         check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
         const std::size_t size = c64 ? formats::c64_screen::screen_size(a) : formats::zx_screen::screen_size(a);
-        check_screen(pair.even, size, file);
-        check_screen(pair.odd, size, file);
-        render::render_screen_pair(c64 ? formats::c64 : formats::zx_spectrum, pair.even, pair.odd, a, colours);
+        check_screen(pair.even, size, file, reading);
+        check_screen(pair.odd, size, file, reading);
+        if (draw)
+            render::render_screen_pair(c64 ? formats::c64 : formats::zx_spectrum, pair.even, pair.odd, a, colours);
     }
 }
 
@@ -55,8 +69,8 @@ void render_frames(const std::vector<scrview::stream_frame>& frames, input file)
 }
 
 void render(const scrview::reading& reading, input file) {
-    render_pictures(reading.zx_pictures, false, file);
-    render_pictures(reading.c64_pictures, true, file);
+    render_pictures(reading.zx_pictures, false, file, reading);
+    render_pictures(reading.c64_pictures, true, file, reading);
     render_frames(reading.frames, file);
 }
 
@@ -87,13 +101,39 @@ void scrview_c64(input bytes) {
     }
 }
 
-// The kind scrview recognises, then the reader it picks for that kind.
-void scrview_detect(input bytes) {
-    for (int a : attr_heights) {
-        if (const std::optional<scrview::file_kind> kind = scrview::detect_kind(bytes, a)) {
-            render(scrview::read_as(*kind, bytes, a), bytes);
-        }
+namespace {
+
+// The bytes read as each picture file, as -t names it: one picture exactly
+// when the size and load address fit, else one fault and nothing else.
+void read_as_each_picture_file(input bytes) {
+    for (const formats::picture_form& form : formats::picture_forms()) {
+        const scrview::reading reading = scrview::read_picture_file(form, bytes);
+        const bool c64 = *form.target == formats::c64;
+        const std::size_t pictures = reading.zx_pictures.size() + reading.c64_pictures.size();
+        check(pictures == (form.fits(bytes) ? 1U : 0U), "one picture exactly when the file fits the form");
+        check(reading.problems.size() == 1 - pictures, "a fault exactly when it does not");
+        check((c64 ? reading.zx_pictures : reading.c64_pictures).empty(), "pictures of the form's machine");
+        // The renderer takes any screen of the right size: the recognition
+        // above has drawn one of these already.
+        render_pictures(reading.zx_pictures, false, bytes, reading, false);
+        render_pictures(reading.c64_pictures, true, bytes, reading, false);
     }
+}
+
+}  // namespace
+
+// The kind scrview recognises, then the reader it picks for that kind; and
+// the bytes read as each picture file, as -t forces it.
+void scrview_detect(input bytes) {
+    bool picture_file_drawn = false;
+    for (int a : attr_heights) {
+        const common::result<scrview::input_kind> kind = scrview::detect_kind(bytes, a);
+        if (!kind) continue;
+        // A picture file is the same whatever the C-64 cell height: drawn once.
+        if (kind->kind == scrview::file_kind::picture && std::exchange(picture_file_drawn, true)) continue;
+        render(scrview::read_as(*kind, bytes, a), bytes);
+    }
+    read_as_each_picture_file(bytes);
 }
 
 }  // namespace fuzz

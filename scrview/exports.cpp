@@ -10,10 +10,8 @@
 #include <string>
 
 #include "common/result.h"
-#include "formats/art_studio.h"
-#include "formats/hires_interlace.h"
-#include "formats/hires_lace.h"
 #include "formats/palette.h"
+#include "formats/picture_forms.h"
 #include "formats/zx_picture_files.h"
 #include "render/screens.h"
 #include "render/stream_screen.h"
@@ -87,57 +85,35 @@ const std::vector<formats::screen_pair>& pictures_of(const input_file& input, co
     return target == formats::c64 ? input.contents.c64_pictures : input.contents.zx_pictures;
 }
 
-// Forms of one file per screen: the even and the odd screen's bytes as they
-// are. A stream frame drawn on the standard screen is one file of its own.
-template <const char* form, const formats::machine& target, int attr_height, bool frames_fit = false>
-void write_each_screen(const input_file& input, const export_settings&, export_sink& sink) {
-    const std::string even_suffix = std::string("-even.") + form;
-    const std::string odd_suffix = std::string("-odd.") + form;
+using screen_list = std::vector<std::span<const std::uint8_t>>;
+
+// A stream frame is one standard ZX screen: the forms of one such screen
+// per file take it.
+bool takes_stream_frames(const formats::picture_form& form) {
+    return !form.pair && *form.target == formats::zx_spectrum && form.cell_height == zx_files::scr_attr_height;
+}
+
+// The picture files of one form: a file per picture when the form holds
+// both screens, else the even and the odd screen's file; a stream frame the
+// form takes is one file of its own.
+void write_picture_form(const formats::picture_form& form, const input_file& input, export_sink& sink) {
+    const bool frames_fit = takes_stream_frames(form);
     const auto& frames = input.contents.frames;
     for (std::size_t i = 0; frames_fit && i < frames.size(); ++i) {
-        sink.write(frame_file_name(input, i, form),
-                   render::stream_frame_screen(frames[i].samples, frames[i].attributes));
+        const std::vector<std::uint8_t> screen = render::stream_frame_screen(frames[i].samples, frames[i].attributes);
+        sink.write(frame_file_name(input, i, form.extension), form.write(screen_list{screen}));
     }
-    for (std::size_t i : fitting_pictures(input, sink, form, target, attr_height, frames_fit)) {
-        const formats::screen_pair& pair = pictures_of(input, target)[i];
-        sink.write(file_name(input, i, even_suffix.c_str()), pair.even);
-        sink.write(file_name(input, i, odd_suffix.c_str()), pair.odd);
-    }
-}
-
-constexpr char scr[] = "scr";
-constexpr char ifl[] = "ifl";
-constexpr char mlt[] = "mlt";
-
-void write_img(const input_file& input, const export_settings&, export_sink& sink) {
-    for (std::size_t i : fitting_pictures(input, sink, "img", formats::zx_spectrum, zx_files::img_attr_height)) {
-        const formats::screen_pair& pair = input.contents.zx_pictures[i];
-        sink.write(file_name(input, i, ".img"), zx_files::encode_img(pair.even, pair.odd));
+    const std::string extension = std::string(".") + form.extension;
+    for (std::size_t i : fitting_pictures(input, sink, form.name, *form.target, form.cell_height, frames_fit)) {
+        const formats::screen_pair& pair = pictures_of(input, *form.target)[i];
+        if (form.pair) {
+            sink.write(file_name(input, i, extension.c_str()), form.write(screen_list{pair.even, pair.odd}));
+            continue;
+        }
+        sink.write(file_name(input, i, ("-even" + extension).c_str()), form.write(screen_list{pair.even}));
+        sink.write(file_name(input, i, ("-odd" + extension).c_str()), form.write(screen_list{pair.odd}));
     }
 }
-
-void write_art(const input_file& input, const export_settings&, export_sink& sink) {
-    namespace art = formats::art_studio;
-    for (std::size_t i : fitting_pictures(input, sink, "art", formats::c64, art::attr_height)) {
-        const formats::screen_pair& pair = input.contents.c64_pictures[i];
-        sink.write(file_name(input, i, "-even.art"), art::encode(pair.even));
-        sink.write(file_name(input, i, "-odd.art"), art::encode(pair.odd));
-    }
-}
-
-// Both screens of a C-64 picture as one file the machine shows them from.
-template <const char* form,
-          std::vector<std::uint8_t> (*encode)(std::span<const std::uint8_t>, std::span<const std::uint8_t>)>
-void write_two_screen_c64(const input_file& input, const export_settings&, export_sink& sink) {
-    const std::string suffix = std::string(".") + form;
-    for (std::size_t i : fitting_pictures(input, sink, form, formats::c64, formats::c64_memory_image::attr_height)) {
-        const formats::screen_pair& pair = input.contents.c64_pictures[i];
-        sink.write(file_name(input, i, suffix.c_str()), encode(pair.even, pair.odd));
-    }
-}
-
-constexpr char hle[] = "hle";
-constexpr char hlf[] = "hlf";
 
 void write_png_file(export_sink& sink, const std::string& name, const picture& image, int scale) {
     const common::result<std::vector<std::uint8_t>> bytes = render::encode_png(enlarge(image, scale));
@@ -353,18 +329,15 @@ void write_png(const input_file& input, const export_settings& settings, export_
 void write_slideshow(const input_file& input, const export_settings&, export_sink& sink) {
     const slideshow_tape tape = make_slideshow(input.contents.zx_pictures);
     for (std::size_t i : tape.left_out) {
-        sink.refuse(picture_name(i), "its cells of " + lines(input.contents.zx_pictures[i].attr_height) +
-                                         " are left out of the slideshow, which shows cells of " +
-                                         lines(slideshow_attr_height) +
-                                         " (finer cells need their colours changed line by line while the "
-                                         "screen is drawn, in step with the beam)");
+        const int height = input.contents.zx_pictures[i].attr_height;
+        sink.refuse(picture_name(i), "its cells of " + lines(height) + " are left out of the slideshow, " +
+                                         slideshow_left_out_reason(height));
     }
     if (tape.too_many) {
         sink.refuse("", "more than " + std::to_string(slideshow_most_pictures) +
                             " pictures for one slideshow; no slideshow written");
     } else if (tape.bytes.empty()) {
-        sink.refuse("",
-                    "no ZX Spectrum picture with cells of " + lines(slideshow_attr_height) + "; no slideshow written");
+        sink.refuse("", "no ZX Spectrum picture with cells of " + slideshow_heights() + "; no slideshow written");
     } else {
         sink.write(input.stem + "-slideshow.tap", tape.bytes);
     }
@@ -386,20 +359,23 @@ void write_player(const input_file& input, const export_settings& settings, expo
 }  // namespace
 
 const std::vector<export_format>& export_formats() {
-    static const std::vector<export_format> formats = {
-        {"scr", "SCR", write_each_screen<scr, formats::zx_spectrum, zx_files::scr_attr_height, true>},
-        {"img", "IMG", write_img},
-        {"ifl", "IFL", write_each_screen<ifl, formats::zx_spectrum, zx_files::ifl_attr_height>},
-        {"mlt", "MLT", write_each_screen<mlt, formats::zx_spectrum, zx_files::mlt_attr_height>},
-        {"art", "Art Studio", write_art},
-        {"hle", "Hires-Lace", write_two_screen_c64<hle, formats::hires_lace::encode>},
-        {"hlf", "Hires-Interlace", write_two_screen_c64<hlf, formats::hires_interlace::encode>},
-        {"png", "PNG", write_png},
-        {"gif", "GIF", write_gif},
-        {"slideshow", "slideshow", write_slideshow},
-        {"player", "player", write_player},
-    };
-    return formats;
+    static const std::vector<export_format> all = [] {
+        std::vector<export_format> chosen;
+        for (const formats::picture_form& form : formats::picture_forms()) {
+            chosen.push_back(
+                {form.name, form.label, [&form](const input_file& input, const export_settings&, export_sink& sink) {
+                     write_picture_form(form, input, sink);
+                 }});
+        }
+        chosen.insert(chosen.end(), {
+                                        {"png", "PNG", write_png},
+                                        {"gif", "GIF", write_gif},
+                                        {"slideshow", "slideshow", write_slideshow},
+                                        {"player", "player", write_player},
+                                    });
+        return chosen;
+    }();
+    return all;
 }
 
 const export_format* find_export_format(const std::string& name) {

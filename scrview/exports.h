@@ -1,8 +1,9 @@
 #pragma once
 // The forms scrview writes the pictures and frames of an input file in:
 // PNG pictures of what the machines show, and the standard picture files
-// of the machines. Each form is one entry of export_formats(); a new form
-// is one function of the export_writer shape and one entry there.
+// of the machines. Each form is one entry of export_formats(): the picture
+// files are the rows of formats::picture_forms(); any other form is one
+// function of the export_writer shape and one entry there.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,7 @@ struct export_sink {
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
-using export_writer = void (*)(const input_file& input, const export_settings& settings, export_sink& sink);
+using export_writer = std::function<void(const input_file& input, const export_settings& settings, export_sink& sink)>;
 
 struct export_format {
     const char* name;   // as given to --export

@@ -22,9 +22,11 @@
 #include "common/result.h"
 #include "common/signals.h"
 #include "formats/machine.h"
+#include "formats/picture_forms.h"
 #include "scrview/exports.h"
 #include "scrview/input_file.h"
 #include "scrview/readers.h"
+#include "scrview/usage.h"
 
 namespace {
 
@@ -37,42 +39,10 @@ struct options {
     std::filesystem::path output = ".";
     scrview::export_settings drawing;
     int attr_height = 8;
-    std::optional<scrview::file_kind> forced;
+    std::optional<scrview::input_kind> forced;
     std::vector<const scrview::export_format*> exports = {scrview::find_export_format("png")};
     bool help = false;  // --help: the usage text and nothing else
 };
-
-const char* const usage_text =
-    "Usage: scrview [OPTION]... FILE...\n"
-    "Render ZX Spectrum and C-64 screens and video stream frames as PNG pictures.\n"
-    "\n"
-    "  -o, --output DIR        write the pictures into DIR (default: the current folder)\n"
-    "  -s, --scale N           enlarge every picture N times (1 to 16, default 1)\n"
-    "  -m, --model N           palette variant 0 or 1, as parvolin's -m (default 0)\n"
-    "  -b, --bright-ratio N    brightness of ZX colours without the bright bit, 0 to 100 percent (default 66)\n"
-    "  -v, --c64               read the files as raw C-64 screens\n"
-    "  -a, --attr-height N     attribute height of C-64 screens: 1, 2, 4 or 8 (default 8)\n"
-    "  -t, --type KIND         read the files as KIND: tap, stream or c64 (default: recognised from the content)\n"
-    "      --export FORMAT[,FORMAT...]\n"
-    "                          write the pictures as FORMAT (default png): scr (ZX screen, 8-line cells),\n"
-    "                          img (both ZX screens, 8-line cells), ifl (ZX screen, 2-line cells),\n"
-    "                          mlt (ZX screen, 1-line cells), art (C-64 Art Studio hires, 8-line cells),\n"
-    "                          hle and hlf (both C-64 screens, 8-line cells, as Hires-Lace and Hires-Interlace\n"
-    "                          for C-64 interlace viewers), png, gif (animated, for browsers and viewers: each\n"
-    "                          picture's two screens in turn, a stream's frames), slideshow (a ZX tape that\n"
-    "                          shows the pictures by itself, 8-line cells), player (a ZX tape that plays a\n"
-    "                          stream's frames by itself)\n"
-    "      --pace N            the player shows a new frame every N frame interrupts (1 to 255, default 4)\n"
-    "      --blend RULE        how the blend pictures mix the two screens: light (default), the mean of their\n"
-    "                          light, as the eye sees them; average, the mean of the numbers, as parvolin's\n"
-    "                          preview shows them\n"
-    "  -h, --help              show this help and exit\n"
-    "\n"
-    "A TAP file gives STEM-001-even.png, STEM-001-odd.png and STEM-001-blend.png per picture, and\n"
-    "STEM-00001.png per stream frame; stream files also give STEM-contact.png. The other formats give\n"
-    "STEM-001-even.scr and STEM-001-odd.scr, STEM-001.img, STEM-001.hle, STEM-001.gif (STEM.gif of a stream),\n"
-    "and so on (STEM-00001.scr per stream frame); the slideshow STEM-slideshow.tap, the player STEM-player.tap.\n"
-    "Exit status: 0 when every file was read and rendered, 1 when anything was wrong, 2 for a bad command line.\n";
 
 // A command line refused: thrown by the option reader, told by run() with
 // the usage status.
@@ -109,6 +79,19 @@ std::vector<const scrview::export_format*> export_list(const std::string& text) 
     }
 }
 
+// -t KIND: the converters' kinds, or a picture file's form by name.
+scrview::input_kind forced_kind(const std::string& kind) {
+    if (kind == "tap") return {scrview::file_kind::tap};
+    if (kind == "stream") return {scrview::file_kind::stream_bin};
+    if (kind == "c64") return {scrview::file_kind::c64_raw};
+    if (const formats::picture_form* form = formats::find_picture_form(kind)) {
+        return {scrview::file_kind::picture, form};
+    }
+    std::string forms;
+    for (const formats::picture_form& form : formats::picture_forms()) forms += std::string(", ") + form.name;
+    usage_error("bad type '" + kind + "' (tap, stream, c64" + forms + ")");
+}
+
 options parse_options(int argc, char** argv, std::vector<std::string>& files) {
     static const option long_options[] = {{"output", required_argument, nullptr, 'o'},
                                           {"scale", required_argument, nullptr, 's'},
@@ -130,7 +113,7 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
         case 's': chosen.drawing.scale = number_option("scale", optarg, 1, 16); break;
         case 'm': chosen.drawing.model = number_option("model", optarg, 0, 1); break;
         case 'b': chosen.drawing.bright_ratio = number_option("bright ratio", optarg, 0, 100); break;
-        case 'v': chosen.forced = scrview::file_kind::c64_raw; break;
+        case 'v': chosen.forced = scrview::input_kind{scrview::file_kind::c64_raw}; break;
         case 'a': {
             chosen.attr_height = number_option("attribute height", optarg, 1, 8);
             // The cell height of the raw C-64 files.
@@ -139,14 +122,7 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
             }
             break;
         }
-        case 't': {
-            const std::string kind = optarg;
-            if (kind == "tap") chosen.forced = scrview::file_kind::tap;
-            else if (kind == "stream") chosen.forced = scrview::file_kind::stream_bin;
-            else if (kind == "c64") chosen.forced = scrview::file_kind::c64_raw;
-            else usage_error("bad type '" + kind + "' (tap, stream or c64)");
-            break;
-        }
+        case 't': chosen.forced = forced_kind(optarg); break;
         case export_option: chosen.exports = export_list(optarg); break;
         case pace_option: chosen.drawing.pace = number_option("pace", optarg, 1, scrview::player_most_pace); break;
         case blend_option: {
@@ -198,12 +174,11 @@ private:
             fail("", input.error());
             return;
         }
-        const auto kind = options_.forced ? options_.forced : scrview::detect_kind(*input, options_.attr_height);
+        const common::result<scrview::input_kind> kind = options_.forced
+                                                             ? common::result<scrview::input_kind>(*options_.forced)
+                                                             : scrview::detect_kind(*input, options_.attr_height);
         if (!kind) {
-            fail("", "its size (" + std::to_string(input->size()) +
-                         " bytes) and content fit no known format (a TAP file, stream records, "
-                         "or C-64 screens with attribute height " +
-                         std::to_string(options_.attr_height) + ")");
+            fail("", kind.error());
             return;
         }
         const scrview::reading reading = scrview::read_as(*kind, *input, options_.attr_height);
@@ -305,7 +280,7 @@ int run(int argc, char** argv) {
         return usage_status;
     }
     if (chosen.help) {
-        std::fputs(usage_text, stdout);
+        std::fputs(scrview::usage_text().c_str(), stdout);
         return 0;
     }
     std::error_code error;

@@ -14,11 +14,13 @@ function(assemble_z80 source namespace header output_variable)
   set(binary ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
   set(symbols ${CMAKE_CURRENT_BINARY_DIR}/${name}.sym)
   set(code ${CMAKE_CURRENT_BINARY_DIR}/${name}_code.cpp)
+  # The viewer includes the multicolour engine and its schedules too.
+  file(GLOB shared_sources ${shared}/*.asm)
   add_custom_command(
     OUTPUT ${binary} ${symbols}
     COMMAND ${PASMO_PROGRAM} -I ${CMAKE_CURRENT_SOURCE_DIR} -I ${shared} --bin --public
             ${source} ${binary} ${symbols}
-    DEPENDS ${source} ${shared}/rom_and_paging.asm
+    DEPENDS ${source} ${shared_sources}
     COMMENT "Assembling ${name}.asm"
     VERBATIM)
   add_custom_command(

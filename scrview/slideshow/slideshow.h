@@ -2,20 +2,27 @@
 // A tape that shows parvolin's pictures by itself: after LOAD "" a BASIC
 // loader brings in the Z80 viewer, which loads the pictures one by one and
 // alternates each picture's two screens every frame on the 128K models (on
-// a 48K it shows the even screen). Any key steps to the next picture.
+// a 48K it shows the even screen). Pictures of 4-line cells have their
+// colours rewritten while the beam draws them (multicolour.asm). Any key
+// steps to the next picture.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "formats/screen_pair.h"
 
 namespace scrview {
 
-// Only whole character cells: with smaller cells the attributes would have
-// to change under the beam, line by line, which takes a cycle-exact engine.
-inline constexpr int slideshow_attr_height = 8;
+// Whether the viewer shows pictures of `attr_height`-line cells (8 and 4),
+// and, for the others, why not: the words that follow "left out of the
+// slideshow, ".
+bool slideshow_shows(int attr_height);
+std::string slideshow_left_out_reason(int attr_height);
+// The cell heights it shows, for messages: "8 or 4 lines".
+std::string slideshow_heights();
 // The viewer counts the pictures in 16 bits.
 inline constexpr std::size_t slideshow_most_pictures = 0xFFFF;
 

@@ -6,8 +6,7 @@
 
 #include <random>
 
-#include "formats/hires_interlace.h"
-#include "formats/hires_lace.h"
+#include "formats/c64_memory_image.h"
 
 namespace {
 
@@ -22,8 +21,7 @@ std::vector<std::uint8_t> random_screen(unsigned seed) {
 
 struct format_case {
     const char* name;
-    std::vector<std::uint8_t> (*encode)(std::span<const std::uint8_t>, std::span<const std::uint8_t>);
-    std::optional<image::screens> (*decode)(std::span<const std::uint8_t>);
+    const image::two_screen_layout& layout;
     std::size_t size;
     std::uint8_t load_high;
     // File offsets: the load address takes the first two bytes.
@@ -31,17 +29,15 @@ struct format_case {
 };
 
 const format_case formats_cases[] = {
-    {"hle", formats::hires_lace::encode, formats::hires_lace::decode, 32770, 0x40, 2 + 0x0000, 2 + 0x2000, 2 + 0x4000,
-     2 + 0x6000},
-    {"hlf", formats::hires_interlace::encode, formats::hires_interlace::decode, 24578, 0x20, 2 + 0x0000, 2 + 0x2800,
-     2 + 0x2400, 2 + 0x4000},
+    {"hle", image::hires_lace, 32770, 0x40, 2 + 0x0000, 2 + 0x2000, 2 + 0x4000, 2 + 0x6000},
+    {"hlf", image::hires_interlace, 24578, 0x20, 2 + 0x0000, 2 + 0x2800, 2 + 0x2400, 2 + 0x4000},
 };
 
 TEST(C64TwoScreenFiles, EachPartAtItsAddressAndZeroBetween) {
     const std::vector<std::uint8_t> even = random_screen(1), odd = random_screen(2);
     for (const format_case& format : formats_cases) {
         SCOPED_TRACE(format.name);
-        const std::vector<std::uint8_t> file = format.encode(even, odd);
+        const std::vector<std::uint8_t> file = image::encode(format.layout, even, odd);
         ASSERT_EQ(file.size(), format.size);
         EXPECT_EQ(file[0], 0x00);
         EXPECT_EQ(file[1], format.load_high);
@@ -77,24 +73,24 @@ TEST(C64TwoScreenFiles, ReadBackAsWritten) {
     const std::vector<std::uint8_t> even = random_screen(3), odd = random_screen(4);
     for (const format_case& format : formats_cases) {
         SCOPED_TRACE(format.name);
-        std::vector<std::uint8_t> file = format.encode(even, odd);
-        const std::optional<image::screens> back = format.decode(file);
+        std::vector<std::uint8_t> file = image::encode(format.layout, even, odd);
+        const std::optional<image::screens> back = image::decode(format.layout, file);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->even, even);
         EXPECT_EQ(back->odd, odd);
 
         // Neither a file of another size nor one loading elsewhere is taken.
-        EXPECT_FALSE(format.decode(std::span(file).first(file.size() - 1)));
+        EXPECT_FALSE(image::decode(format.layout, std::span(file).first(file.size() - 1)));
         file.push_back(0);
-        EXPECT_FALSE(format.decode(file));
+        EXPECT_FALSE(image::decode(format.layout, file));
         file.pop_back();
         ++file[1];
-        EXPECT_FALSE(format.decode(file));
-        EXPECT_FALSE(format.decode({}));
+        EXPECT_FALSE(image::decode(format.layout, file));
+        EXPECT_FALSE(image::decode(format.layout, {}));
     }
     // The two formats never take each other's files.
-    EXPECT_FALSE(formats::hires_interlace::decode(formats::hires_lace::encode(even, odd)));
-    EXPECT_FALSE(formats::hires_lace::decode(formats::hires_interlace::encode(even, odd)));
+    EXPECT_FALSE(image::decode(image::hires_interlace, image::encode(image::hires_lace, even, odd)));
+    EXPECT_FALSE(image::decode(image::hires_lace, image::encode(image::hires_interlace, even, odd)));
 }
 
 // What the VIC-II shows in hires bitmap mode from a 16 KiB bank: the
@@ -115,12 +111,12 @@ std::vector<std::uint8_t> vic_sees(const std::vector<std::uint8_t>& file, int ba
 
 TEST(C64TwoScreenFiles, TheVicShowsEachScreenFromItsBank) {
     const std::vector<std::uint8_t> even = random_screen(8), odd = random_screen(9);
-    const std::vector<std::uint8_t> lace = formats::hires_lace::encode(even, odd);
+    const std::vector<std::uint8_t> lace = image::encode(image::hires_lace, even, odd);
     EXPECT_EQ(vic_sees(lace, 1, 0x80), even);
     EXPECT_EQ(vic_sees(lace, 2, 0x08), odd);
     // Screen B of the interlace file is in place in bank 1; bitmap A lies in
     // bank 0, away from its matrix, and is moved by the viewer.
-    EXPECT_EQ(vic_sees(formats::hires_interlace::encode(even, odd), 1, 0x18), odd);
+    EXPECT_EQ(vic_sees(image::encode(image::hires_interlace, even, odd), 1, 0x18), odd);
 }
 
 TEST(C64TwoScreenFiles, OnlyScreensOfEightLineCells) {
@@ -128,16 +124,16 @@ TEST(C64TwoScreenFiles, OnlyScreensOfEightLineCells) {
     const std::vector<std::uint8_t> finer(10000);  // 4-line cells: 2000 colour bytes
     for (const format_case& format : formats_cases) {
         SCOPED_TRACE(format.name);
-        EXPECT_THROW(format.encode(finer, screen), std::invalid_argument);
-        EXPECT_THROW(format.encode(screen, finer), std::invalid_argument);
-        EXPECT_THROW(format.encode(screen, {}), std::invalid_argument);
+        EXPECT_THROW(image::encode(format.layout, finer, screen), std::invalid_argument);
+        EXPECT_THROW(image::encode(format.layout, screen, finer), std::invalid_argument);
+        EXPECT_THROW(image::encode(format.layout, screen, {}), std::invalid_argument);
     }
 }
 
 TEST(C64TwoScreenFiles, OverlappingLayoutsAreCaught) {
     using layout = image::two_screen_layout;
-    EXPECT_TRUE(image::parts_fit(formats::hires_lace::layout));
-    EXPECT_TRUE(image::parts_fit(formats::hires_interlace::layout));
+    EXPECT_TRUE(image::parts_fit(image::hires_lace));
+    EXPECT_TRUE(image::parts_fit(image::hires_interlace));
     const layout overlapping{0x2000, 0x8000, 0x2000, 0x3F00, 0x4400, 0x6000};  // matrix A inside bitmap A
     const layout outside{0x2000, 0x8000, 0x2000, 0x4800, 0x4400, 0x7000};      // bitmap B past the end
     const layout below{0x2000, 0x8000, 0x1000, 0x4800, 0x4400, 0x6000};        // bitmap A before the start

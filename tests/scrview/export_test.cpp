@@ -240,6 +240,32 @@ TEST(ScrviewExport, UnknownFormatsAreABadCommandLine) {
     }
 }
 
+// -t names a picture file's form for every file of the run: a file of that
+// form converts, any other is one fault line and the status 1; a name that
+// is no kind is a bad command line that lists the kinds.
+TEST(ScrviewExport, TypeNamesAPictureFileForm) {
+    scratch_dir dir;
+    std::vector<std::uint8_t> hle(32770, 0);
+    hle[1] = 0x40;
+    hle[2] = 0x80;  // the even screen's first bitmap byte
+    test_support::write_file(dir / "x.hle", hle);
+    test_support::write_file(dir / "y.art", std::vector<std::uint8_t>(9009, 0));
+    const auto run = run_scrview(dir, {"-t", "hle", "--export", "hlf", "x.hle", "y.art"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("x.hle: 1 C-64 picture(s), 1 Hires-Interlace file(s) written to ."), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "scrview: y.art: its size (9009 bytes) does not fit hle, whose files hold 32770 bytes\n");
+    const std::vector<std::uint8_t> hlf = test_support::read_file(dir / "x-001.hlf");
+    ASSERT_EQ(hlf.size(), 24578u);
+    EXPECT_EQ(hlf[2], 0x80);
+    EXPECT_FALSE(std::filesystem::exists(dir / "y-001.hlf"));
+
+    const auto bad = run_scrview(dir, {"-t", "koala", "x.hle"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("bad type 'koala' (tap, stream, c64, scr, img, ifl, mlt, art, hle, hlf)"), std::string::npos)
+        << bad.err;
+}
+
 // ImageMagick reads the standard screen on its own: every pixel of its
 // picture must show the colour scrview draws there, up to the palette,
 // that is one of its colours always stands for the same one of ours.

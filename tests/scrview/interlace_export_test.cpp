@@ -11,8 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "formats/hires_interlace.h"
-#include "formats/hires_lace.h"
+#include "formats/c64_memory_image.h"
 #include "tests/scrview/scrview_support.h"
 
 namespace {
@@ -62,8 +61,8 @@ TEST(ScrviewInterlaceExport, BothScreensOfEachC64PictureInOneFile) {
         EXPECT_TRUE(holds_at(hlf, 2 + 0x2800, even.subspan(8000)));  // screen RAM A at 0x4800
         EXPECT_TRUE(holds_at(hlf, 2 + 0x4000, odd.first(8000)));     // bitmap B at 0x6000
         // The readers give back the screens parvolin wrote.
-        const auto lace = formats::hires_lace::decode(hle);
-        const auto interlace = formats::hires_interlace::decode(hlf);
+        const auto lace = formats::c64_memory_image::decode(formats::c64_memory_image::hires_lace, hle);
+        const auto interlace = formats::c64_memory_image::decode(formats::c64_memory_image::hires_interlace, hlf);
         ASSERT_TRUE(lace && interlace);
         EXPECT_EQ(lace->even, pictures[p].even);
         EXPECT_EQ(lace->odd, pictures[p].odd);

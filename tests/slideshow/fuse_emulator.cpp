@@ -55,14 +55,17 @@ std::vector<std::string> fuse_arguments(spectrum_model model, const std::filesys
     return args;
 }
 
-fuse_emulator::fuse_emulator(const std::string& display_name, spectrum_model model, const std::filesystem::path& tape)
+fuse_emulator::fuse_emulator(const std::string& display_name, spectrum_model model, const std::filesystem::path& tape,
+                             const std::vector<std::string>& more)
     : client_(display_name) {
     run_options options;
     options.cwd = home_.path();
     // A home of its own: no settings file of the user's, none left behind.
     options.environment = {"DISPLAY=" + display_name, "HOME=" + home_.path().string(),
                            "XDG_CONFIG_HOME=" + home_.path().string()};
-    program_ = std::make_unique<running_program>(FUSE_PROGRAM, fuse_arguments(model, tape), options);
+    std::vector<std::string> args = fuse_arguments(model, tape);
+    args.insert(args.end(), more.begin(), more.end());
+    program_ = std::make_unique<running_program>(FUSE_PROGRAM, args, options);
     window_ = client_.wait_for_window("Fuse");
     if (!window_) throw std::runtime_error("the emulator opened no window: " + messages());
     // With no window manager the keys go to the window under the pointer.

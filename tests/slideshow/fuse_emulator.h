@@ -28,8 +28,10 @@ std::vector<std::string> fuse_arguments(spectrum_model model, const std::filesys
 class fuse_emulator {
 public:
     // Starts the emulator with `tape` in its tape deck and waits for its
-    // window; throws when none appears.
-    fuse_emulator(const std::string& display_name, spectrum_model model, const std::filesystem::path& tape);
+    // window; throws when none appears. `more` goes after the usual
+    // arguments (a movie to record, debugger commands).
+    fuse_emulator(const std::string& display_name, spectrum_model model, const std::filesystem::path& tape,
+                  const std::vector<std::string>& more = {});
     // The emulator does not end on SIGTERM; it is killed.
     ~fuse_emulator() = default;
 
@@ -49,6 +51,9 @@ public:
 
     std::optional<window_image> screenshot();
     bool running() { return program_->running(); }
+    // Waits for the emulator to end by itself (its debugger's exit); one
+    // still running after `timeout` is killed and reported as signalled.
+    run_result finish(std::chrono::milliseconds timeout) { return program_->finish(timeout); }
     // What the emulator said, for failure messages.
     std::string messages() const;
 

@@ -8,11 +8,18 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "common/png_writer.h"
 #include "formats/zx_screen.h"
+#include "scrview/slideshow/viewer_code.h"
 #include "tests/scrview/scrview_support.h"
 #include "tests/slideshow/fuse_emulator.h"
 #include "tests/support/png_reader.h"
@@ -258,6 +265,295 @@ TEST_F(SlideshowOnEmulator, A48ShowsTheEvenScreenAndStepsOnAKey) {
         const look_counts counts = look(pictures_[static_cast<std::size_t>(picture)]);
         EXPECT_EQ(counts.even, looks);
         EXPECT_EQ(counts.odd, 0);
+    }
+}
+
+// Pictures of 4-line cells, frame by frame: the emulator's movie holds
+// every frame as the beam drew it, each 8 x 1 block in the colours its
+// attribute byte had at that moment, so a colour written a moment late or
+// not at all shows in the frames that scrview's renderings are held
+// against.
+
+constexpr int movie_width = 320;
+constexpr int movie_height = 240;
+constexpr place movie_screen{32, 24};
+// Frames the frame code runs before the emulator ends; the movie holds all
+// but the last one or two of them, which the checks look at.
+constexpr int engine_frames = 40;
+constexpr std::size_t checked_frames = engine_frames - 2;
+constexpr auto movie_timeout = 2min;
+
+// One frame of the movie as fmfconv writes it: a binary PPM.
+rgb_image read_ppm(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    in >> magic;
+    std::vector<int> numbers;
+    while (numbers.size() < 3 && in >> std::ws) {
+        if (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            continue;
+        }
+        int n = 0;
+        if (!(in >> n)) break;
+        numbers.push_back(n);
+    }
+    in.get();
+    rgb_image image;
+    if (magic != "P6" || numbers.size() != 3 || numbers[2] != 255) return image;
+    image.width = numbers[0];
+    image.height = numbers[1];
+    image.pixels.assign(std::istreambuf_iterator<char>(in), {});
+    if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height * 3)) image = {};
+    return image;
+}
+
+std::uint32_t packed(rgb_image::colour c) { return static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue); }
+
+// How a frame shows a screen: the 8 x 1 blocks of the picture area that
+// differ from it, scrview's colours mapped to the emulator's as most pixels
+// map them; `exact` when none differs and no two colours share one.
+struct frame_match {
+    std::set<std::pair<int, int>> blocks;  // line, column
+    bool exact = false;
+};
+
+frame_match match(const rgb_image& frame, const rgb_image& screen) {
+    std::map<std::uint32_t, std::map<std::uint32_t, int>> counts;
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            ++counts[packed(screen.at(x, y))][packed(frame.at(movie_screen.left + x, movie_screen.top + y))];
+        }
+    }
+    std::map<std::uint32_t, std::uint32_t> mapped;
+    std::set<std::uint32_t> shown;
+    for (const auto& [rendered, seen] : counts) {
+        const auto most = std::max_element(seen.begin(), seen.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        mapped[rendered] = most->first;
+        shown.insert(most->first);
+    }
+    frame_match result;
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            if (mapped[packed(screen.at(x, y))] != packed(frame.at(movie_screen.left + x, movie_screen.top + y))) {
+                result.blocks.emplace(y, x / 8);
+            }
+        }
+    }
+    result.exact = result.blocks.empty() && shown.size() == mapped.size();
+    return result;
+}
+
+// Whether the border around the picture area is all black.
+bool black_border(const rgb_image& frame) {
+    for (int y = 0; y < movie_height; ++y) {
+        for (int x = 0; x < movie_width; ++x) {
+            const bool inside = x >= movie_screen.left && x < movie_screen.left + screen_width &&
+                                y >= movie_screen.top && y < movie_screen.top + screen_height;
+            if (!inside && frame.at(x, y) != rgb_image::colour{0, 0, 0}) return false;
+        }
+    }
+    return true;
+}
+
+bool one_colour(const rgb_image& frame) {
+    const auto first = frame.at(movie_screen.left, movie_screen.top);
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            if (frame.at(movie_screen.left + x, movie_screen.top + y) != first) return false;
+        }
+    }
+    return true;
+}
+
+// A picture of 4-line cells whose every cell differs in ink and paper from
+// the cells beside, above and below it on both screens, with ink and paper
+// pixels in every 8 x 1 block: a colour written late or left from the cell
+// above shows wherever it happens.
+scrview_test::random_picture make_distinct_picture(unsigned seed) {
+    const parvolin::conversion_request config = scrview_test::configured({"-a4"});
+    auto cells = std::make_unique<parvolin::cell_table>();
+    std::mt19937 random(seed);
+    for (int r = 0; r < config.height() / config.cell_height; ++r) {
+        for (int c = 0; c < config.width() / 8; ++c) {
+            parvolin::cell& cell = cells->at(r, c);
+            for (auto& screen : cell.bitmap) {
+                for (auto& line : screen) line = static_cast<std::uint8_t>((random() | 0x81) & 0xE7);
+            }
+            for (int screen = 0; screen < 2; ++screen) {
+                const int step = screen + 1;  // across the row; down a column the colours step by 1
+                const int paper = 1 + (r + step * c) % 7;
+                const int ink = 1 + (r + step * c + 3) % 7;
+                cell.attr[static_cast<std::size_t>(screen)] = static_cast<std::uint8_t>(paper << 3 | ink);
+            }
+        }
+    }
+    return {parvolin::encode_screens(config.target, config.cell_height, *cells),
+            parvolin::screen_bytes(config.target, config.cell_height, *cells, parvolin::pair_screen::even),
+            parvolin::screen_bytes(config.target, config.cell_height, *cells, parvolin::pair_screen::odd)};
+}
+
+std::string hex(std::uint16_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", address);
+    return text;
+}
+
+struct recording {
+    std::vector<rgb_image> frames;
+    std::string timing_class;  // as the emulator's debugger printed the viewer's byte
+};
+
+class FineCellsOnEmulator : public testing::Test {
+protected:
+    // The slideshow of one picture and scrview's renderings of its screens.
+    void make_tape(const scrview_test::random_picture& picture) {
+        test_support::write_file(dir_ / "fine.tap", picture.file);
+        test_support::run_options options;
+        options.cwd = dir_.path();
+        const auto exported =
+            test_support::run_program(SCRVIEW_PROGRAM, {"--export", "png,slideshow", "fine.tap"}, options);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        picture_ = {test_support::read_png_rgb(dir_ / "fine-001-even.png"),
+                    test_support::read_png_rgb(dir_ / "fine-001-odd.png")};
+    }
+
+    // Loads the tape with LOAD "" and records the show until the frame code
+    // has run engine_frames times; the emulator's debugger sets the broken
+    // engine's byte as the viewer starts and ends the emulator. A start whose
+    // keys the ROM missed is tried again.
+    recording record(spectrum_model model, int fault) {
+        const std::string commands = "breakpoint " + hex(scrview::viewer::viewer_start) + "\ncommands 1\nset " +
+                                     hex(scrview::viewer::engine_fault) + " " + std::to_string(fault) +
+                                     "\ncontinue\nend\n" + "breakpoint " + hex(scrview::viewer::show_fine) +
+                                     "\ncommands 2\nprint [" + hex(scrview::viewer::timing_class) +
+                                     "]\ncontinue\nend\n" + "breakpoint " + hex(scrview::viewer::fine_frame_done) +
+                                     "\nignore 3 " + std::to_string(engine_frames) + "\ncommands 3\nexit 0\nend\n" +
+                                     "breakpoint time 100 if spectrum:frames > 3000\ncommands 4\nexit 7\nend";
+        for (int attempt = 1; attempt <= start_attempts; ++attempt) {
+            std::filesystem::remove(dir_ / "show.fmf");
+            fuse_emulator emulator(server_.display_name(), model, dir_ / "fine-slideshow.tap",
+                                   {"--movie-start", (dir_ / "show.fmf").string(), "--debugger-command", commands});
+            if (!emulator.wait_until_idle(start_timeout)) continue;
+            emulator.type_load_command();
+            const auto ended = emulator.finish(movie_timeout);
+            if (ended.status != 0) {
+                std::fprintf(stderr, "start %d: the show never ran its frames (status %d)\n", attempt, ended.status);
+                continue;
+            }
+            recording result;
+            const auto at = ended.out.rfind("0x");
+            if (at != std::string::npos) result.timing_class = ended.out.substr(at, 3);
+            result.frames = frames();
+            return result;
+        }
+        ADD_FAILURE() << "the show never ran in " << start_attempts << " starts";
+        return {};
+    }
+
+    std::vector<rgb_image> frames() {
+        test_support::run_options options;
+        options.cwd = dir_.path();
+        const auto converted = test_support::run_program(FMFCONV_PROGRAM, {"-P", "show.fmf", "frame.ppm"}, options);
+        EXPECT_EQ(converted.status, 0) << converted.err;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            if (entry.path().extension() == ".ppm") files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<rgb_image> result;
+        for (const auto& file : files) {
+            result.push_back(read_ppm(file));
+            std::filesystem::remove(file);
+        }
+        return result;
+    }
+
+    // Every frame from the first one that is not blank shows a screen whole,
+    // with the black border, and the frame code ran for all of them.
+    void expect_whole_frames(const recording& shown, bool alternating) {
+        ASSERT_GE(shown.frames.size(), checked_frames);
+        std::size_t first = shown.frames.size();
+        while (first > 0 && !one_colour(shown.frames[first - 1])) --first;
+        ASSERT_LE(first, shown.frames.size() - checked_frames) << "frames of the show that are neither blank nor "
+                                                                  "the picture, or too few of them";
+        std::optional<bool> last_even;
+        for (std::size_t i = first; i < shown.frames.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            const rgb_image& frame = shown.frames[i];
+            ASSERT_EQ(frame.width, movie_width);
+            const frame_match even = match(frame, picture_.even);
+            const frame_match odd = match(frame, picture_.odd);
+            ASSERT_TRUE(even.exact || odd.exact)
+                << even.blocks.size() << " blocks differ from the even screen, " << odd.blocks.size()
+                << " from the odd; the first: line " << even.blocks.begin()->first << ", column "
+                << even.blocks.begin()->second;
+            if (alternating) {
+                if (last_even) {
+                    EXPECT_NE(*last_even, even.exact) << "the same screen twice";
+                }
+            } else {
+                EXPECT_TRUE(even.exact) << "the odd screen on a machine that cannot page it in";
+            }
+            last_even = even.exact;
+            EXPECT_TRUE(black_border(frame));
+        }
+    }
+
+    test_support::scratch_dir dir_;
+    test_support::xvfb_server server_{24};
+    rendered_picture picture_;
+};
+
+TEST_F(FineCellsOnEmulator, A128ShowsEveryCellOfBothScreensInTurnFromTheFirstFrame) {
+    ASSERT_NO_FATAL_FAILURE(make_tape(make_distinct_picture(36)));
+    const recording shown = record(spectrum_model::spectrum_128, 0);
+    EXPECT_EQ(shown.timing_class, "0x1") << "the 128K's timing";
+    expect_whole_frames(shown, true);
+}
+
+TEST_F(FineCellsOnEmulator, A48ShowsEveryCellOfTheEvenScreenFromTheFirstFrame) {
+    // A photo's cells, as parvolin makes them.
+    test_support::run_options options;
+    options.cwd = dir_.path();
+    const auto converted = test_support::run_program(
+        PARVOLIN_BATCH_PROGRAM, {"-a4", "-ophoto.tap", std::string(SAMPLE_PHOTOS) + "/chelsea.jpg"}, options);
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    scrview_test::random_picture photo;
+    photo.file = test_support::read_file(dir_ / "photo.tap");
+    ASSERT_NO_FATAL_FAILURE(make_tape(photo));
+    const recording shown = record(spectrum_model::spectrum_48, 0);
+    EXPECT_EQ(shown.timing_class, "0x0") << "the 48K's timing";
+    expect_whole_frames(shown, false);
+}
+
+// The check above catches an engine that is one write late or leaves one
+// pair of columns unwritten: with both faults built in (one write of
+// character row 12 late, a pair of row 6 left from the cell above), every
+// frame differs from both screens, in row 6 and from row 12 on, and nowhere
+// else.
+TEST_F(FineCellsOnEmulator, ABrokenEngineFailsTheCheck) {
+    ASSERT_NO_FATAL_FAILURE(make_tape(make_distinct_picture(37)));
+    const recording shown = record(spectrum_model::spectrum_128, 3);
+    ASSERT_GE(shown.frames.size(), checked_frames);
+    for (std::size_t i = shown.frames.size() - checked_frames; i < shown.frames.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const frame_match even = match(shown.frames[i], picture_.even);
+        const frame_match odd = match(shown.frames[i], picture_.odd);
+        EXPECT_FALSE(even.exact || odd.exact);
+        const frame_match& nearest = even.blocks.size() < odd.blocks.size() ? even : odd;
+        bool skipped = false;
+        bool late = false;
+        for (const auto& [line, column] : nearest.blocks) {
+            const int row = line / 8;
+            skipped = skipped || row == 6;
+            late = late || row >= 12;
+            EXPECT_TRUE(row == 6 || row >= 12) << "line " << line << ", column " << column;
+        }
+        EXPECT_TRUE(skipped) << "the unwritten pair went unseen";
+        EXPECT_TRUE(late) << "the late write went unseen";
     }
 }
 

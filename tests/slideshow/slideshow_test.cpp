@@ -42,7 +42,7 @@ bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 }
 
 TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
-    const picture_set set({8, 4, 8, 1, 8});
+    const picture_set set({8, 2, 8, 1, 8});
     const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
     EXPECT_EQ(show.pictures, 3u);
     EXPECT_EQ(show.left_out, (std::vector<std::size_t>{1, 3}));
@@ -85,6 +85,27 @@ TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
     }
 }
 
+// With a picture of 4-line cells among them, every picture's screens come
+// after a block of its cell height, and the viewer is told so.
+TEST(SlideshowTape, PicturesOfFourLineCellsComeWithTheirCellHeights) {
+    const picture_set set({4, 8, 2});
+    const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
+    EXPECT_EQ(show.pictures, 2u);
+    EXPECT_EQ(show.left_out, (std::vector<std::size_t>{2}));
+    const tape::tap_contents read = tape::read_tap(show.bytes);
+    ASSERT_TRUE(read.end.ok()) << read.end.error();
+    ASSERT_EQ(read.blocks.size(), 4u + 2 * 3);
+    EXPECT_EQ(read.blocks[3].contents[scrview::viewer::pictures_described - scrview::viewer::viewer_start], 1);
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "picture " << k + 1);
+        const tape::block& height = read.blocks[4 + 3 * k];
+        ASSERT_EQ(height.contents.size(), 1u);
+        EXPECT_EQ(height.contents[0], set.pairs[k].attr_height);
+        EXPECT_TRUE(same(read.blocks[5 + 3 * k].contents, set.pairs[k].odd));
+        EXPECT_TRUE(same(read.blocks[6 + 3 * k].contents, set.pairs[k].even));
+    }
+}
+
 // The BASIC header runs line 10 and the viewer's loads where it runs, as
 // an independent reader sees them.
 TEST(SlideshowTape, TzxlistReadsEveryBlock) {
@@ -112,7 +133,7 @@ TEST(SlideshowTape, TzxlistReadsEveryBlock) {
 }
 
 TEST(SlideshowTape, NoTapeWithoutAPictureOfWholeCells) {
-    for (const std::vector<int>& attr_heights : {std::vector<int>{}, std::vector<int>{4, 2, 1}}) {
+    for (const std::vector<int>& attr_heights : {std::vector<int>{}, std::vector<int>{2, 1}}) {
         const picture_set set(attr_heights);
         const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
         EXPECT_TRUE(show.bytes.empty());
