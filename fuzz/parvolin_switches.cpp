@@ -41,9 +41,9 @@ std::vector<std::string> split_arguments(input bytes) {
 
 bool is_known_refusal(const std::string& message) {
     static const std::string_view known[] = {
-        "Bad attribut height in -a switch",  "Bad bright ratio in -b switch",          "Negative model number",
-        "Undefined C-64 palette variation",  "Undefined ZX palette variation",         "Not enough arguments",
-        "Bad number of colors in -c switch", "Color out of palette range in -c switch"};
+        "Bad attribut height in -a switch",  "Bad bright ratio in -b switch",           "Negative model number",
+        "Undefined C-64 palette variation",  "Undefined ZX palette variation",          "Not enough arguments",
+        "Bad number of colors in -c switch", "Color out of palette range in -c switch", "Bad mix in --mix switch"};
     return std::find(std::begin(known), std::end(known), message) != std::end(known);
 }
 

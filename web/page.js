@@ -74,8 +74,8 @@ function switchArguments() {
   if ($('grey').checked) args.push('-g');
   if ($('dark').checked) args.push('-d');
   if ($('colours').value !== '') args.push(`-c${$('colours').value}`);
-  // parvolin-batch's --mix; the default, parvolin's own mixes, needs none.
-  if ($('mix').value !== 'average') args.push(`--mix=${$('mix').value}`);
+  // parvolin-batch's --mix; its default, the light, needs none.
+  if ($('mix').value !== 'light') args.push(`--mix=${$('mix').value}`);
   return args;
 }
 

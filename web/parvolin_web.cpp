@@ -219,7 +219,7 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     }
     state.lines = lines;
     state.arguments.assign(1, "parvolin");
-    // parvolin-batch's --mix=RULE, which parvolin's switches do not know.
+    // --mix=RULE, whose default here is parvolin-batch's, not parvolin's.
     std::optional<std::string> mix_name;
     for (std::string_view rest = lines; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -242,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     try {
         state.line = parvolin::read_command_line(argc, argv.data(), printed.stream());
         const std::optional<formats::colour_mix> mix =
-            mix_name ? formats::colour_mix_named(*mix_name) : formats::colour_mix::average;
+            mix_name ? formats::colour_mix_named(*mix_name) : parvolin::batch_mix;
         if (!mix) parvolin::err("Bad mix in --mix switch");
         state.line->request.mix = *mix;
     } catch (const parvolin::fatal_error& error) {

@@ -1,5 +1,6 @@
 // The whole program against the plain conversion, in processor time: for
-// each photo and mode, parvolin-batch converting that one photo in a
+// each photo, mode and mix (--mix average, parvolin's, and --mix light),
+// parvolin-batch converting that one photo in a
 // process of its own (start-up, decoding, scaling, conversion, writing to
 // /dev/null; every thread it runs counts), beside the plain transcription
 // kept with the tests doing the same photo's decoding, scaling, matching,
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "common/number.h"
+#include "parvolin/convert/light.h"
 #include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/jpeg_fixture.h"
@@ -39,6 +41,8 @@ struct mode {
     const char* name;
     std::vector<std::string> switches;
 };
+
+const parvolin::colour_mix mixes[] = {parvolin::colour_mix::average, parvolin::colour_mix::light};
 
 const mode modes[] = {
     {"C-64 -v", {"-v"}},
@@ -70,6 +74,7 @@ std::vector<std::uint8_t> plain_conversion(const parvolin::conversion_request& c
     auto raster = std::make_unique<parvolin::work_raster>();
     auto cells = std::make_unique<parvolin::cell_table>();
     parvolin_test::load_scaled_photo(config, photo, *raster);
+    if (config.mix == parvolin::colour_mix::light) parvolin::raster_to_light(config, *raster);
     parvolin_reference::match_picture(config, *raster, *cells);
     parvolin_reference::dither_picture(config, *raster, *cells);
     parvolin::colour_work work;
@@ -108,27 +113,31 @@ int main(int argc, char** argv) {
     std::vector<std::string> photos(argv + std::min(argc, 2), argv + argc);
     if (photos.empty()) photos.emplace_back(PARVOLIN_SAMPLES "/astronaut.jpg");
     std::printf("processor seconds, one photo per process; program: least of %d runs\n", rounds);
-    std::printf("%-14s %-16s %10s %10s %9s  %s\n", "mode", "photo", "plain s", "program s", "ratio", "screen bytes");
+    std::printf("%-14s %-8s %-16s %10s %10s %9s  %s\n", "mode", "--mix", "photo", "plain s", "program s", "ratio",
+                "screen bytes");
     bool all_identical = true;
     for (const std::string& photo : photos) {
         for (const mode& m : modes) {
-            std::vector<std::string> switches = m.switches;
-            switches.push_back(photo);
-            const parvolin::conversion_request config = parvolin_test::configure(switches);
-            switches.pop_back();
-            // The region the plain side scales: the whole width from the top.
-            switches.push_back("--region");
-            switches.push_back("0,0," + std::to_string(parvolin_test::decode(photo).picture.width));
-            double plain = 0;
-            const std::vector<std::uint8_t> expected = plain_conversion(config, photo, plain);
-            std::vector<std::uint8_t> written;
-            const double program = program_time(switches, photo, rounds, written);
-            const bool identical = program >= 0 && written == expected;
-            all_identical = all_identical && identical;
-            std::printf("%-14s %-16s %10.3f %10.3f %8.1fx  %s\n", m.name,
-                        std::filesystem::path(photo).filename().string().c_str(), plain, program, plain / program,
-                        identical ? "identical" : "DIFFERENT");
-            std::fflush(stdout);
+            for (const parvolin::colour_mix mix : mixes) {
+                std::vector<std::string> switches = m.switches;
+                switches.push_back("--mix=" + std::string(formats::name_of(mix)));
+                switches.push_back(photo);
+                const parvolin::conversion_request config = parvolin_test::configure(switches);
+                switches.pop_back();
+                // The region the plain side scales: the whole width from the top.
+                switches.push_back("--region");
+                switches.push_back("0,0," + std::to_string(parvolin_test::decode(photo).picture.width));
+                double plain = 0;
+                const std::vector<std::uint8_t> expected = plain_conversion(config, photo, plain);
+                std::vector<std::uint8_t> written;
+                const double program = program_time(switches, photo, rounds, written);
+                const bool identical = program >= 0 && written == expected;
+                all_identical = all_identical && identical;
+                std::printf("%-14s %-8s %-16s %10.3f %10.3f %8.1fx  %s\n", m.name, formats::name_of(mix),
+                            std::filesystem::path(photo).filename().string().c_str(), plain, program, plain / program,
+                            identical ? "identical" : "DIFFERENT");
+                std::fflush(stdout);
+            }
         }
     }
     return all_identical ? 0 : 1;

@@ -1,19 +1,29 @@
-// How close what the eye sees comes to the photo, for the cell model's two
-// mixes: every sample photo converted for the ZX Spectrum and the C-64,
-// once with the mean of the numbers (parvolin, parvolin-batch --mix
-// average) and once with the mean of the light (--mix light). Each result
-// is judged as the eye sees it on the machine: the light blend of its two
-// screens. That blend and the scaled photo, as the converter prepared it
-// (grey in grey mode, held to the saturation limits), are both blurred in
-// linear light by the same small Gaussian, as the eye integrates the
-// dithering, and compared pixel by pixel in CIEDE2000. The table gives the
-// mean and the 95th percentile of the differences per photo, side by side.
-// Quality, not speed: the figures are the same on every machine.
+// How close what the eye sees comes to the photo: every sample photo
+// converted for the ZX Spectrum and the C-64 with the cell model's two
+// mixes (--mix average, parvolin's own, and --mix light), and beside them a
+// plain single-screen conversion written here as a yardstick: per 8 x 8
+// cell the pair of palette colours (of one bright half on the ZX Spectrum)
+// whose mixtures come closest to the cell's pixels, then Floyd-Steinberg
+// in linear light. Each result is judged as the eye sees it on the
+// machine: the light blend of its two screens. That blend and the scaled
+// photo, as the converter prepared it (grey in grey mode, held to the
+// saturation limits), are both blurred in linear light by the same small
+// Gaussian, as the eye integrates the dithering, and compared pixel by
+// pixel: the mean and the 95th percentile of CIEDE2000, and the mean of
+// the lightness (L*) of the result less that of the photo, which says
+// whether a conversion comes out too light (above 0) or too dark.
 //
-//   parvolin_quality_bench [SWITCH...]
+// Then flat greys, converted the same ways: the grey that the eye sees
+// for each, from the mean light of the whole screen. And for every photo a
+// contact sheet, DIR/PHOTO.png: a row per machine of the scaled photo,
+// the single-screen conversion, --mix average and --mix light, as the eye
+// sees them. Quality, not speed: the figures are the same on every machine.
 //
-// The switches (parvolin's, e.g. -a2 -b40) apply to both machines; every
-// photo gets its fitted region as parvolin-batch gives it.
+//   parvolin_quality_bench [--sheets DIR] [SWITCH...]
+//
+// DIR is quality-sheets by default. The switches (parvolin's, e.g. -a2
+// -b40) apply to both machines; every photo gets its fitted region as
+// parvolin-batch gives it.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "formats/colour_mix.h"
 #include "parvolin/batch/batch_options.h"
 #include "parvolin/convert/conversion.h"
@@ -207,23 +218,314 @@ render::picture seen(const parvolin::conversion_request& config, const parvolin:
         .blended;
 }
 
-struct differences {
+using light_colour = std::array<double, 3>;
+
+light_colour light_of(const formats::rgb& c) { return {to_light(c.red), to_light(c.green), to_light(c.blue)}; }
+
+double squared_difference(const lab& one, const lab& two) {
+    return (one.l - two.l) * (one.l - two.l) + (one.a - two.a) * (one.a - two.a) + (one.b - two.b) * (one.b - two.b);
+}
+
+// The pairs a single screen may give a cell: two colours of one bright
+// half on the ZX Spectrum (its BRIGHT bit is per cell), any two on the C-64.
+std::vector<std::pair<int, int>> single_screen_pairs(const parvolin::conversion_request& config) {
+    std::vector<std::pair<int, int>> pairs;
+    const int top = config.palette_max();
+    for (int bank = 0; bank <= (config.target == formats::c64 ? 0 : 8); bank += 8) {
+        for (int paper = 0; paper < top; ++paper) {
+            for (int ink = paper + 1; ink <= top; ++ink) pairs.emplace_back(paper + bank, ink + bank);
+        }
+    }
+    return pairs;
+}
+
+// What the pair leaves out of the cell: for every pixel, the colour nearest
+// to it (in light) of those the dithering can mix of the two, judged in
+// CIELAB against it.
+double pair_cost(const std::vector<light_colour>& pixels, const std::vector<lab>& pixel_labs, const light_colour& one,
+                 const light_colour& two) {
+    light_colour along{};
+    double length = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        along[k] = two[k] - one[k];
+        length += along[k] * along[k];
+    }
+    double cost = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        double t = 0;
+        for (std::size_t k = 0; k < 3; ++k) t += (pixels[i][k] - one[k]) * along[k];
+        t = length > 0 ? std::clamp(t / length, 0.0, 1.0) : 0;
+        light_colour nearest{};
+        for (std::size_t k = 0; k < 3; ++k) nearest[k] = one[k] + t * along[k];
+        cost += squared_difference(pixel_labs[i], lab_of(nearest));
+    }
+    return cost;
+}
+
+// A plain single-screen conversion of the prepared photo: each 8 x 8 cell
+// its best pair, then serpentine Floyd-Steinberg in linear light, every
+// pixel taking the nearer (in light) of its cell's two colours.
+render::picture single_screen(const parvolin::conversion_request& config, const render::picture& source) {
+    const int width = config.width();
+    const int height = config.height();
+    const std::vector<std::pair<int, int>> pairs = single_screen_pairs(config);
+    std::vector<std::pair<int, int>> chosen(static_cast<std::size_t>(width / 8 * (height / 8)));
+    for (int row = 0; row < height / 8; ++row) {
+        for (int col = 0; col < width / 8; ++col) {
+            std::vector<light_colour> pixels;
+            std::vector<lab> labs;
+            for (int y = 8 * row; y < 8 * row + 8; ++y) {
+                for (int x = 8 * col; x < 8 * col + 8; ++x) {
+                    pixels.push_back(light_of(source.at(x, y)));
+                    labs.push_back(lab_of(pixels.back()));
+                }
+            }
+            double best = 1e300;
+            for (const auto& [one, two] : pairs) {
+                const double cost = pair_cost(pixels, labs, light_of(config.colours[static_cast<std::size_t>(one)]),
+                                              light_of(config.colours[static_cast<std::size_t>(two)]));
+                if (cost < best) {
+                    best = cost;
+                    chosen[static_cast<std::size_t>(row * (width / 8) + col)] = {one, two};
+                }
+            }
+        }
+    }
+    std::vector<light_colour> values(static_cast<std::size_t>((width + 2) * (height + 1)));
+    const auto value_at = [&](int x, int y) -> light_colour& {
+        return values[static_cast<std::size_t>(y * (width + 2) + x + 1)];
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) value_at(x, y) = light_of(source.at(x, y));
+    }
+    render::picture result(width, height);
+    for (int y = 0; y < height; ++y) {
+        const bool left_to_right = y % 2 == 0;
+        const int ahead = left_to_right ? 1 : -1;
+        for (int step = 0; step < width; ++step) {
+            const int x = left_to_right ? step : width - 1 - step;
+            light_colour& value = value_at(x, y);
+            for (double& component : value) component = std::clamp(component, 0.0, 1.0);
+            const auto [one, two] = chosen[static_cast<std::size_t>(y / 8 * (width / 8) + x / 8)];
+            const formats::rgb colour_one = config.colours[static_cast<std::size_t>(one)];
+            const formats::rgb colour_two = config.colours[static_cast<std::size_t>(two)];
+            const light_colour light_one = light_of(colour_one);
+            const light_colour light_two = light_of(colour_two);
+            double to_one = 0;
+            double to_two = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                to_one += (value[k] - light_one[k]) * (value[k] - light_one[k]);
+                to_two += (value[k] - light_two[k]) * (value[k] - light_two[k]);
+            }
+            const bool second = to_two < to_one;
+            const light_colour& light = second ? light_two : light_one;
+            result.set(x, y, second ? colour_two : colour_one);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double error = value[k] - light[k];
+                value_at(x + ahead, y)[k] += error * 7 / 16;
+                value_at(x - ahead, y + 1)[k] += error * 3 / 16;
+                value_at(x, y + 1)[k] += error * 5 / 16;
+                value_at(x + ahead, y + 1)[k] += error * 1 / 16;
+            }
+        }
+    }
+    return result;
+}
+
+struct judgement {
     double mean;
     double p95;
+    // The mean of L* of the result less L* of the photo.
+    double lightness;
 };
 
-differences compare(const linear_picture& source, const linear_picture& result) {
+judgement judge(const linear_picture& source, const linear_picture& result) {
     std::vector<double> all;
     all.reserve(source.pixels.size());
+    double lightness = 0;
     for (std::size_t i = 0; i < source.pixels.size(); ++i) {
-        all.push_back(ciede2000(lab_of(source.pixels[i]), lab_of(result.pixels[i])));
+        const lab one = lab_of(source.pixels[i]);
+        const lab two = lab_of(result.pixels[i]);
+        all.push_back(ciede2000(one, two));
+        lightness += two.l - one.l;
     }
     double sum = 0;
     for (double d : all) sum += d;
     // The nearest rank.
     const std::size_t rank = (all.size() * 95 + 99) / 100 - 1;
     std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(rank), all.end());
-    return {sum / static_cast<double>(all.size()), all[rank]};
+    const auto count = static_cast<double>(all.size());
+    return {sum / count, all[rank], lightness / count};
+}
+
+// The ways of converting a picture that the tables set side by side.
+enum class way { single_screen, average, light };
+constexpr std::array<way, 3> ways = {way::single_screen, way::average, way::light};
+
+const char* name_of(way w) {
+    switch (w) {
+    case way::single_screen: return "single screen";
+    case way::average: return "--mix average";
+    case way::light: return "--mix light";
+    }
+    return "?";
+}
+
+// The prepared picture and what the eye sees of each conversion of it.
+struct conversions {
+    render::picture source;
+    std::array<render::picture, ways.size()> seen;
+};
+
+conversions convert(parvolin::conversion_request config, const parvolin::source_picture& picture,
+                    const parvolin::selection& region) {
+    conversions result;
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        config.mix = ways[i] == way::light ? parvolin::colour_mix::light : parvolin::colour_mix::average;
+        parvolin::converter conversion(config);
+        parvolin::conversion_observer quiet;
+        conversion.scale(picture, region, quiet);
+        // The dithering works on the raster in place.
+        result.source = prepared_source(config, conversion.raster());
+        if (ways[i] == way::single_screen) {
+            result.seen[i] = single_screen(config, result.source);
+            continue;
+        }
+        conversion.convert(quiet);
+        result.seen[i] = seen(config, conversion.cells());
+    }
+    return result;
+}
+
+// The grey the eye sees in a picture: its mean luminance, as a level.
+double seen_grey(const render::picture& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const light_colour c = light_of(image.at(x, y));
+            sum += 0.2126729 * c[0] + 0.7151522 * c[1] + 0.0721750 * c[2];
+        }
+    }
+    const double light = sum / (image.width * image.height);
+    const double encoded = light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
+    return 255 * encoded;
+}
+
+parvolin::conversion_request request_for(const std::vector<std::string>& switches, bool c64, const std::string& name) {
+    std::vector<std::string> arguments = switches;
+    if (c64) arguments.insert(arguments.begin(), "-v");
+    arguments.push_back(name);
+    return parvolin_test::configure(arguments);
+}
+
+// Rows of pictures, left to right, on a dark ground.
+class contact_sheet {
+public:
+    static constexpr int gap = 8;
+
+    void add_row(const std::vector<const render::picture*>& row) { rows_.push_back(row); }
+
+    render::picture drawn() const {
+        int width = 0;
+        int height = gap;
+        for (const auto& row : rows_) {
+            int row_width = gap;
+            int row_height = 0;
+            for (const render::picture* p : row) {
+                row_width += p->width + gap;
+                row_height = std::max(row_height, p->height);
+            }
+            width = std::max(width, row_width);
+            height += row_height + gap;
+        }
+        render::picture sheet(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) sheet.set(x, y, {48, 48, 48});
+        }
+        int top = gap;
+        for (const auto& row : rows_) {
+            int left = gap;
+            int row_height = 0;
+            for (const render::picture* p : row) {
+                for (int y = 0; y < p->height; ++y) {
+                    for (int x = 0; x < p->width; ++x) sheet.set(left + x, top + y, p->at(x, y));
+                }
+                left += p->width + gap;
+                row_height = std::max(row_height, p->height);
+            }
+            top += row_height + gap;
+        }
+        return sheet;
+    }
+
+private:
+    std::vector<std::vector<const render::picture*>> rows_;
+};
+
+void print_photo_table(const std::vector<std::filesystem::path>& photos, const std::vector<std::string>& switches,
+                       const std::filesystem::path& sheets) {
+    std::printf(
+        "| photo | machine | conversion | mean | p95 | L* difference |\n"
+        "|---|---|---|---|---|---|\n");
+    std::array<std::array<judgement, ways.size()>, 2> totals{};
+    for (const std::filesystem::path& photo : photos) {
+        const parvolin_test::decoded decoded = parvolin_test::decode(photo);
+        std::array<conversions, 2> by_machine;
+        for (const bool c64 : {false, true}) {
+            const parvolin::conversion_request config = request_for(switches, c64, photo.string());
+            const parvolin::selection region =
+                parvolin::fitted_region(config, decoded.picture.width, decoded.picture.height);
+            conversions& converted = by_machine[c64] = convert(config, decoded.picture, region);
+            const linear_picture source = blurred(in_light(converted.source));
+            for (std::size_t i = 0; i < ways.size(); ++i) {
+                const judgement j = judge(source, blurred(in_light(converted.seen[i])));
+                std::printf("| %s | %s | %s | %.2f | %.2f | %+.2f |\n", photo.stem().c_str(), c64 ? "C-64" : "ZX",
+                            name_of(ways[i]), j.mean, j.p95, j.lightness);
+                judgement& total = totals[c64][i];
+                total = {total.mean + j.mean, total.p95 + j.p95, total.lightness + j.lightness};
+            }
+            std::fflush(stdout);
+        }
+        contact_sheet sheet;
+        for (const conversions& converted : by_machine) {
+            sheet.add_row({&converted.source, &converted.seen[0], &converted.seen[1], &converted.seen[2]});
+        }
+        const render::picture drawn = sheet.drawn();
+        const std::string name = (sheets / (photo.stem().string() + ".png")).string();
+        const common::result<void> written = common::write_png_rgb(
+            name, static_cast<std::uint32_t>(drawn.width), static_cast<std::uint32_t>(drawn.height), drawn.pixels);
+        if (!written) std::fprintf(stderr, "parvolin_quality_bench: %s\n", written.error().c_str());
+    }
+    const auto count = static_cast<double>(photos.size());
+    for (const bool c64 : {false, true}) {
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            const judgement& total = totals[c64][i];
+            std::printf("| all photos | %s | %s | %.2f | %.2f | %+.2f |\n", c64 ? "C-64" : "ZX", name_of(ways[i]),
+                        total.mean / count, total.p95 / count, total.lightness / count);
+        }
+    }
+}
+
+void print_grey_table(const std::vector<std::string>& switches) {
+    std::printf(
+        "\nFlat greys: the grey the eye sees, from the mean light of the screen\n\n"
+        "| grey | ZX, single screen | ZX, --mix average | ZX, --mix light "
+        "| C-64, single screen | C-64, --mix average | C-64, --mix light |\n"
+        "|---|---|---|---|---|---|---|\n");
+    for (int grey = 8; grey <= 224; grey += 8) {
+        std::printf("| %d |", grey);
+        for (const bool c64 : {false, true}) {
+            const parvolin::conversion_request config = request_for(switches, c64, "grey.jpg");
+            parvolin::source_picture flat(static_cast<std::uint32_t>(config.width()),
+                                          static_cast<std::uint32_t>(config.height()));
+            const auto word = static_cast<std::uint32_t>(grey);
+            for (std::size_t i = 0; i < flat.pixels.size(); ++i) flat.pixels[i] = word << 16 | word << 8 | word;
+            const conversions converted = convert(config, flat, {0, 0, config.width()});
+            for (const render::picture& result : converted.seen) std::printf(" %.1f |", seen_grey(result));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -233,46 +535,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "parvolin_quality_bench: the colour difference misses its published values\n");
         return 1;
     }
-    const std::vector<std::string> extra(argv + 1, argv + argc);
+    std::vector<std::string> switches(argv + 1, argv + argc);
+    std::filesystem::path sheets = "quality-sheets";
+    if (switches.size() >= 2 && switches[0] == "--sheets") {
+        sheets = switches[1];
+        switches.erase(switches.begin(), switches.begin() + 2);
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(sheets, failed);
+    if (failed) {
+        std::fprintf(stderr, "parvolin_quality_bench: %s: %s\n", sheets.c_str(), failed.message().c_str());
+        return 1;
+    }
     std::vector<std::filesystem::path> photos;
     for (const auto& entry : std::filesystem::directory_iterator(PARVOLIN_SAMPLES)) {
         if (entry.path().extension() == ".jpg") photos.push_back(entry.path());
     }
     std::sort(photos.begin(), photos.end());
     std::string shown_switches;
-    for (const std::string& s : extra) shown_switches += " " + s;
+    for (const std::string& s : switches) shown_switches += " " + s;
     std::printf(
         "CIEDE2000 between the scaled photo and the light blend of the screens, both blurred in light\n"
-        "(Gaussian, sigma %.1f pixels); switches:%s\n\n",
+        "(Gaussian, sigma %.1f pixels), and the mean L* of the result less the photo's; switches:%s\n\n",
         blur_sigma, shown_switches.empty() ? " none" : shown_switches.c_str());
-    std::printf(
-        "| photo | machine | mean, --mix average | mean, --mix light | p95, --mix average | p95, --mix light |\n"
-        "|---|---|---|---|---|---|\n");
-    for (const std::filesystem::path& photo : photos) {
-        const parvolin_test::decoded decoded = parvolin_test::decode(photo);
-        for (const bool c64 : {false, true}) {
-            std::vector<std::string> switches = extra;
-            if (c64) switches.insert(switches.begin(), "-v");
-            switches.push_back(photo.string());
-            parvolin::conversion_request config = parvolin_test::configure(switches);
-            const parvolin::selection region =
-                parvolin::fitted_region(config, decoded.picture.width, decoded.picture.height);
-            differences by_mix[2]{};
-            for (const parvolin::colour_mix mix : {parvolin::colour_mix::average, parvolin::colour_mix::light}) {
-                config.mix = mix;
-                parvolin::converter conversion(config);
-                parvolin::conversion_observer quiet;
-                conversion.scale(decoded.picture, region, quiet);
-                // The dithering works on the raster in place.
-                const linear_picture source = blurred(in_light(prepared_source(config, conversion.raster())));
-                conversion.convert(quiet);
-                const linear_picture result = blurred(in_light(seen(config, conversion.cells())));
-                by_mix[mix == parvolin::colour_mix::light] = compare(source, result);
-            }
-            std::printf("| %s | %s | %.2f | %.2f | %.2f | %.2f |\n", photo.stem().c_str(), c64 ? "C-64" : "ZX",
-                        by_mix[0].mean, by_mix[1].mean, by_mix[0].p95, by_mix[1].p95);
-            std::fflush(stdout);
-        }
-    }
+    print_photo_table(photos, switches, sheets);
+    print_grey_table(switches);
+    std::printf("\nContact sheets in %s: per machine the photo, single screen, --mix average, --mix light\n",
+                sheets.c_str());
     return 0;
 }

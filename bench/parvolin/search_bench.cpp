@@ -1,5 +1,6 @@
 // The plain conversion against the program's: colour matching, dithering
-// and VRAM reordering of one photograph in the five main modes, by the
+// and VRAM reordering of one photograph in the five main modes and two in
+// light (--mix light), by the
 // plain transcription kept with the tests, by the program, and by the
 // program's search without vector instructions on one thread (what a
 // build for a machine without them runs), timed side by side in processor
@@ -25,6 +26,7 @@
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/dither.h"
+#include "parvolin/convert/light.h"
 #include "parvolin/convert/reorder.h"
 #include "parvolin/output/screen_file.h"
 #include "tests/parvolin/jpeg_fixture.h"
@@ -41,8 +43,13 @@ struct mode {
 };
 
 const mode modes[] = {
-    {"ZX default", {}, 3},  {"ZX -b66", {"-b66"}, 3},          {"ZX -a1", {"-a1"}, 3},
-    {"C-64 -v", {"-v"}, 2}, {"C-64 -v -a1", {"-v", "-a1"}, 2},
+    {"ZX default", {}, 3},
+    {"ZX -b66", {"-b66"}, 3},
+    {"ZX -a1", {"-a1"}, 3},
+    {"C-64 -v", {"-v"}, 2},
+    {"C-64 -v -a1", {"-v", "-a1"}, 2},
+    {"ZX light", {"--mix=light"}, 3},
+    {"C-64 light", {"-v", "--mix=light"}, 2},
 };
 
 constexpr int fast_runs_per_round = 20;
@@ -50,8 +57,14 @@ constexpr int fast_runs_per_round = 20;
 using conversion = void (*)(const parvolin::conversion_request& config, parvolin::work_raster& raster,
                             parvolin::cell_table& cells);
 
+// In light the raster is light before the matching, as run_conversion has it.
+void to_light(const parvolin::conversion_request& config, parvolin::work_raster& raster) {
+    if (config.mix == parvolin::colour_mix::light) parvolin::raster_to_light(config, raster);
+}
+
 void plain_conversion(const parvolin::conversion_request& config, parvolin::work_raster& raster,
                       parvolin::cell_table& cells) {
+    to_light(config, raster);
     parvolin_reference::match_picture(config, raster, cells);
     parvolin_reference::dither_picture(config, raster, cells);
     parvolin::colour_work work;
@@ -70,6 +83,7 @@ void fast_conversion(const parvolin::conversion_request& config, parvolin::work_
 // thread, cells in the program's order.
 void conversion_without_vectors(const parvolin::conversion_request& config, parvolin::work_raster& raster,
                                 parvolin::cell_table& cells) {
+    to_light(config, raster);
     parvolin::colour_work work;
     const parvolin::search_tables tables(config);
     parvolin::colour_search search(tables, parvolin::search_kernel::scalar);

@@ -34,9 +34,9 @@ constexpr const char* help_text =
     "                  pixels wide (the height follows from the screen's shape); by default each picture\n"
     "                  gets its largest centred region of the screen's shape\n"
     "  --preview DIR   also write DIR/NAME.png for every picture: what the eye sees on the machine\n"
-    "  --mix RULE      the colours the conversion aims at where the two screens differ: average (default),\n"
-    "                  the mean of the numbers, giving parvolin's bytes; light, the mean of their light,\n"
-    "                  which is what the eye sees\n"
+    "  --mix RULE      how the conversion takes the two screens and the dots to mix: light (default),\n"
+    "                  as the eye sees them, the mean of their light, matched and dithered in light;\n"
+    "                  average, the mean of the numbers, giving parvolin's own bytes\n"
     "  --blend RULE    how the previews mix the two screens: light (default), as the eye sees them;\n"
     "                  average, the mean of the numbers, as parvolin's own preview shows them\n"
     "  --help          show this help and exit\n"
@@ -45,31 +45,6 @@ constexpr const char* help_text =
     "\n"
     "The screens of every picture are appended to the output file, as parvolin appends them.\n"
     "Exit status: 0 when every picture was converted, 1 when any was skipped or the run stopped.\n";
-
-// The value of an option written "--name VALUE" or "--name=VALUE", and how
-// many arguments it takes; nothing when the argument is not this option.
-struct option_value {
-    std::optional<std::string_view> value;
-    int taken;
-};
-
-std::optional<option_value> value_of(std::string_view name, int argc, char** argv, int index) {
-    const std::string_view argument = argv[index];
-    if (argument == name) {
-        if (index + 1 >= argc) return option_value{std::nullopt, 1};
-        return option_value{std::string_view(argv[index + 1]), 2};
-    }
-    if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
-        return option_value{argument.substr(name.size() + 1), 1};
-    }
-    return std::nullopt;
-}
-
-colour_mix rule_of(const option_value& option, const char* refusal) {
-    const std::optional<colour_mix> rule = option.value ? formats::colour_mix_named(*option.value) : std::nullopt;
-    if (!rule) err(refusal);
-    return *rule;
-}
 
 }  // namespace
 
@@ -81,20 +56,16 @@ long_option_reader read_batch_options(batch_options& options) {
             options.reply = argument == "--help" ? help_text : std::string("parvolin-batch ") + version_text + "\n";
             return argc - index;
         }
-        if (const std::optional<option_value> region = value_of("--region", argc, argv, index)) {
+        if (const std::optional<long_option_value> region = long_option("--region", argc, argv, index)) {
             options.region = region->value ? parse_region(*region->value) : std::nullopt;
             if (!options.region) err("Bad region in --region switch");
             return region->taken;
         }
-        if (const std::optional<option_value> mix = value_of("--mix", argc, argv, index)) {
-            options.mix = rule_of(*mix, "Bad mix in --mix switch");
-            return mix->taken;
-        }
-        if (const std::optional<option_value> blend = value_of("--blend", argc, argv, index)) {
-            options.blend = rule_of(*blend, "Bad blend in --blend switch");
+        if (const std::optional<long_option_value> blend = long_option("--blend", argc, argv, index)) {
+            options.blend = colour_mix_option(*blend, "Bad blend in --blend switch");
             return blend->taken;
         }
-        if (const std::optional<option_value> folder = value_of("--preview", argc, argv, index)) {
+        if (const std::optional<long_option_value> folder = long_option("--preview", argc, argv, index)) {
             if (!folder->value || folder->value->empty()) err("No folder in --preview switch");
             options.preview_folder = std::string(*folder->value);
             return folder->taken;

@@ -20,21 +20,23 @@ struct batch_options {
     std::optional<selection> region;
     // --preview DIR
     std::optional<std::string> preview_folder;
-    // --mix RULE: the cell model's mixes the conversion aims at; by
-    // default parvolin's, so that the bytes are parvolin's.
-    colour_mix mix = colour_mix::average;
     // --blend RULE: how the previews mix the two screens.
     colour_mix blend = colour_mix::light;
     // --help or --version: the text to print in place of a run.
     std::optional<std::string> reply;
 };
 
+// The mixes parvolin-batch and the web page aim at unless --mix says
+// otherwise: the light, which is what the eye sees. --mix average gives
+// parvolin's own, and its bytes.
+inline constexpr colour_mix batch_mix = colour_mix::light;
+
 // The synopsis after "USAGE: program " when no picture is named.
 extern const std::string batch_usage;
 
-// Reads --region, --preview, --mix, --blend, --help, --version and the "--"
-// that ends the switches for parse_switches; both "--region X,Y,W" and
-// "--region=X,Y,W" are taken.
+// Reads --region, --preview, --blend, --help, --version and the "--"
+// that ends the switches for parse_switches (which reads --mix itself);
+// both "--region X,Y,W" and "--region=X,Y,W" are taken.
 // --help and --version put their text in `reply` and take every argument
 // left, so that nothing after them is read: the program prints the text and
 // ends with status 0, as GNU programs do. A region that is not three

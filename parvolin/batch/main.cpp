@@ -55,6 +55,7 @@ int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
     parvolin::batch_options options;
     parvolin::switches given;
+    given.mix = parvolin::batch_mix;
     const int first_picture =
         parvolin::parse_switches(given, argc, argv, stdout, parvolin::read_batch_options(options));
     if (options.reply) {
@@ -63,7 +64,6 @@ int run(int argc, char** argv) {
     }
     parvolin::command_line line =
         parvolin::check_switches(given, argc, argv, first_picture, stdout, parvolin::batch_usage);
-    line.request.mix = options.mix;
     line.escaped_names = true;
     const parvolin::conversion_request& request = line.request;
     parvolin::check_batch_options(request, options);

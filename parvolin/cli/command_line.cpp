@@ -108,15 +108,39 @@ const char* bright_word(const conversion_request& request) {
 
 }  // namespace
 
+std::optional<long_option_value> long_option(std::string_view name, int argc, char** argv, int index) {
+    const std::string_view argument = argv[index];
+    if (argument == name) {
+        if (index + 1 >= argc) return long_option_value{std::nullopt, 1};
+        return long_option_value{std::string_view(argv[index + 1]), 2};
+    }
+    if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+        return long_option_value{argument.substr(name.size() + 1), 1};
+    }
+    return std::nullopt;
+}
+
+colour_mix colour_mix_option(const long_option_value& option, const char* refusal) {
+    const std::optional<colour_mix> rule = option.value ? formats::colour_mix_named(*option.value) : std::nullopt;
+    if (!rule) err(refusal);
+    return *rule;
+}
+
 int parse_switches(switches& given, int argc, char** argv, std::FILE* out, const long_option_reader& long_options) {
     int index = 1;
     while (index < argc && argv[index][0] == '-') {
-        const bool long_option = argv[index][1] == '-';
-        const int taken = long_option && long_options ? long_options(argc, argv, index) : 0;
-        if (taken == ends_switches) return index + 1;
-        if (taken > 0) {
-            index += taken;
-            continue;
+        if (argv[index][1] == '-') {
+            if (const std::optional<long_option_value> mix = long_option("--mix", argc, argv, index)) {
+                given.mix = colour_mix_option(*mix, "Bad mix in --mix switch");
+                index += mix->taken;
+                continue;
+            }
+            const int taken = long_options ? long_options(argc, argv, index) : 0;
+            if (taken == ends_switches) return index + 1;
+            if (taken > 0) {
+                index += taken;
+                continue;
+            }
         }
         read_switch(given, argv, index, out);
         ++index;
@@ -148,6 +172,7 @@ command_line check_switches(const switches& given, int argc, char** argv, int fi
     request.min_sat = given.min_sat;
     request.max_sat = given.max_sat;
     request.penalty = given.penalty;
+    request.mix = given.mix;
     if (given.model < 0) err("Negative model number");
     if (given.c64) {
         if (!given.penalty_given) request.penalty = 1000;

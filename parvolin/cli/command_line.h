@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/version.h"
 #include "parvolin/convert/conversion_request.h"
@@ -42,6 +44,10 @@ struct switches {
     std::string colours_text = "automatic";
     int fixed_count = 0;
     std::array<int, 6> fixed_numbers{};
+    // --mix RULE: the mixes the conversion aims at. parvolin's own, the
+    // mean of the numbers, unless a program sets another default before
+    // the switches are read.
+    colour_mix mix = colour_mix::average;
 };
 
 // A program's own options that begin with two dashes, read in the same
@@ -49,6 +55,19 @@ struct switches {
 // "--"), returns how many arguments it took, 0 when it is none of them
 // (it is then reported as an unknown switch), or ends_switches.
 using long_option_reader = std::function<int(int argc, char** argv, int index)>;
+
+// The value of an option written "--name VALUE" or "--name=VALUE", and how
+// many arguments it takes; nothing when argv[index] is not this option.
+// The value is missing when the option is the last argument.
+struct long_option_value {
+    std::optional<std::string_view> value;
+    int taken;
+};
+std::optional<long_option_value> long_option(std::string_view name, int argc, char** argv, int index);
+
+// The rule an option names (colour_mix_named); anything else throws
+// fatal_error with `refusal`.
+colour_mix colour_mix_option(const long_option_value& option, const char* refusal);
 
 // The argument ends the switches ("--"): every argument after it is a
 // picture, also one that begins with "-".
@@ -63,7 +82,9 @@ inline constexpr const char* switch_synopsis =
 extern const std::string parvolin_usage;
 
 // Reads the switches from argv[1] on and returns the index of the first
-// picture argument. Ignored switches are reported on `out`.
+// picture argument. Ignored switches are reported on `out`. Besides the
+// one-letter switches every program takes --mix RULE (average or light);
+// a program's own long options come from `long_options`.
 int parse_switches(switches& given, int argc, char** argv, std::FILE* out, const long_option_reader& long_options = {});
 
 // The numbers of one -c switch, appended to those of earlier ones.

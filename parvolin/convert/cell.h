@@ -89,8 +89,8 @@ constexpr sum_type highest_sum() {
 // A component of pixel plus carried error, held to min_sat..max_sat; each
 // bound that fires adds `penalty` to `paid`. The lower bound first: with
 // min_sat above max_sat both fire and the upper bound wins.
-template <class value_type, class sum_type>
-value_type clamp_component(value_type value, int min_sat, int max_sat, int penalty, sum_type& paid) {
+template <class value_type, class penalty_type, class sum_type>
+value_type clamp_component(value_type value, int min_sat, int max_sat, penalty_type penalty, sum_type& paid) {
     if (value < min_sat) {
         value = min_sat;
         paid += penalty;

@@ -65,6 +65,11 @@
 //    best falls; the mixes are read from the candidate table, so the
 //    bounds hold for whatever the table holds.
 //
+// With the light mixes the search compares light (search_space): other
+// numbers in the same lanes, the same squared distances, the same holds
+// and penalties, so that all of the above stands as it is; the candidate
+// table holds the mixes' light, the lanes the pixels' light.
+//
 // Everything else goes to the plain search: a negative penalty (running
 // sums can fall, so a candidate given up might have ended below the best,
 // and the plain search's own order and giving up decide the result),
@@ -103,19 +108,19 @@ bool fits_word(std::int64_t value) { return value >= INT16_MIN && value <= INT16
 
 // Whether every value the lanes hold fits 16 bits and every sum 31 bits
 // for a cell whose pixel components lie within pixel_low..pixel_high.
-bool lanes_can_score(const conversion_request& request, int mix_low, int mix_high, int pixel_low, int pixel_high,
+bool lanes_can_score(const search_space& space, int mix_low, int mix_high, int pixel_low, int pixel_high,
                      int path_length) {
-    if (request.penalty < 0 || request.min_sat > request.max_sat) return false;
+    if (space.penalty < 0 || space.min_value > space.max_value) return false;
     // The running error is the clamped value minus a mix, and 0 at the start.
-    const std::int64_t error_low = std::min<std::int64_t>(0, std::int64_t{request.min_sat} - mix_high);
-    const std::int64_t error_high = std::max<std::int64_t>(0, std::int64_t{request.max_sat} - mix_low);
+    const std::int64_t error_low = std::min<std::int64_t>(0, std::int64_t{space.min_value} - mix_high);
+    const std::int64_t error_high = std::max<std::int64_t>(0, std::int64_t{space.max_value} - mix_low);
     for (std::int64_t value : {std::int64_t{mix_low}, std::int64_t{mix_high}, error_low, error_high,
                                pixel_low + error_low, pixel_high + error_high}) {
         if (!fits_word(value)) return false;
     }
     const std::int64_t difference = std::max(-error_low, error_high);
     // With min_sat <= max_sat a component pays the penalty at most once.
-    const std::int64_t largest_visit = 3 * difference * difference + 3 * std::int64_t{request.penalty};
+    const score largest_visit = 3 * score{difference} * difference + 3 * space.penalty;
     return largest_visit * path_length <= INT32_MAX;
 }
 
@@ -150,13 +155,13 @@ lane_kernel kernel_for(search_kernel kernel) {
 // The candidate's sum over the whole path, or nothing once it can no
 // longer beat `best`.
 template <class sum_type>
-std::optional<sum_type> score_candidate(const conversion_request& request, const work_raster& raster,
+std::optional<sum_type> score_candidate(const search_space& space, const work_raster& raster,
                                         const std::array<rgb, 4>& mixes, const std::vector<pixel_position>& path,
                                         sum_type best) {
     sum_type sum = 0;
     running_error error;
     for (const pixel_position& visit : path) {
-        sum += nearest_mix_in<sum_type>(request, mixes, raster.at(visit.x, visit.y), error);
+        sum += nearest_mix_in<sum_type>(space, mixes, space.pixel(raster.at(visit.x, visit.y)), error);
         if (sum >= best) return std::nullopt;
     }
     return sum;
@@ -206,12 +211,13 @@ std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) 
                     for (int d = top; d > b; --d) {
                         pick_colours(request.colours, work, a, c, b, d, even_bank, odd_bank);
                         mix_colours(work, request.mix);
+                        // The lanes take the mixes as the search compares them.
                         const int order = static_cast<int>(in_order.size());
                         const int twin = even_bank == odd_bank ? base + order_within_pass(top, b, a, d, c) : order;
                         in_order.push_back({{static_cast<std::int8_t>(a), static_cast<std::int8_t>(c),
                                              static_cast<std::int8_t>(b), static_cast<std::int8_t>(d),
                                              static_cast<std::int8_t>(even_bank), static_cast<std::int8_t>(odd_bank)},
-                                            work.mixes,
+                                            tables.space.mixes(work.mixes),
                                             twin});
                     }
                 }
@@ -326,6 +332,7 @@ lane_source lane_storage::make_source() const {
 
 search_tables::search_tables(const conversion_request& request_of_run)
     : request(request_of_run),
+      space(search_space_of(request)),
       passes(banks_of_passes(request)),
       per_pass(candidates_per_pass(request.palette_max())),
       slots(static_cast<int>(passes.size()) * per_pass),
@@ -366,9 +373,10 @@ colour_search::colour_search(const search_tables& tables, search_kernel kernel)
     context_.visit_rg = visit_rg_.data();
     context_.visit_b = visit_b_.data();
     context_.path_length = path_length;
-    context_.min_sat = request_.min_sat;
-    context_.max_sat = request_.max_sat;
-    context_.penalty = request_.penalty;
+    context_.min_sat = tables_.space.min_value;
+    context_.max_sat = tables_.space.max_value;
+    // Read only where the lanes can score, which a larger one rules out.
+    context_.penalty = static_cast<int>(std::clamp<score>(tables_.space.penalty, INT32_MIN, INT32_MAX));
     context_.order_of_slot = tables_.order_of_slot.data();
     context_.twin_of_slot = tables_.twin_of_slot.data();
     context_.pending = pending_.data();
@@ -412,7 +420,7 @@ bool colour_search::load_visits(const work_raster& raster, int row, int col) {
     int low = INT_MAX;
     int high = INT_MIN;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        const rgb& pixel = raster.at(left + path[i].x, top + path[i].y);
+        const rgb pixel = tables_.space.pixel(raster.at(left + path[i].x, top + path[i].y));
         low = std::min({low, pixel.red, pixel.green, pixel.blue});
         high = std::max({high, pixel.red, pixel.green, pixel.blue});
         visit_rg_[i] = pack_words(pixel.red, pixel.green);
@@ -422,7 +430,7 @@ bool colour_search::load_visits(const work_raster& raster, int row, int col) {
         visits_.component[1][i] = static_cast<std::int16_t>(pixel.green);
         visits_.component[2][i] = static_cast<std::int16_t>(pixel.blue);
     }
-    return lanes_can_score(request_, tables_.mix_low, tables_.mix_high, low, high, context_.path_length);
+    return lanes_can_score(tables_.space, tables_.mix_low, tables_.mix_high, low, high, context_.path_length);
 }
 
 void colour_search::run_fresh(const lane_source& source, int count) {
@@ -497,7 +505,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
     prime_with(row + 1, col + 1);
     prime_with(row + 1, col - 1);
     run_slots(primers, primer_count, slot_run::primers);
-    fill_level_bounds(tables_.reach, visits_, request_.min_sat, request_.max_sat, request_.penalty, level_bounds_);
+    fill_level_bounds(tables_.reach, visits_, context_.min_sat, context_.max_sat, context_.penalty, level_bounds_);
     // Those whose bound is low are likelier to score low: scored first,
     // they bring the best down sooner for the rest.
     const std::int32_t promising = context_.best_sum / 4;
@@ -531,7 +539,7 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
 }
 
 void colour_search::plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const {
-    if (narrow_sums_fit(request_, tables_.mix_low, tables_.mix_high)) {
+    if (narrow_sums_fit(tables_.space, tables_.mix_low, tables_.mix_high)) {
         plain_match_in<std::int64_t>(raster, target, work, row, col);
     } else {
         plain_match_in<score>(raster, target, work, row, col);
@@ -555,8 +563,8 @@ void colour_search::plain_match_in(const work_raster& raster, cell& target, colo
                     for (int d = top; d > b; --d) {
                         pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
                         mix_colours(work, request_.mix);
-                        const std::optional<sum_type> sum =
-                            score_candidate<sum_type>(request_, raster, work.mixes, path, best);
+                        const std::optional<sum_type> sum = score_candidate<sum_type>(
+                            tables_.space, raster, tables_.space.mixes(work.mixes), path, best);
                         if (sum && *sum < best) {
                             best = *sum;
                             store_cell(request_, work, target, a, c, b, d, even_bank, odd_bank);

@@ -69,6 +69,9 @@ struct search_tables {
     int slot_of_attributes(std::uint8_t even, std::uint8_t odd) const;
 
     const conversion_request& request;
+    // What the search compares, in which units; the mixes below are in
+    // them.
+    search_space space;
     // Passes in order, each (even bank, odd bank).
     std::vector<std::pair<int, int>> passes;
     int per_pass;

@@ -2,6 +2,7 @@
 
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
+#include "parvolin/convert/light.h"
 #include "parvolin/convert/match.h"
 #include "parvolin/convert/preview.h"
 #include "parvolin/convert/reorder.h"
@@ -23,6 +24,7 @@ void observer_list::lines_changed(const rgb_picture& shown, int first, int count
 void run_conversion(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& shown, conversion_observer& observer, const search_tables* tables) {
     observer.status("Color matching...");
+    if (request.mix == colour_mix::light) raster_to_light(request, raster);
     // The search goes from the bottom up; a window follows it row by row.
     match_picture(
         request, raster, cells, work, shown,

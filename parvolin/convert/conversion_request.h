@@ -60,8 +60,10 @@ struct conversion_request {
     int min_sat = 0;
     int max_sat = 255;
     int penalty = 40000;
-    // How the cell model mixes the colours of the two screens: parvolin
-    // always averages the numbers; parvolin-batch --mix light aims at the light.
+    // How the cell model mixes the colours of the two screens, and so what
+    // the conversion aims at: the mean of the numbers (parvolin's default),
+    // or the mean of the light (parvolin-batch's and the web page's), with
+    // which the matching and the dithering work in light (light.h).
     colour_mix mix = colour_mix::average;
     // Without them the search chooses every cell's colours.
     std::optional<fixed_colours> fixed;

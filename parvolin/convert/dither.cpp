@@ -3,14 +3,31 @@
 #include <climits>
 #include <cstdint>
 
+#include "parvolin/convert/light.h"
+
 namespace parvolin {
 namespace {
 
+// What the dithering compares and carries: the levels themselves, or
+// with the light mixes light (the raster holds it already, see
+// raster_to_light), since the dots fuse in the eye as the mean of their
+// light; and the limits every pixel plus its error is held to.
+struct dither_space {
+    bool light;
+    std::int32_t low;
+    std::int32_t high;
+};
+
+dither_space dither_space_of(const conversion_request& request) {
+    if (request.mix == colour_mix::average) return {false, request.min_sat, request.max_sat};
+    return {true, light_of_level(request.min_sat), light_of_level(request.max_sat)};
+}
+
 // The upper bound last, so that it wins when the limits cross. Written
 // without branches: which way a pixel goes is as good as random.
-std::int32_t held_to_limits(std::int32_t value, const conversion_request& request) {
-    value = value < request.min_sat ? request.min_sat : value;
-    return value > request.max_sat ? request.max_sat : value;
+std::int32_t held_to_limits(std::int32_t value, const dither_space& space) {
+    value = value < space.low ? space.low : value;
+    return value > space.high ? space.high : value;
 }
 
 // Pictures, limits and mixes within this range (all that scaling gives
@@ -25,8 +42,9 @@ bool narrow(const rgb& colour) { return narrow(colour.red) && narrow(colour.gree
 
 // The raster is read and added to from the guard column on the left to
 // the one on the right, down to the guard row.
-bool narrow_picture(const conversion_request& request, const work_raster& raster, const cell_table& cells) {
-    if (!narrow(request.min_sat) || !narrow(request.max_sat)) return false;
+bool narrow_picture(const conversion_request& request, const dither_space& space, const work_raster& raster,
+                    const cell_table& cells) {
+    if (!narrow(space.low) || !narrow(space.high)) return false;
     for (int y = 0; y <= request.height(); ++y) {
         for (int x = -1; x <= request.width(); ++x) {
             if (!narrow(raster.at(x, y))) return false;
@@ -118,10 +136,18 @@ std::uint8_t shift_in(std::uint8_t byte, int bit, bool left_to_right) {
     return static_cast<std::uint8_t>((byte >> 1) | (bit << 7));
 }
 
+// The colours a cell's pixels are compared with and their errors taken
+// from: its mixes, or their light.
+std::array<rgb, 4> targets_of(const dither_space& space, const std::array<rgb, 4>& mixes) {
+    if (!space.light) return mixes;
+    return {light_of(mixes[0]), light_of(mixes[1]), light_of(mixes[2]), light_of(mixes[3])};
+}
+
 template <class arithmetic>
-void dither_rows(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
-                 rgb_picture& scaled_view) {
+void dither_rows(const conversion_request& request, const dither_space& space, work_raster& raster, cell_table& cells,
+                 colour_work& work, rgb_picture& scaled_view) {
     using error = typename arithmetic::error;
+    std::array<rgb, 4> targets{};
     for (int y = 0; y < request.height(); ++y) {
         const bool left_to_right = y % 2 == 0;
         const int ahead = left_to_right ? 1 : -1;
@@ -134,27 +160,30 @@ void dither_rows(const conversion_request& request, work_raster& raster, cell_ta
         for (int step = 0; step < request.width(); ++step) {
             const int x = left_to_right ? step : request.width() - 1 - step;
             cell& current = cells.at(cell_row, x / 8);
-            if (step % 8 == 0) work.mixes = current.mixes;
+            if (step % 8 == 0) {
+                work.mixes = current.mixes;
+                targets = targets_of(space, work.mixes);
+            }
             rgb& element = raster.at(x, y);
             if (step != 0) add_share(element, carried);
-            element = {held_to_limits(element.red, request), held_to_limits(element.green, request),
-                       held_to_limits(element.blue, request)};
+            element = {held_to_limits(element.red, space), held_to_limits(element.green, space),
+                       held_to_limits(element.blue, space)};
             const rgb value = element;
-            const std::size_t chosen = arithmetic::nearest(work.mixes, value);
-            const rgb mix = work.mixes[chosen];
+            const std::size_t chosen = arithmetic::nearest(targets, value);
+            const rgb target = targets[chosen];
             const int even_bit = static_cast<int>(chosen >> 1);
             const int odd_bit = static_cast<int>(chosen & 1);
             current.bitmap[0][static_cast<std::size_t>(line)] =
                 shift_in(current.bitmap[0][static_cast<std::size_t>(line)], even_bit, left_to_right);
             current.bitmap[1][static_cast<std::size_t>(line)] =
                 shift_in(current.bitmap[1][static_cast<std::size_t>(line)], odd_bit, left_to_right);
-            const spread_error<arithmetic> quantised{error{value.red} - mix.red, error{value.green} - mix.green,
-                                                     error{value.blue} - mix.blue};
+            const spread_error<arithmetic> quantised{error{value.red} - target.red, error{value.green} - target.green,
+                                                     error{value.blue} - target.blue};
             carried = quantised.share(7);
             add_share(raster.at(x - ahead, y + 1), quantised.share(3));
             add_share(raster.at(x, y + 1), quantised.share(5));
             add_share(raster.at(x + ahead, y + 1), quantised.share(1));
-            scaled_view.at(x, y) = mix;
+            scaled_view.at(x, y) = work.mixes[chosen];
         }
         // Past the end of the row: the guard column.
         add_share(raster.at(left_to_right ? request.width() : -1, y), carried);
@@ -165,10 +194,11 @@ void dither_rows(const conversion_request& request, work_raster& raster, cell_ta
 
 void dither_picture(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& scaled_view) {
-    if (narrow_picture(request, raster, cells)) {
-        dither_rows<narrow_arithmetic>(request, raster, cells, work, scaled_view);
+    const dither_space space = dither_space_of(request);
+    if (narrow_picture(request, space, raster, cells)) {
+        dither_rows<narrow_arithmetic>(request, space, raster, cells, work, scaled_view);
     } else {
-        dither_rows<wide_arithmetic>(request, raster, cells, work, scaled_view);
+        dither_rows<wide_arithmetic>(request, space, raster, cells, work, scaled_view);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "parvolin/convert/colour_search.h"
+#include "parvolin/convert/light.h"
 
 namespace parvolin {
 namespace {
@@ -150,12 +151,35 @@ std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
     return path;
 }
 
+rgb search_space::pixel(const rgb& element) const {
+    if (!light) return element;
+    return {search_light(element.red), search_light(element.green), search_light(element.blue)};
+}
+
+rgb search_space::mix(const rgb& levels) const {
+    if (!light) return levels;
+    const rgb in_light = light_of(levels);
+    return {search_light(in_light.red), search_light(in_light.green), search_light(in_light.blue)};
+}
+
+std::array<rgb, 4> search_space::mixes(const std::array<rgb, 4>& levels) const {
+    return {mix(levels[0]), mix(levels[1]), mix(levels[2]), mix(levels[3])};
+}
+
+search_space search_space_of(const conversion_request& request) {
+    if (request.mix == colour_mix::average) return {false, request.min_sat, request.max_sat, request.penalty};
+    return {true, search_light(light_of_level(request.min_sat)) - search_light_white,
+            search_light(light_of_level(request.max_sat)), score{request.penalty} * 16};
+}
+
 template <class sum_type>
-sum_type nearest_mix_in(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
+sum_type nearest_mix_in(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel,
                         running_error& error) {
     sum_type penalty = 0;
+    // In 64-bit sums only where narrow_sums_fit has held the penalty small.
+    const auto cost = static_cast<sum_type>(space.penalty);
     const auto clamp = [&](std::int64_t value) {
-        return clamp_component(value, request.min_sat, request.max_sat, request.penalty, penalty);
+        return clamp_component(value, space.min_value, space.max_value, cost, penalty);
     };
     const std::int64_t red = clamp(error.red + pixel.red);
     const std::int64_t green = clamp(error.green + pixel.green);
@@ -177,24 +201,25 @@ sum_type nearest_mix_in(const conversion_request& request, const std::array<rgb,
     return best + penalty;
 }
 
-template score nearest_mix_in<score>(const conversion_request&, const std::array<rgb, 4>&, const rgb&, running_error&);
-template std::int64_t nearest_mix_in<std::int64_t>(const conversion_request&, const std::array<rgb, 4>&, const rgb&,
+template score nearest_mix_in<score>(const search_space&, const std::array<rgb, 4>&, const rgb&, running_error&);
+template std::int64_t nearest_mix_in<std::int64_t>(const search_space&, const std::array<rgb, 4>&, const rgb&,
                                                    running_error&);
 
-score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                  running_error& error) {
-    return nearest_mix_in<score>(request, mixes, pixel, error);
+score nearest_mix(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error) {
+    return nearest_mix_in<score>(space, mixes, pixel, error);
 }
 
-bool narrow_sums_fit(const conversion_request& request, int mix_low, int mix_high) {
-    // A clamped value lies within the saturation limits (at max_sat when
-    // they cross), so with limits and mixes within 2^20 each difference is
-    // within 2^21, a distance below 2^44 and a visit's penalties below
-    // 2^34; 128 visits stay below 2^52. The pixel plus the carried error
-    // is taken in 64 bits whatever the pixel.
+bool narrow_sums_fit(const search_space& space, int mix_low, int mix_high) {
+    // A clamped value lies within the limits (at the upper one when they
+    // cross), so with limits and mixes within 2^20 each difference is
+    // within 2^21, a distance below 2^44 and, with a penalty within 2^36, a
+    // visit's penalties below 2^38; 128 visits stay below 2^52. The pixel
+    // plus the carried error is taken in 64 bits whatever the pixel.
     constexpr int narrow = 1 << 20;
+    constexpr score narrow_penalty = score{1} << 36;
     const auto small = [](int value) { return value >= -narrow && value <= narrow; };
-    return small(request.min_sat) && small(request.max_sat) && small(mix_low) && small(mix_high);
+    return small(space.min_value) && small(space.max_value) && small(mix_low) && small(mix_high) &&
+           space.penalty >= -narrow_penalty && space.penalty <= narrow_penalty;
 }
 
 void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,

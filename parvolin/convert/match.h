@@ -37,24 +37,49 @@ struct pixel_position {
 // that every pixel is scored twice and error flows both ways.
 std::vector<pixel_position> cell_path(int row, int col, int attr_height);
 
-// Maps the pixel plus the running error, clamped to min_sat..max_sat, to
+// What the search compares, in which units. With the mean of the numbers
+// (parvolin's mixes) the levels themselves: the pixel plus the error it
+// carries is held to min_sat..max_sat, and each hold costs `penalty`. With
+// the light mixes, light in quarter levels (search_light), for the eye
+// sees the mean of the dots' light: the raster holds light already
+// (raster_to_light), the mixes are taken to light, and the hold reaches a
+// whole white below the lower limit, so that the light a bright dot
+// overshoots in a dark area is paid back by the dark pixels after it
+// rather than forgotten (which lightens every dark area); above the upper
+// limit is only light no colour gives. A level squared is 16 quarter
+// levels squared: the penalty is counted in those.
+struct search_space {
+    bool light = false;
+    int min_value = 0;
+    int max_value = 255;
+    score penalty = 40000;
+
+    // A raster element, and a mix, in the search's units.
+    rgb pixel(const rgb& element) const;
+    rgb mix(const rgb& levels) const;
+    std::array<rgb, 4> mixes(const std::array<rgb, 4>& levels) const;
+};
+
+search_space search_space_of(const conversion_request& request);
+
+// Maps the pixel plus the running error, held to the space's limits, to
 // the nearest mix (equal distances go to the higher mix number), leaves
 // the remaining error in `error` and returns the squared distance plus
-// `penalty` for every clamped component.
-score nearest_mix(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                  running_error& error);
+// the penalty for every held component. Pixel and mixes in the space's
+// units.
+score nearest_mix(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel, running_error& error);
 // The same in sums of `sum_type`: `score` for any request, std::int64_t
 // where the caller has made sure that no distance or sum leaves it
 // (narrow_sums_fit), which machines without 128-bit arithmetic, such as
 // WebAssembly, add several times faster.
 template <class sum_type>
-sum_type nearest_mix_in(const conversion_request& request, const std::array<rgb, 4>& mixes, const rgb& pixel,
+sum_type nearest_mix_in(const search_space& space, const std::array<rgb, 4>& mixes, const rgb& pixel,
                         running_error& error);
 
 // Whether distances and sums along a cell's path fit std::int64_t, with
-// every mix component within mix_low..mix_high and the raster's pixels
-// anywhere in the int range.
-bool narrow_sums_fit(const conversion_request& request, int mix_low, int mix_high);
+// every mix component within mix_low..mix_high (in the space's units) and
+// the raster's pixels anywhere in the int range.
+bool narrow_sums_fit(const search_space& space, int mix_low, int mix_high);
 
 // Chooses and stores the colours and mixes of one cell.
 void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,

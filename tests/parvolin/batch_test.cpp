@@ -47,7 +47,6 @@ const std::string usage =
     "[file2.jpg ...]";
 const std::string bad_region = "Bad region in --region switch";
 const std::string narrow_region = "Region narrower than the target in --region switch";
-const std::string bad_mix = "Bad mix in --mix switch";
 const std::string bad_blend = "Bad blend in --blend switch";
 
 // No display anywhere: DISPLAY unset.
@@ -111,9 +110,6 @@ TEST(BatchCommandLine, SwitchesAreReadAndCheckedAsParvolinReadsThem) {
                      {{"--preview=", "a.jpg"}, "", "No folder in --preview switch"},
                      {{"--mix", "light", "--blend=average", "a.jpg"}, "", ""},
                      {{"--mix=average", "--blend", "light", "a.jpg"}, "", ""},
-                     {{"--mix", "Light", "a.jpg"}, "", bad_mix},
-                     {{"--mix=", "a.jpg"}, "", bad_mix},
-                     {{"--mix"}, "", bad_mix},
                      {{"--blend", "mean", "a.jpg"}, "", bad_blend},
                      {{"--blend"}, "", bad_blend},
                  });
@@ -221,6 +217,17 @@ void write_pattern(const std::filesystem::path& path, int width, int height) {
     });
 }
 
+// The command line as parvolin-batch reads it: its mixes are the light's
+// unless --mix says otherwise.
+parvolin::command_line read_batch_line(const std::vector<std::string>& arguments) {
+    parvolin_test::argument_list line(arguments, "parvolin-batch");
+    parvolin_test::captured_output ignored;
+    parvolin::switches given;
+    given.mix = parvolin::batch_mix;
+    const int first = parvolin::parse_switches(given, line.argc(), line.argv(), ignored.stream());
+    return parvolin::check_switches(given, line.argc(), line.argv(), first, ignored.stream());
+}
+
 // What the conversion library appends for a region of a picture.
 std::vector<std::uint8_t> library_bytes(const parvolin::conversion_request& config,
                                         const std::filesystem::path& picture, const selection& region) {
@@ -284,7 +291,7 @@ TEST(BatchRegion, EveryPictureConvertsInItsFittedRegion) {
         std::vector<std::string> args = c64 ? std::vector<std::string>{"-v", "-a2"} : std::vector<std::string>{};
         std::vector<std::string> for_config = args;
         for_config.push_back("a.jpg");
-        const auto command = parvolin_test::read_line(for_config);
+        const auto command = read_batch_line(for_config);
         const auto& config = command.request;
         std::string expected_out = banner(command);
         std::vector<std::uint8_t> expected_file;
@@ -312,7 +319,7 @@ TEST(BatchRegion, GivenRegionInEitherSpellingAndAPictureItMisses) {
     test_support::scratch_dir dir;
     write_pattern(dir / "big.jpg", 700, 500);
     write_pattern(dir / "small.jpg", 90, 300);  // tall enough, but its corner lies left of 100
-    const auto command = parvolin_test::read_line({"-a4", "a.jpg"});
+    const auto command = read_batch_line({"-a4", "a.jpg"});
     const auto& config = command.request;
     const selection region{100, 80, 400};
     const std::string report_big = "\nImage: big.jpg\n" + parvolin_test::settings_report(command, 700, 500) +
@@ -347,7 +354,7 @@ TEST(BatchPictures, WhatCannotBeReadIsReportedAndSkipped) {
     auto damaged = test_support::read_file(dir / "good.jpg");
     damaged.resize(damaged.size() * 2 / 3);
     test_support::write_file(dir / "cut.jpg", damaged);
-    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto command = read_batch_line({"a.jpg"});
     const auto& config = command.request;
     const auto run = run_batch(dir, {"text.jpg", "good.jpg", "missing.jpg", "folder.jpg", "empty.jpg", "cut.jpg"});
     EXPECT_EQ(run.status, 1);
@@ -392,7 +399,7 @@ TEST(BatchPictures, APictureDamagedAfterItsDataIsSavedAndSaidSo) {
                              with_segment_before_the_end(good, {0xFF, 0xC0, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0}));
     test_support::write_file(dir / "scan.jpg",
                              with_segment_before_the_end(good, {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0}));
-    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto command = read_batch_line({"a.jpg"});
     const auto& config = command.request;
     const auto run = run_batch(dir, {"frame.jpg", "scan.jpg"});
     EXPECT_EQ(run.status, 0) << "every picture was converted and saved";
@@ -444,7 +451,7 @@ TEST(BatchPictures, AFailedWriteStopsTheRunWithoutHalfAPicture) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);
     write_pattern(dir / "b.jpg", 400, 300);
-    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto command = read_batch_line({"a.jpg"});
     const auto& config = command.request;
     const std::vector<std::uint8_t> first = library_bytes(config, dir / "a.jpg", {0, 0, 320});
     test_support::run_options options;
@@ -490,7 +497,7 @@ TEST(BatchPictures, TheFileTakesThePicturesInArgumentOrder) {
     test_support::scratch_dir dir;
     const std::vector<std::pair<int, int>> sizes = {{2400, 1800}, {256, 192}, {300, 200}, {1600, 1200}, {260, 400}};
     std::vector<std::string> args = {"-v"};
-    const auto command = parvolin_test::read_line({"-v", "a.jpg"});
+    const auto command = read_batch_line({"-v", "a.jpg"});
     const auto& config = command.request;
     std::vector<std::uint8_t> expected;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -608,12 +615,12 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenIsToldAndTheRunGoesOn) {
     EXPECT_EQ(std::filesystem::file_size(dir / "parvolin.tap"), 2 * 13874u);
     EXPECT_TRUE(std::filesystem::exists(dir / "shots/b.png"));
 
-    // A preview is some 20 KB, the screens 13874 bytes: the limit lets the
+    // A preview is some 15 KB, the screens 13874 bytes: the limit lets the
     // screens in and stops the preview, whole.
     test_support::scratch_dir limited_dir;
     write_pattern(limited_dir / "a.jpg", 320, 240);
     test_support::run_options options;
-    options.file_size_limit = 16000;
+    options.file_size_limit = 14500;
     const auto limited = run_batch(limited_dir, {"--preview", "shots", "a.jpg"}, options);
     EXPECT_EQ(limited.status, 1);
     EXPECT_NE(limited.out.find("saved.\nCannot write shots/a.png: File too large\n"), std::string::npos) << limited.out;
@@ -622,24 +629,25 @@ TEST(BatchPreview, APreviewThatCannotBeWrittenIsToldAndTheRunGoesOn) {
     EXPECT_EQ(std::filesystem::file_size(limited_dir / "parvolin.tap"), 13874u);
 }
 
-// --mix light converts for the light the eye sees: the conversion library's
-// bytes with light mixes, which differ from parvolin's; --mix average gives
-// parvolin's. --blend average draws the preview as scrview's --blend average.
-// The ZX Spectrum only: the C-64's light mixes are held to the plain search
-// by the fast-conversion tests, and its conversions are dear in the
-// sanitizer builds.
-TEST(BatchMix, LightMixesConvertAsTheLibraryWithLightMixes) {
+// parvolin-batch converts for the light the eye sees unless told: the
+// conversion library's bytes with light mixes, which differ from
+// parvolin's, by default and with --mix light; --mix average gives
+// parvolin's. --blend average draws the preview as scrview's --blend
+// average. The ZX Spectrum only: the C-64's light mixes are held to the
+// plain search by the fast-conversion tests, and its conversions are dear
+// in the sanitizer builds.
+TEST(BatchMix, LightByDefaultAndParvolinsBytesWithMixAverage) {
     test_support::scratch_dir dir;
     write_pattern(dir / "photo.jpg", 320, 240);
     parvolin::conversion_request config = configure({"a.jpg"});
+    ASSERT_EQ(config.mix, parvolin::colour_mix::average);
     const selection region = parvolin::fitted_region(config, 320, 240);
     const std::vector<std::uint8_t> average = library_bytes(config, dir / "photo.jpg", region);
     config.mix = parvolin::colour_mix::light;
     const std::vector<std::uint8_t> light = library_bytes(config, dir / "photo.jpg", region);
     EXPECT_NE(light, average);
 
-    const auto run =
-        run_batch(dir, {"-olight.tap", "--mix", "light", "--blend", "average", "--preview", "shots", "photo.jpg"});
+    const auto run = run_batch(dir, {"-olight.tap", "--blend", "average", "--preview", "shots", "photo.jpg"});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(test_support::read_file(dir / "light.tap"), light);
     const auto rendered = test_support::run_program(
@@ -648,6 +656,8 @@ TEST(BatchMix, LightMixesConvertAsTheLibraryWithLightMixes) {
     EXPECT_EQ(test_support::read_file(dir / "shots/photo.png"),
               test_support::read_file(dir / "rendered/light-001-blend.png"));
 
+    EXPECT_EQ(run_batch(dir, {"-oasked.tap", "--mix", "light", "photo.jpg"}).status, 0);
+    EXPECT_EQ(test_support::read_file(dir / "asked.tap"), light);
     EXPECT_EQ(run_batch(dir, {"-oaverage.tap", "--mix=average", "photo.jpg"}).status, 0);
     EXPECT_EQ(test_support::read_file(dir / "average.tap"), average);
 }
@@ -713,7 +723,8 @@ test_support::run_options batch_options_in(const test_support::scratch_dir& dir)
 TEST(BatchSignals, AnInterruptDuringAWriteLetsThePictureFinishAndEndsTheRun) {
     test_support::scratch_dir made;
     write_pattern(made / "a.jpg", 320, 240);
-    const std::vector<std::uint8_t> picture = library_bytes(configure({"a.jpg"}), made / "a.jpg", {0, 0, 320});
+    const std::vector<std::uint8_t> picture =
+        library_bytes(read_batch_line({"a.jpg"}).request, made / "a.jpg", {0, 0, 320});
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal_number));
         test_support::scratch_dir dir;
@@ -740,7 +751,7 @@ TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
     test_support::scratch_dir dir;
     write_pattern(dir / "a.jpg", 320, 240);
     write_pattern(dir / "b.jpg", 400, 300);
-    const auto command = parvolin_test::read_line({"a.jpg"});
+    const auto command = read_batch_line({"a.jpg"});
     const auto& config = command.request;
     std::vector<std::uint8_t> expected = library_bytes(config, dir / "a.jpg", {0, 0, 320});
     const std::vector<std::uint8_t> second = library_bytes(config, dir / "b.jpg", {0, 0, 400});
@@ -775,7 +786,7 @@ TEST(BatchSignals, TwoRunsAppendingToOneFileTakeTurnsPictureByPicture) {
 TEST(BatchSignals, AnOutputFileThatDoesNotEndOnAWholePictureIsRefused) {
     test_support::scratch_dir made;
     write_pattern(made / "a.jpg", 320, 240);
-    const std::vector<std::uint8_t> zx = library_bytes(configure({"a.jpg"}), made / "a.jpg", {0, 0, 320});
+    const std::vector<std::uint8_t> zx = library_bytes(read_batch_line({"a.jpg"}).request, made / "a.jpg", {0, 0, 320});
     const std::size_t screen = zx.size() / 2;
     // A C-64 picture of 8-line cells is 18000 bytes; what they hold does
     // not matter to the check (and converting one is slow in the sanitizer

@@ -26,6 +26,7 @@ inline const std::string no_zx_model = "Undefined ZX palette variation";
 inline const std::string no_c64_model = "Undefined C-64 palette variation";
 inline const std::string bad_count = "Bad number of colors in -c switch";
 inline const std::string out_of_range = "Color out of palette range in -c switch";
+inline const std::string bad_mix = "Bad mix in --mix switch";
 
 inline const std::vector<command_case> command_cases = {
     {{}, "", not_enough},
@@ -94,6 +95,15 @@ inline const std::vector<command_case> command_cases = {
     {{"-c4294967297,1,2,3", "a.jpg"}, "", out_of_range},
 
     {{"-help", "-l-1000", "-h99999999999", "-p-5", "-d", "-grey", "-verbose", "-ofile.vic", "a.jpg"}, "", ""},
+
+    // Both programs take --mix in either spelling, the last one counting.
+    {{"--mix", "light", "a.jpg"}, "", ""},
+    {{"--mix=average", "-v", "--mix=light", "a.jpg"}, "", ""},
+    {{"--mix", "Light", "a.jpg"}, "", bad_mix},
+    {{"--mix=", "a.jpg"}, "", bad_mix},
+    {{"--mix"}, "", bad_mix},
+    {{"--mix", "x", "-a3"}, "", bad_mix},  // checked at the switch, before later switches
+    {{"--mixes", "a.jpg"}, "Unknown switch '--mixes' ignored\n", ""},
 };
 
 inline std::string error_line(const std::string& message) { return "\nERROR: " + message + "\n"; }

@@ -401,6 +401,39 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
     EXPECT_EQ(test_support::read_file(dir / "parvolin.vic"), expected.file_bytes);
 }
 
+// --mix light: the conversion aims at the light the eye sees, as
+// parvolin-batch's default does, and "Average VRAM" shows the light mixes.
+TEST(Viewer, WithMixLightTheConversionAndItsPreviewsFollowTheLight) {
+    constexpr int depth = 24;
+    desktop screen(depth);
+    test_support::scratch_dir dir;
+    const std::string photo = samples + "/rocket.jpg";
+    const auto command = parvolin_test::read_line({"--mix", "light", "rocket.jpg"});
+    const auto& config = command.request;
+    ASSERT_EQ(config.mix, parvolin::colour_mix::light);
+    test_support::running_program parvolin(program, {"--mix", "light", photo}, screen.options(dir));
+
+    screen.wait_for(photo, selection_events);
+    screen.client.press_key(return_key);
+    const library_result expected = convert_with_library(config, photo, {0, 0, 256}, depth);
+    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+    screen.client.press_key(space_key);
+    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    screen.expect_shows(result, expected.converted, "dithered picture");
+    for (const char* preview :
+         {"Even VRAM", "Odd VRAM", "Even bitmap", "Odd bitmap", "Bitmap contents", "Average VRAM"}) {
+        const std::size_t seen = screen.titles.titles().size();
+        screen.client.press_key(space_key);
+        ASSERT_TRUE(screen.titles.wait_for(title(preview), seen)) << preview;
+    }
+    screen.expect_shows(result, preview_image(config, expected.conversion->cells(), 5, depth), "Average VRAM");
+    screen.client.press_key(return_key);
+
+    const auto run = parvolin.finish(program_end);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(test_support::read_file(dir / "parvolin.tap"), expected.file_bytes);
+}
+
 // Return on the picture's window takes the default selection, space
 // converts it and Return saves it.
 void convert_default_selection(desktop& screen, const std::string& name) {
@@ -644,8 +677,9 @@ TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
     EXPECT_EQ(test_support::read_file(session.dir / "parvolin.tap"), expected.file_bytes);
 }
 
-// parvolin-batch given the regions the user selected writes the same bytes
-// and the same report, from "Image:" to "saved.", as the window.
+// parvolin-batch given the regions the user selected, and parvolin's mixes,
+// writes the same bytes and the same report, from "Image:" to "saved.", as
+// the window.
 TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
     constexpr int depth = 24;
     desktop screen(depth);
@@ -676,9 +710,10 @@ TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
     std::string batch_reports;
     for (const auto& [region, picture] : {std::pair<std::string, std::string>{"--region=30,20,350", chelsea},
                                           std::pair<std::string, std::string>{"--region=0,0,320", coffee}}) {
-        // No display at all: DISPLAY unset.
-        const auto run = test_support::run_program(BATCH_PROGRAM, {"-v", "-a2", "-b50", region, picture},
-                                                   {batch_dir.path(), {"DISPLAY"}, "", 0});
+        // No display at all: DISPLAY unset; parvolin's own mixes.
+        const auto run =
+            test_support::run_program(BATCH_PROGRAM, {"-v", "-a2", "-b50", "--mix=average", region, picture},
+                                      {batch_dir.path(), {"DISPLAY"}, "", 0});
         ASSERT_EQ(run.status, 0) << run.out;
         batch_reports += run.out.substr(run.out.find("\nImage: "));
     }

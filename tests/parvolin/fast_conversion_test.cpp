@@ -15,6 +15,7 @@
 #include "parvolin/convert/candidate_bounds.h"
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
+#include "parvolin/convert/light.h"
 #include "parvolin/convert/match.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
@@ -118,6 +119,12 @@ parvolin::conversion_request configure(const mode& m) {
     return config;
 }
 
+// The raster as the conversion hands it to the matching: in light for the
+// light mixes.
+void prepare(const parvolin::conversion_request& config, parvolin::work_raster& raster) {
+    if (config.mix == colour_mix::light) parvolin::raster_to_light(config, raster);
+}
+
 std::string mode_text(const mode& m) {
     return ::testing::PrintToString(m.switches) + (m.mix == colour_mix::light ? " --mix light" : "");
 }
@@ -176,6 +183,7 @@ TEST(FastSearch, StoresWhatThePlainSearchStoresInEveryMode) {
             const int col = first_column + static_cast<int>(random() % static_cast<unsigned>(m.block_columns));
             fill_made_up_cell(config, *raster, first_row + r, col, static_cast<int>(random() % 5), random);
         }
+        prepare(config, *raster);
         parvolin_test::tables expected;
         for (int row = first_row + m.block_rows - 1; row >= first_row; --row) {
             for (int col = first_column + m.block_columns - 1; col >= first_column; --col) {
@@ -248,6 +256,7 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
                         grey ? parvolin_test::grey(value) : rgb{value, few[random() % 7], few[random() % 7]};
                 }
             }
+            prepare(config, *expected.raster);
             parvolin_reference::match_cell(config, *expected.raster, *expected.cells, 0, 0);
             for (std::size_t k = 0; k < searches.size(); ++k) {
                 searches[k].match(*expected.raster, *actual.cells, actual.work, 0, 0);
@@ -261,20 +270,22 @@ TEST(FastSearch, SettlesTiesAsThePlainSearchOnManyCellsOfFewValues) {
 int random_below(std::mt19937& random, int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); }
 
 // The sum of a candidate along the cell's path, as the program's plain
-// search scores it, without giving up.
+// search scores it, without giving up; the mixes in the search's units.
 parvolin::score whole_sum(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
                           const std::array<rgb, 4>& mixes, int row, int col) {
+    const parvolin::search_space space = parvolin::search_space_of(config);
     parvolin::score sum = 0;
     parvolin::running_error error;
     for (const parvolin::pixel_position& visit : parvolin::cell_path(row, col, config.cell_height)) {
-        sum += parvolin::nearest_mix(config, mixes, raster.at(visit.x, visit.y), error);
+        sum += parvolin::nearest_mix(space, mixes, space.pixel(raster.at(visit.x, visit.y)), error);
     }
     return sum;
 }
 
-std::array<rgb, 4> random_mixes(std::mt19937& random) {
+// Mixes of components below `top`.
+std::array<rgb, 4> random_mixes(std::mt19937& random, int top) {
     std::array<rgb, 4> mixes{};
-    for (rgb& mix : mixes) mix = {random_below(random, 256), random_below(random, 256), random_below(random, 256)};
+    for (rgb& mix : mixes) mix = {random_below(random, top), random_below(random, top), random_below(random, top)};
     return mixes;
 }
 
@@ -286,11 +297,14 @@ std::array<rgb, 4> random_mixes(std::mt19937& random) {
 // the bounds are worth having: a good share of them is above zero.
 TEST(FastSearch, BoundsNeverExceedTheWholeSum) {
     std::mt19937 random(31);
-    for (const mode& m : {mode{{"-v"}, 2, 2}, mode{{"-v", "-a1", "-l40", "-h200"}, 3, 3},
-                          mode{{"-a2", "-p0", "-l-20", "-h300"}, 2, 3}, mode{{"-a4", "-b66", "-p3"}, 2, 2}}) {
-        SCOPED_TRACE(::testing::PrintToString(m.switches));
+    for (const mode& m :
+         {mode{{"-v"}, 2, 2}, mode{{"-v", "-a1", "-l40", "-h200"}, 3, 3}, mode{{"-a2", "-p0", "-l-20", "-h300"}, 2, 3},
+          mode{{"-a4", "-b66", "-p3"}, 2, 2}, mode{{"-a2", "-l30", "-h220", "-p5000"}, 2, 3, colour_mix::light},
+          mode{{"-v", "-a1"}, 2, 2, colour_mix::light}}) {
+        SCOPED_TRACE(mode_text(m));
         const parvolin::conversion_request config = configure(m);
         const parvolin::search_tables tables(config);
+        const parvolin::search_space& space = tables.space;
         std::vector<std::array<rgb, 4>> mixes;
         const parvolin::lane_source table = tables.candidates.source();
         for (int slot = 0; slot < tables.canonical; ++slot) {
@@ -301,41 +315,47 @@ TEST(FastSearch, BoundsNeverExceedTheWholeSum) {
                                 parvolin::low_word(table.mix_b[k][s])};
             }
         }
-        for (int i = 0; i < 300; ++i) mixes.push_back(random_mixes(random));
+        for (int i = 0; i < 300; ++i) mixes.push_back(random_mixes(random, space.mix({255, 255, 255}).red + 1));
         const parvolin::candidate_reach reach(mixes);
         parvolin_test::tables cell;
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[random() % 4], *cell.raster);
-        int bounded = 0;
-        int checked = 0;
+        // Made-up cells of every kind the lanes take (not the values beyond
+        // 16 bits), photographic ones between; then the raster as the
+        // matching takes it.
+        std::vector<std::pair<int, int>> cells;
         for (int r = 0; r < m.block_rows; ++r) {
             for (int c = 0; c < m.block_columns; ++c) {
                 const int row = random_below(random, parvolin::used_cell_rows(config));
                 const int col = random_below(random, parvolin::used_cell_columns(config));
-                // Made-up cells of every kind the lanes take (not the
-                // values beyond 16 bits), photographic ones between.
                 const int kinds[] = {0, 1, 2, 4};
                 if (c < 2) fill_made_up_cell(config, *cell.raster, row, col, kinds[(r + c) % 4], random);
-                parvolin::cell_visits visits;
-                const std::vector<parvolin::pixel_position> path = parvolin::cell_path(row, col, config.cell_height);
-                visits.length = static_cast<int>(path.size());
-                for (const parvolin::pixel_position& visit : path) {
-                    const rgb& pixel = cell.raster->at(visit.x, visit.y);
-                    visits.component[0].push_back(static_cast<std::int16_t>(pixel.red));
-                    visits.component[1].push_back(static_cast<std::int16_t>(pixel.green));
-                    visits.component[2].push_back(static_cast<std::int16_t>(pixel.blue));
-                }
-                parvolin::level_bounds levels{};
-                parvolin::fill_level_bounds(reach, visits, config.min_sat, config.max_sat, config.penalty, levels);
-                for (int place = 0; place < static_cast<int>(mixes.size()); ++place) {
-                    const std::int32_t bound = reach.bound(levels, place);
-                    const auto& candidate =
-                        mixes[static_cast<std::size_t>(reach.order()[static_cast<std::size_t>(place)])];
-                    ASSERT_LE(bound, whole_sum(config, *cell.raster, candidate, row, col))
-                        << "cell " << row << ", " << col << ", place " << place;
-                    ASSERT_LE(reach.group_bound(levels, place / parvolin::bound_group), bound) << "place " << place;
-                    bounded += bound > 0 ? 1 : 0;
-                    ++checked;
-                }
+                cells.emplace_back(row, col);
+            }
+        }
+        prepare(config, *cell.raster);
+        int bounded = 0;
+        int checked = 0;
+        for (const auto& [row, col] : cells) {
+            parvolin::cell_visits visits;
+            const std::vector<parvolin::pixel_position> path = parvolin::cell_path(row, col, config.cell_height);
+            visits.length = static_cast<int>(path.size());
+            for (const parvolin::pixel_position& visit : path) {
+                const rgb pixel = space.pixel(cell.raster->at(visit.x, visit.y));
+                visits.component[0].push_back(static_cast<std::int16_t>(pixel.red));
+                visits.component[1].push_back(static_cast<std::int16_t>(pixel.green));
+                visits.component[2].push_back(static_cast<std::int16_t>(pixel.blue));
+            }
+            parvolin::level_bounds levels{};
+            parvolin::fill_level_bounds(reach, visits, space.min_value, space.max_value,
+                                        static_cast<int>(space.penalty), levels);
+            for (int place = 0; place < static_cast<int>(mixes.size()); ++place) {
+                const std::int32_t bound = reach.bound(levels, place);
+                const auto& candidate = mixes[static_cast<std::size_t>(reach.order()[static_cast<std::size_t>(place)])];
+                ASSERT_LE(bound, whole_sum(config, *cell.raster, candidate, row, col))
+                    << "cell " << row << ", " << col << ", place " << place;
+                ASSERT_LE(reach.group_bound(levels, place / parvolin::bound_group), bound) << "place " << place;
+                bounded += bound > 0 ? 1 : 0;
+                ++checked;
             }
         }
         EXPECT_GT(bounded, checked / 4);
@@ -355,6 +375,7 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         const parvolin::conversion_request config = configure(m);
         parvolin_test::tables fast;
         parvolin_test::load_scaled_photo(config, samples + "/" + photos[photo++ % 4], *fast.raster);
+        prepare(config, *fast.raster);
         const int top = config.palette_max();
         for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
             for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "parvolin/convert/light.h"
 #include "parvolin/convert/match.h"
 #include "tests/parvolin/parvolin_support.h"
 
@@ -20,10 +21,10 @@ using parvolin_test::grey;
 const std::array<rgb, 4> primaries = {rgb{0, 0, 0}, rgb{255, 0, 0}, rgb{0, 0, 255}, rgb{255, 255, 255}};
 
 TEST(NearestMix, ClampsThePixelPlusErrorAndPaysPerClampedComponent) {
-    const auto config = configure({"a.jpg"});
+    const auto space = parvolin::search_space_of(configure({"a.jpg"}));
     parvolin::running_error error;
     // (300, -20, 100) is clamped to (255, 0, 100); red is nearest.
-    const score value = parvolin::nearest_mix(config, primaries, {300, -20, 100}, error);
+    const score value = parvolin::nearest_mix(space, primaries, {300, -20, 100}, error);
     EXPECT_EQ(static_cast<long long>(value), 100 * 100 + 2 * 40000);
     EXPECT_EQ(error.red, 0);
     EXPECT_EQ(error.green, 0);
@@ -31,38 +32,64 @@ TEST(NearestMix, ClampsThePixelPlusErrorAndPaysPerClampedComponent) {
 
     // A pixel inside the range still pays when the carried error takes it out.
     error = {10, -20, 0};
-    const score pushed = parvolin::nearest_mix(config, primaries, {250, 10, 10}, error);
+    const score pushed = parvolin::nearest_mix(space, primaries, {250, 10, 10}, error);
     EXPECT_EQ(static_cast<long long>(pushed), 10 * 10 + 2 * 40000);
     EXPECT_EQ(error.blue, 10);
 }
 
 TEST(NearestMix, EqualDistancesGoToTheHigherMix) {
-    const auto config = configure({"a.jpg"});
+    const auto space = parvolin::search_space_of(configure({"a.jpg"}));
     const std::array<rgb, 4> mixes = {rgb{0, 0, 0}, rgb{10, 0, 0}, rgb{0, 10, 0}, rgb{200, 200, 200}};
     parvolin::running_error error;
-    EXPECT_EQ(static_cast<long long>(parvolin::nearest_mix(config, mixes, {5, 5, 0}, error)), 50);
+    EXPECT_EQ(static_cast<long long>(parvolin::nearest_mix(space, mixes, {5, 5, 0}, error)), 50);
     EXPECT_EQ(error.red, 5);  // from mix 2
     EXPECT_EQ(error.green, -5);
 }
 
 TEST(NearestMix, WithTheLimitsCrossedTheUpperOneWinsAndBothPay) {
-    const auto config = configure({"-l200", "-h100", "-p7", "a.jpg"});
+    const auto space = parvolin::search_space_of(configure({"-l200", "-h100", "-p7", "a.jpg"}));
     parvolin::running_error error;
-    const score value = parvolin::nearest_mix(config, primaries, {0, 150, 199}, error);
+    const score value = parvolin::nearest_mix(space, primaries, {0, 150, 199}, error);
     // (100, 100, 100) is nearest to black.
     EXPECT_EQ(static_cast<long long>(value), 3 * 100 * 100 + 6 * 7);
     EXPECT_EQ(error.red, 100);
 }
 
 TEST(NearestMix, LimitsAtTheEndsOfTheIntRangeNeitherOverflowNorLeaveAPixelUnmapped) {
-    const auto config = configure({"-l2147483647", "-h-2147483648", "-p2147483647", "a.jpg"});
+    const auto space = parvolin::search_space_of(configure({"-l2147483647", "-h-2147483648", "-p2147483647", "a.jpg"}));
     parvolin::running_error error;
-    const score value = parvolin::nearest_mix(config, primaries, {0, 0, 0}, error);
+    const score value = parvolin::nearest_mix(space, primaries, {0, 0, 0}, error);
     // Every component is raised to INT_MAX, then lowered to INT_MIN, which
     // is nearest to black.
     const score expected = 3 * (static_cast<score>(INT_MIN) * INT_MIN) + 6 * static_cast<score>(INT_MAX);
     EXPECT_TRUE(value == expected);
     EXPECT_EQ(error.red, INT_MIN);
+}
+
+// With the light mixes the search compares quarter levels of light: it
+// holds the pixel plus its error from a whole white below the light of
+// min_sat (what a bright dot overshoots in a dark area is paid back
+// later) up to that of max_sat, and a hold costs 16 times the penalty.
+TEST(NearestMix, InLightTheErrorMayRunAWhiteBelowTheLowerLimit) {
+    parvolin::conversion_request config = configure({"-l20", "-h230", "-p9", "a.jpg"});
+    config.mix = parvolin::colour_mix::light;
+    const parvolin::search_space space = parvolin::search_space_of(config);
+    EXPECT_TRUE(space.light);
+    EXPECT_EQ(space.min_value, parvolin::search_light(parvolin::light_of_level(20)) - 1020);
+    EXPECT_EQ(space.max_value, parvolin::search_light(parvolin::light_of_level(230)));
+    EXPECT_TRUE(space.penalty == 9 * 16);
+    EXPECT_EQ(space.pixel({1044480, 512, 511}), (rgb{1020, 1, 0}));
+    EXPECT_EQ(space.mix({255, 188, 0}), (rgb{1020, parvolin::search_light(parvolin::light_of_level(188)), 0}));
+    const std::array<rgb, 4> mixes = {rgb{0, 0, 0}, rgb{500, 0, 0}, rgb{0, 0, 500}, rgb{1000, 1000, 1000}};
+    // An error of -900 below a dark pixel is carried, not held.
+    parvolin::running_error error{-900, -900, -900};
+    EXPECT_EQ(static_cast<long long>(parvolin::nearest_mix(space, mixes, {20, 20, 20}, error)), 3 * 880 * 880);
+    EXPECT_EQ(error.red, -880);
+    // Past the white below the limit it is held there, and pays.
+    error = {-2000, 0, 0};
+    EXPECT_EQ(static_cast<long long>(parvolin::nearest_mix(space, mixes, {20, 20, 20}, error)),
+              std::int64_t{space.min_value} * space.min_value + 2 * 20 * 20 + 9 * 16);
+    EXPECT_EQ(error.red, space.min_value);
 }
 
 TEST(CellPath, SerpentineLinesThenSerpentineColumns) {
@@ -163,6 +190,7 @@ choice full_search(const parvolin::conversion_request& config, const parvolin::w
     if (config.bright_per_cell()) passes = {{0, 0}, {0, 8}, {8, 8}};
     const int top = config.palette_max();
     const auto path = parvolin::cell_path(row, col, config.cell_height);
+    const parvolin::search_space space = parvolin::search_space_of(config);
     score best = 0;
     bool found = false;
     choice best_choice;
@@ -177,7 +205,8 @@ choice full_search(const parvolin::conversion_request& config, const parvolin::w
                         score sum = 0;
                         parvolin::running_error error;
                         for (const auto& visit : path) {
-                            sum += parvolin::nearest_mix(config, work.mixes, raster.at(visit.x, visit.y), error);
+                            sum += parvolin::nearest_mix(space, space.mixes(work.mixes),
+                                                         space.pixel(raster.at(visit.x, visit.y)), error);
                         }
                         if (!found || sum < best) {
                             found = true;

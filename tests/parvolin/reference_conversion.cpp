@@ -6,10 +6,14 @@
 
 #include "formats/palette.h"
 
+#include "parvolin/convert/light.h"
+
 namespace parvolin_reference {
 namespace {
 
 using parvolin::rgb;
+
+bool in_light(const parvolin::conversion_request& config) { return config.mix == parvolin::colour_mix::light; }
 
 // Wide enough for any distance or sum the int settings can produce.
 __extension__ typedef __int128 wide;
@@ -22,20 +26,45 @@ wide distance(const rgb& mix, const wide (&value)[3]) {
     return square(mix.red - value[0]) + square(mix.green - value[1]) + square(mix.blue - value[2]);
 }
 
+// What the search holds the pixel plus its error to, and what a hold costs.
+struct search_limits {
+    wide low;
+    wide high;
+    wide penalty;
+};
+
+search_limits limits_of_search(const parvolin::conversion_request& config) {
+    if (!in_light(config)) return {config.min_sat, config.max_sat, config.penalty};
+    const wide white = parvolin::search_light(parvolin::light_of_level(255));
+    return {parvolin::search_light(parvolin::light_of_level(config.min_sat)) - white,
+            parvolin::search_light(parvolin::light_of_level(config.max_sat)), wide{config.penalty} * 16};
+}
+
+// A raster component, and a mix, as the search compares them.
+int searched(const parvolin::conversion_request& config, int component) {
+    return in_light(config) ? parvolin::search_light(component) : component;
+}
+
+rgb searched_mix(const parvolin::conversion_request& config, const rgb& mix) {
+    if (!in_light(config)) return mix;
+    return {parvolin::search_light(parvolin::light_of_level(mix.red)),
+            parvolin::search_light(parvolin::light_of_level(mix.green)),
+            parvolin::search_light(parvolin::light_of_level(mix.blue))};
+}
+
 // The pixel plus the running error, clamped, mapped to the nearest mix;
 // updates the running error and returns the distance plus the penalties.
-wide nearest_mix(const parvolin::conversion_request& config, const std::array<rgb, 4>& mixes, const rgb& pixel,
-                 wide (&error)[3]) {
+wide nearest_mix(const search_limits& limits, const std::array<rgb, 4>& mixes, const rgb& pixel, wide (&error)[3]) {
     wide value[3] = {error[0] + pixel.red, error[1] + pixel.green, error[2] + pixel.blue};
     wide penalty = 0;
     for (wide& component : value) {
-        if (component < config.min_sat) {
-            component = config.min_sat;
-            penalty += config.penalty;
+        if (component < limits.low) {
+            component = limits.low;
+            penalty += limits.penalty;
         }
-        if (component > config.max_sat) {
-            component = config.max_sat;
-            penalty += config.penalty;
+        if (component > limits.high) {
+            component = limits.high;
+            penalty += limits.penalty;
         }
     }
     wide best = above_everything;
@@ -59,7 +88,15 @@ wide nearest_mix(const parvolin::conversion_request& config, const std::array<rg
 // upwards, odd columns downwards), with one running error throughout.
 // False when the sum reaches `best` on the way.
 bool score_candidate(const parvolin::conversion_request& config, const parvolin::work_raster& raster,
-                     const std::array<rgb, 4>& mixes, int row, int col, wide best, wide& sum) {
+                     const std::array<rgb, 4>& mixes_as_levels, int row, int col, wide best, wide& sum) {
+    const search_limits limits = limits_of_search(config);
+    const std::array<rgb, 4> mixes = {
+        searched_mix(config, mixes_as_levels[0]), searched_mix(config, mixes_as_levels[1]),
+        searched_mix(config, mixes_as_levels[2]), searched_mix(config, mixes_as_levels[3])};
+    const auto pixel = [&](int x, int y) {
+        const rgb& element = raster.at(x, y);
+        return rgb{searched(config, element.red), searched(config, element.green), searched(config, element.blue)};
+    };
     const int h = config.cell_height;
     const int top = row * h;
     const int bottom = top + h - 1;
@@ -69,23 +106,34 @@ bool score_candidate(const parvolin::conversion_request& config, const parvolin:
     for (int y = top; y <= bottom; ++y) {
         for (int i = 0; i < 8; ++i) {
             const int x = y % 2 == 0 ? left + i : left + 7 - i;
-            sum += nearest_mix(config, mixes, raster.at(x, y), error);
+            sum += nearest_mix(limits, mixes, pixel(x, y), error);
             if (sum >= best) return false;
         }
     }
     for (int x = left; x < left + 8; ++x) {
         for (int i = 0; i < h; ++i) {
             const int y = x % 2 == 0 ? bottom - i : top + i;
-            sum += nearest_mix(config, mixes, raster.at(x, y), error);
+            sum += nearest_mix(limits, mixes, pixel(x, y), error);
             if (sum >= best) return false;
         }
     }
     return true;
 }
 
-std::int32_t clamped(std::int32_t value, const parvolin::conversion_request& config) {
-    if (value < config.min_sat) value = config.min_sat;
-    if (value > config.max_sat) value = config.max_sat;
+// What the dithering holds every pixel plus its error to.
+struct dither_limits {
+    std::int32_t low;
+    std::int32_t high;
+};
+
+dither_limits limits_of_dithering(const parvolin::conversion_request& config) {
+    if (!in_light(config)) return {config.min_sat, config.max_sat};
+    return {parvolin::light_of_level(config.min_sat), parvolin::light_of_level(config.max_sat)};
+}
+
+std::int32_t clamped(std::int32_t value, const dither_limits& limits) {
+    if (value < limits.low) value = limits.low;
+    if (value > limits.high) value = limits.high;
     return value;
 }
 
@@ -154,6 +202,7 @@ void match_picture(const parvolin::conversion_request& config, const parvolin::w
 
 void dither_picture(const parvolin::conversion_request& config, parvolin::work_raster& raster,
                     parvolin::cell_table& cells) {
+    const dither_limits limits = limits_of_dithering(config);
     for (int y = 0; y < config.height(); ++y) {
         const bool left_to_right = y % 2 == 0;
         const int ahead = left_to_right ? 1 : -1;
@@ -161,9 +210,15 @@ void dither_picture(const parvolin::conversion_request& config, parvolin::work_r
         for (int step = 0; step < config.width(); ++step) {
             const int x = left_to_right ? step : config.width() - 1 - step;
             parvolin::cell& current = cells.at(y / config.cell_height, x / 8);
-            if (step % 8 == 0) mixes = current.mixes;
+            if (step % 8 == 0) {
+                mixes = current.mixes;
+                // In light the pixels are compared with the light of the mixes.
+                if (in_light(config)) {
+                    for (rgb& mix : mixes) mix = parvolin::light_of(mix);
+                }
+            }
             rgb& element = raster.at(x, y);
-            element = {clamped(element.red, config), clamped(element.green, config), clamped(element.blue, config)};
+            element = {clamped(element.red, limits), clamped(element.green, limits), clamped(element.blue, limits)};
             const wide value[3] = {element.red, element.green, element.blue};
             wide best = above_everything;
             int chosen = 0;

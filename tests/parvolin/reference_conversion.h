@@ -9,6 +9,14 @@
 // the program's choices: distances and sums never overflow, every pixel
 // takes its nearest mix and every cell its best candidate however large
 // the distances, and the dithered raster holds at the int limits.
+//
+// With the light mixes (colour_mix::light) both work in light, as the
+// program does: the raster must hold light already (parvolin::
+// raster_to_light, like the light tables shared with the program); the
+// search compares quarter levels of light, holds the pixel plus its error
+// from a whole white below the lower limit to the upper one and pays 16
+// times the penalty for each hold; the dithering compares the light of the
+// mixes and holds to the light of the limits.
 
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion_request.h"

@@ -95,6 +95,21 @@ TEST(Switches, AProgramsOwnLongOptionsAreReadInTheSameLoop) {
     EXPECT_EQ(given.attr_height, 2);
 }
 
+// parvolin converts with its own mixes unless --mix says otherwise; a
+// program may choose another default before the switches are read.
+TEST(Switches, MixIsParvolinsUnlessToldAndTheLastOneCounts) {
+    EXPECT_EQ(read_line({"a.jpg"}).request.mix, parvolin::colour_mix::average);
+    EXPECT_EQ(read_line({"--mix", "light", "a.jpg"}).request.mix, parvolin::colour_mix::light);
+    EXPECT_EQ(read_line({"--mix=light", "--mix", "average", "a.jpg"}).request.mix, parvolin::colour_mix::average);
+    parvolin_test::argument_list line({"-v", "a.jpg"});
+    captured_output out;
+    parvolin::switches given;
+    given.mix = parvolin::colour_mix::light;
+    const int first = parvolin::parse_switches(given, line.argc(), line.argv(), out.stream());
+    EXPECT_EQ(parvolin::check_switches(given, line.argc(), line.argv(), first, out.stream()).request.mix,
+              parvolin::colour_mix::light);
+}
+
 TEST(Switches, OutputNameFromDashOWinsInEitherOrder) {
     const struct {
         std::vector<std::string> args;

@@ -90,7 +90,7 @@ async function setText(id, value) {
 // Only what differs is touched, as a person leaves a right field alone:
 // each keystroke elsewhere would start a conversion of its own.
 async function setSwitches({ machine = 'zx', cellHeight = '8', palette = '0', bright = '', grey = false,
-  dark = false, colours = '', penalty = '', minSat = '0', maxSat = '255', mix = 'average' } = {}) {
+  dark = false, colours = '', penalty = '', minSat = '0', maxSat = '255', mix = 'light' } = {}) {
   const fields = [['machine', machine], ['mix', mix], ['cell-height', cellHeight], ['min-sat', minSat],
     ['max-sat', maxSat], ['palette', palette], ['bright-ratio', bright], ['penalty', penalty], ['colours', colours]];
   for (const [id, value] of fields) {
@@ -285,8 +285,8 @@ describe('conversion', () => {
       args: ['-a2', '-b50', '-d', '-l16', '-h240'], photos: 1, screenFiles: ['ifl'] },
     { name: 'ZX, grey, palette 1, fixed colours', switches: { grey: true, palette: '1', colours: '0,7,1,6' },
       args: ['-g', '-m1', '-c0,7,1,6'], photos: 1 },
-    { name: 'ZX, light mixes, cells of 4 lines', switches: { mix: 'light', cellHeight: '4' },
-      args: ['--mix', 'light', '-a4'], photos: 1 },
+    { name: 'ZX, parvolin\'s mixes, cells of 4 lines', switches: { mix: 'average', cellHeight: '4' },
+      args: ['--mix', 'average', '-a4'], photos: 1 },
     { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2, screenFiles: ['art'] },
     { name: 'C-64, cells of 4 lines, grey, penalty 50', switches: { machine: 'c64', cellHeight: '4', grey: true,
       penalty: '50' }, args: ['-v', '-a4', '-g', '-p50'], photos: 1 },
@@ -400,14 +400,16 @@ describe('selection and views', () => {
       return { even: base64(r.even), odd: base64(r.odd), blend: base64(r.blend) };
     })).map(([screen, text]) => [screen, Buffer.from(text, 'base64')]));
     // parvolin's "Even VRAM" and "Odd VRAM" previews are what scrview draws
-    // of the screens; its "Average VRAM" is the mean of the numbers, which
-    // scrview draws with --blend average (the page's blend is the light's).
+    // of the screens; its "Average VRAM" mixes as the conversion does: the
+    // light, as scrview blends by default, or with --mix average the mean
+    // of the numbers, which scrview draws with --blend average.
     const previews = (await page.evaluate(() => window.parvolinPage.state.result.previews.map(base64)))
       .map((text) => Buffer.from(text, 'base64'));
     assert.ok(previews[0].equals(result.even), 'Even VRAM differs from the even screen');
     assert.ok(previews[1].equals(result.odd), 'Odd VRAM differs from the odd screen');
-    const averageBlend = fs.readdirSync(averaged).find((name) => name.endsWith('-blend.png'));
-    assert.ok(rgbOfRgba(previews[5]).equals(rgbOf(path.join(averaged, averageBlend))), 'Average VRAM differs');
+    const mixed = (await page.$eval('#mix', (select) => select.value)) === 'light' ? out : averaged;
+    const mixedBlend = fs.readdirSync(mixed).find((name) => name.endsWith('-blend.png'));
+    assert.ok(rgbOfRgba(previews[5]).equals(rgbOf(path.join(mixed, mixedBlend))), 'Average VRAM differs');
     for (const screen of ['even', 'odd', 'blend']) {
       const png = fs.readdirSync(out).find((name) => name.endsWith(`-${screen}.png`));
       assert.ok(png, `scrview wrote no ${screen} PNG`);
