@@ -488,7 +488,7 @@ void print_photo_table(const std::vector<std::filesystem::path>& photos, const s
         }
         contact_sheet sheet;
         for (const conversions& converted : by_machine) {
-            sheet.add_row({&converted.source, &converted.seen[0], &converted.seen[1], &converted.seen[2]});
+            sheet.add_row({&converted.source, converted.seen.data(), &converted.seen[1], &converted.seen[2]});
         }
         const render::picture drawn = sheet.drawn();
         const std::string name = (sheets / (photo.stem().string() + ".png")).string();

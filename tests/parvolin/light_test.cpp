@@ -40,6 +40,7 @@ TEST(LightTables, EveryLevelHasItsLightAndLevelsBeyondAreHeld) {
 
 parvolin::gamut gamut_of_levels(const std::vector<rgb>& levels) {
     std::vector<rgb> corners;
+    corners.reserve(levels.size());
     for (const rgb& colour : levels) corners.push_back(parvolin::light_of(colour));
     return parvolin::gamut(corners);
 }
