@@ -29,7 +29,7 @@ link_rule(tape common)
 link_rule(formats tape)
 link_rule(render formats)
 
-link_rule(parvolin_errors)
+link_rule(parvolin_errors common)
 link_rule(parvolin_convert formats Threads::Threads)
 link_rule(parvolin_cli parvolin_convert parvolin_errors)
 link_rule(parvolin_output parvolin_convert parvolin_errors)

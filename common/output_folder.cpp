@@ -40,7 +40,9 @@ std::string temporary_pattern(const std::filesystem::path& folder, const std::st
     return (folder / ("." + name.substr(0, kept) + ".XXXXXX")).string();
 }
 
-failure system_reason(const std::string& what, int error) { return {what + ": " + std::strerror(error)}; }
+failure system_reason(const std::string& what, int error) {
+    return {failure_kind::io, what + ": " + std::strerror(error)};
+}
 
 // Holds a temporary file and removes it unless it was renamed into place.
 class temporary_file {
@@ -81,7 +83,8 @@ private:
 
 result<void> output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = (folder_ / name).string();
-    if (written_.contains(name)) return failure{"cannot write " + target + ": this run has written it already"};
+    if (written_.contains(name))
+        return failure{failure_kind::refused, "cannot write " + target + ": this run has written it already"};
     // An interrupt waits until the file is in place or gone again.
     const whole_write whole;
     temporary_file file(temporary_pattern(folder_, name));
@@ -105,14 +108,15 @@ result<void> output_folder::try_write() const {
         const bool written = write_all(unnamed, {&byte, 1});
         const int error = errno;
         const bool closed = ::close(unnamed) == 0;
-        if (!written || !closed) return failure{std::strerror(written ? errno : error)};
+        if (!written || !closed) return failure{failure_kind::io, std::strerror(written ? errno : error)};
         return {};
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failure{std::strerror(errno)};
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return failure{failure_kind::io, std::strerror(errno)};
     const whole_write whole;
     temporary_file file(temporary_pattern(folder_, "write-test"));
     if (!file.opened() || !write_all(file.descriptor(), {&byte, 1}) || !file.close()) {
-        return failure{std::strerror(errno)};
+        return failure{failure_kind::io, std::strerror(errno)};
     }
     return {};
 }

@@ -71,7 +71,7 @@ std::size_t png_row_bytes(const png_layout& layout) {
 result<std::vector<std::uint8_t>> encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels) {
     const std::size_t row_bytes = png_row_bytes(layout);
     if (row_bytes == 0 || layout.height == 0 || pixels.size() != row_bytes * layout.height) {
-        return failure{"pixel data does not match the PNG size"};
+        return failure{failure_kind::refused, "pixel data does not match the PNG size"};
     }
     std::vector<png_bytep> rows(layout.height);
     for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -82,17 +82,18 @@ result<std::vector<std::uint8_t>> encode_png(const png_layout& layout, std::span
     std::vector<std::uint8_t> out;
     png_messages messages;
     if (!write_rows(&out, layout, rows.data(), palette.data(), static_cast<int>(palette.size()), messages)) {
-        return failure{messages.error.data()};
+        return failure{failure_kind::refused, messages.error.data()};
     }
     return out;
 }
 
 result<void> write_png(const std::string& path, const png_layout& layout, std::span<const std::uint8_t> pixels) {
     const result<std::vector<std::uint8_t>> bytes = encode_png(layout, pixels);
-    if (!bytes) return failure{path + ": " + bytes.error()};
+    if (!bytes) return failure{bytes.kind(), path + ": " + bytes.error()};
     unique_file file = open_file(path.c_str(), "wb");
-    if (!file) return failure{"cannot create " + path};
-    if (!write_bytes(file.get(), *bytes) || !close_checked(file)) return failure{"cannot write " + path};
+    if (!file) return failure{failure_kind::io, "cannot create " + path};
+    if (!write_bytes(file.get(), *bytes) || !close_checked(file))
+        return failure{failure_kind::io, "cannot write " + path};
     return {};
 }
 

@@ -8,6 +8,7 @@
 // std::logic_error or one of its kind instead, and lack of memory
 // std::bad_alloc.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,8 +16,18 @@
 
 namespace common {
 
-// Why an operation failed, as one line.
+// What kind of failure it was, for a caller that answers each kind its own
+// way (goes on past a damaged file, stops on a full disk).
+enum class failure_kind : std::uint8_t {
+    io,       // the system refused a read or a write (a missing file, a full disk)
+    damaged,  // bytes that do not hold what their format says
+    refused,  // a request the function will not carry out (a name written twice, a size that does not fit)
+    memory,   // no room for what the bytes describe
+};
+
+// Why an operation failed: its kind and one line.
 struct failure {
+    failure_kind kind;
     std::string message;
 };
 
@@ -44,6 +55,13 @@ public:
         return ok() ? none : std::get<1>(state_).message;
     }
 
+    // The kind of failure; asking a result that holds a value is a mistake
+    // of the caller.
+    failure_kind kind() const {
+        if (ok()) throw std::logic_error("a result with a value has no failure kind");
+        return std::get<1>(state_).kind;
+    }
+
 private:
     std::variant<T, failure>& checked() {
         if (!ok()) throw std::logic_error("a failed result has no value: " + error());
@@ -61,7 +79,7 @@ template <>
 class [[nodiscard]] result<void> {
 public:
     result() = default;  // success: `return {};`
-    result(failure why) : error_(std::move(why.message)), failed_(true) {}
+    result(failure why) : error_(std::move(why.message)), kind_(why.kind), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
@@ -69,8 +87,15 @@ public:
     // The reason; empty on success.
     const std::string& error() const { return error_; }
 
+    // The kind of failure; asking a success is a mistake of the caller.
+    failure_kind kind() const {
+        if (ok()) throw std::logic_error("a successful result has no failure kind");
+        return kind_;
+    }
+
 private:
     std::string error_;
+    failure_kind kind_ = failure_kind::io;
     bool failed_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/messages.h"
 #include "common/signals.h"
 #include "common/unique_file.h"
 #include "parvolin/cli/command_line.h"
@@ -37,7 +38,7 @@ int run(int argc, char** argv) {
             return 1;
         }
     }
-    if (!common::close_checked(output)) parvolin::err("Cannot write output file");
+    if (!common::close_checked(output)) parvolin::err(common::message_id::cannot_write_output);
     return 0;
 }
 

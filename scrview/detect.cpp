@@ -51,18 +51,20 @@ common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c
     const std::vector<const formats::picture_form*> fitting = formats::forms_fitting(forms, file);
     if (fitting.size() == 1) return input_kind{file_kind::picture, fitting[0]};
     if (fitting.size() > 1) {
-        return common::failure{"its size (" + std::to_string(file.size()) + " bytes) fits the picture files " +
-                               form_names(fitting, " and ") + " alike: name one with -t"};
+        return common::failure{common::failure_kind::refused,
+                               "its size (" + std::to_string(file.size()) + " bytes) fits the picture files " +
+                                   form_names(fitting, " and ") + " alike: name one with -t"};
     }
     if (!file.empty() && file.size() % formats::parvolin_file::picture_size(formats::c64, c64_attr_height) == 0) {
         return input_kind{file_kind::c64_raw};
     }
     std::vector<const formats::picture_form*> all;
     for (const formats::picture_form& form : forms) all.push_back(&form);
-    return common::failure{"its size (" + std::to_string(file.size()) +
-                           " bytes) and content fit no known format (a TAP file, stream records, a picture file (" +
-                           form_names(all, " or ") + ") or C-64 screens with attribute height " +
-                           std::to_string(c64_attr_height) + ")"};
+    return common::failure{common::failure_kind::refused,
+                           "its size (" + std::to_string(file.size()) +
+                               " bytes) and content fit no known format (a TAP file, stream records, a picture file (" +
+                               form_names(all, " or ") + ") or C-64 screens with attribute height " +
+                               std::to_string(c64_attr_height) + ")"};
 }
 
 reading read_as(input_kind kind, std::span<const std::uint8_t> file, int c64_attr_height) {

@@ -106,7 +106,7 @@ common::result<void> gif_writer::finish() {
 }
 
 common::result<void> gif_writer::failed() const {
-    return common::failure{error_.empty() ? "the GIF is finished already" : error_};
+    return common::failure{common::failure_kind::io, error_.empty() ? "the GIF is finished already" : error_};
 }
 
 int gif_writer::write_out(GifFileType* gif, const GifByteType* data, int length) {

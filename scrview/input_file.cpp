@@ -24,10 +24,13 @@ private:
     int value_;
 };
 
-common::failure cannot_read(int error) { return {std::string("cannot read the file: ") + std::strerror(error)}; }
+common::failure cannot_read(int error) {
+    return {common::failure_kind::io, std::string("cannot read the file: ") + std::strerror(error)};
+}
 
 common::failure too_large() {
-    return {std::string("the file is larger than ") + input_limit_text + ", the most scrview reads"};
+    return {common::failure_kind::refused,
+            std::string("the file is larger than ") + input_limit_text + ", the most scrview reads"};
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/number.h"
 #include "common/output_folder.h"
 #include "common/printable.h"
@@ -268,8 +269,10 @@ int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
     // Each file is written whole under a temporary name: an interrupt waits
     // for the one on its way.
-    common::end_run_on_interrupt(
-        [](int signal_number) { std::fprintf(stderr, "scrview: interrupted (%s)\n", strsignal(signal_number)); });
+    common::end_run_on_interrupt([](int signal_number) {
+        const std::string line = common::message(common::message_id::scrview_interrupted, {strsignal(signal_number)});
+        std::fprintf(stderr, "%s\n", line.c_str());
+    });
     std::vector<std::string> files;
     options chosen;
     try {

@@ -31,18 +31,21 @@ tap_contents read_tap(std::span<const std::uint8_t> file) {
         const std::size_t left = file.size() - offset;
         const std::string name = block_name(result.blocks.size());
         if (left < 2) {
-            result.end = common::failure{name + ": the file ends inside its length word"};
+            result.end =
+                common::failure{common::failure_kind::damaged, name + ": the file ends inside its length word"};
             return result;
         }
         const std::size_t length = common::read_word(file, offset);
         if (length < 2) {
-            result.end = common::failure{name + ": length " + std::to_string(length) +
-                                         " leaves no room for a flag and a checksum"};
+            result.end =
+                common::failure{common::failure_kind::damaged, name + ": length " + std::to_string(length) +
+                                                                   " leaves no room for a flag and a checksum"};
             return result;
         }
         if (length > left - 2) {
-            result.end = common::failure{name + ": length " + std::to_string(length) + " but only " +
-                                         std::to_string(left - 2) + " bytes are left (the file is cut short)"};
+            result.end = common::failure{common::failure_kind::damaged, name + ": length " + std::to_string(length) +
+                                                                            " but only " + std::to_string(left - 2) +
+                                                                            " bytes are left (the file is cut short)"};
             return result;
         }
         result.blocks.push_back(block_of(offset, file.subspan(offset + 2, length)));

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/printable.h"
 #include "common/result.h"
 #include "parvolin/errors/err.h"
@@ -37,10 +38,10 @@ batch_front_end::batch_front_end(const conversion_request& request, const batch_
     std::error_code error;
     std::filesystem::create_directories(*options.preview_folder, error);
     const std::string folder = common::printable_path(*options.preview_folder);
-    if (error) err("Cannot make preview folder " + folder + ": " + error.message());
+    if (error) err(common::message_id::cannot_make_preview_folder, {folder, error.message()});
     previews_ = std::make_unique<common::output_folder>(*options.preview_folder);
     if (const common::result<void> writable = previews_->try_write(); !writable) {
-        err("Cannot write into preview folder " + folder + ": " + writable.error());
+        err(common::message_id::cannot_write_preview_folder, {folder, writable.error()});
     }
 }
 
@@ -52,8 +53,10 @@ std::optional<selection> batch_front_end::choose_region(const std::string& name,
     // The interactive selection keeps its corner on the picture too.
     if (static_cast<std::uint32_t>(region.x) >= picture.width ||
         static_cast<std::uint32_t>(region.y) >= picture.height) {
-        std::fprintf(out_, "Region corner %d,%d outside %s, skipped\n", region.x, region.y,
-                     common::printable_path(name).c_str());
+        const std::string line =
+            common::message(common::message_id::region_corner_outside,
+                            {std::to_string(region.x), std::to_string(region.y), common::printable_path(name)});
+        std::fprintf(out_, "%s\n", line.c_str());
         return std::nullopt;
     }
     return region;
@@ -82,7 +85,8 @@ common::result<void> batch_front_end::write_preview(const std::string& file, con
     const common::result<std::vector<std::uint8_t>> png =
         render::encode_png(blended_screens(request_, conversion.cells(), options_.blend));
     if (!png)
-        return common::failure{"cannot make the preview " + (previews_->path() / file).string() + ": " + png.error()};
+        return common::failure{png.kind(),
+                               "cannot make the preview " + (previews_->path() / file).string() + ": " + png.error()};
     return previews_->write(file, *png);
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "common/messages.h"
 #include "parvolin/errors/err.h"
 
 namespace parvolin {
@@ -58,15 +59,15 @@ long_option_reader read_batch_options(batch_options& options) {
         }
         if (const std::optional<long_option_value> region = long_option("--region", argc, argv, index)) {
             options.region = region->value ? parse_region(*region->value) : std::nullopt;
-            if (!options.region) err("Bad region in --region switch");
+            if (!options.region) err(common::message_id::bad_region_switch);
             return region->taken;
         }
         if (const std::optional<long_option_value> blend = long_option("--blend", argc, argv, index)) {
-            options.blend = colour_mix_option(*blend, "Bad blend in --blend switch");
+            options.blend = colour_mix_option(*blend, common::message_id::bad_blend_switch);
             return blend->taken;
         }
         if (const std::optional<long_option_value> folder = long_option("--preview", argc, argv, index)) {
-            if (!folder->value || folder->value->empty()) err("No folder in --preview switch");
+            if (!folder->value || folder->value->empty()) err(common::message_id::no_preview_folder);
             options.preview_folder = std::string(*folder->value);
             return folder->taken;
         }
@@ -76,8 +77,8 @@ long_option_reader read_batch_options(batch_options& options) {
 
 void check_batch_options(const conversion_request& request, const batch_options& options) {
     if (!options.region) return;
-    if (options.region->w < request.width()) err("Region narrower than the target in --region switch");
-    if (options.region->w > max_selection_width(request)) err("Region too wide in --region switch");
+    if (options.region->w < request.width()) err(common::message_id::region_too_narrow);
+    if (options.region->w > max_selection_width(request)) err(common::message_id::region_too_wide);
 }
 
 std::optional<selection> parse_region(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/output_folder.h"
 #include "common/printable.h"
 #include "common/signals.h"
@@ -27,13 +28,13 @@ namespace {
 // in words of its own, so that nobody converts it again.
 bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_outcome outcome, std::FILE* out) {
     const std::string name = common::printable_path(picture.name);
+    const auto print = [out](const std::string& line) { std::fprintf(out, "%s\n", line.c_str()); };
     if (outcome == parvolin::picture_outcome::undecodable && picture.read_error != 0) {
-        std::fprintf(out, "Cannot read image: %s (%s)\n", name.c_str(), std::strerror(picture.read_error));
+        print(common::message(common::message_id::cannot_read_image, {name, std::strerror(picture.read_error)}));
     } else if (outcome == parvolin::picture_outcome::undecodable) {
-        std::fprintf(out, "Cannot decode image: %s (%s)\n", name.c_str(), picture.decoding.error().c_str());
+        print(common::message(common::message_id::cannot_decode_image, {name, picture.decoding.error()}));
     } else if (outcome == parvolin::picture_outcome::saved_with_damage) {
-        std::fprintf(out, "Saved despite damage after the image data: %s (%s)\n", name.c_str(),
-                     picture.decoding.error().c_str());
+        print(common::message(common::message_id::saved_despite_damage, {name, picture.decoding.error()}));
     }
     return outcome == parvolin::picture_outcome::saved || outcome == parvolin::picture_outcome::saved_with_damage;
 }
@@ -84,7 +85,7 @@ int run(int argc, char** argv) {
         front_end.next_picture(input);
         all_converted = report_outcome(*picture, sequence.run(*picture, front_end), stdout) && all_converted;
     }
-    if (!common::close_checked(output)) parvolin::err("Cannot write output file");
+    if (!common::close_checked(output)) parvolin::err(common::message_id::cannot_write_output);
     if (front_end.previews_failed() > 0) {
         std::fprintf(stdout, "%s saved to %s; %s written to %s, %zu not written\n",
                      count_of(sequence.saved(), "picture").c_str(), parvolin::shown_name(line, line.out_name).c_str(),

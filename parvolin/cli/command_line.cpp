@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstddef>
 
+#include "common/messages.h"
 #include "common/number.h"
 #include "common/printable.h"
 #include "parvolin/errors/err.h"
@@ -27,13 +28,13 @@ void read_switch(switches& given, char** argv, int index, std::FILE* out) {
     switch (letter) {
     case 'a':
         given.attr_height = common::read_number(argument + 2);
-        if (!target_of(given).takes(given.attr_height)) err("Bad attribut height in -a switch");
+        if (!target_of(given).takes(given.attr_height)) err(common::message_id::bad_cell_height_switch);
         break;
     case 'b':
         given.bright_ratio = common::read_number(argument + 2);
         // A ratio of 0 turns bright per cell off again.
         given.bright_per_cell = given.bright_ratio != 0;
-        if (given.bright_ratio < 0 || given.bright_ratio > 100) err("Bad bright ratio in -b switch");
+        if (given.bright_ratio < 0 || given.bright_ratio > 100) err(common::message_id::bad_bright_ratio_switch);
         break;
     case 'c':
         parse_fixed_colours(given, argument + 2);
@@ -54,7 +55,7 @@ void read_switch(switches& given, char** argv, int index, std::FILE* out) {
         given.penalty = common::read_number(argument + 2);
         break;
     case 'v': given.c64 = true; break;
-    default: std::fprintf(out, "Unknown switch '%s' ignored\n", argument); break;
+    default: std::fprintf(out, "%s\n", common::message(common::message_id::unknown_switch, {argument}).c_str()); break;
     }
 }
 
@@ -62,10 +63,10 @@ void read_switch(switches& given, char** argv, int index, std::FILE* out) {
 // are bright flags and name the palette bank.
 fixed_colours checked_fixed_colours(const switches& given, const conversion_request& request) {
     const int required = request.bright_per_cell() ? 6 : 4;
-    if (given.fixed_count != required) err("Bad number of colors in -c switch");
+    if (given.fixed_count != required) err(common::message_id::bad_colour_count_switch);
     const auto& numbers = given.fixed_numbers;
     for (std::size_t i = 0; i < 4; ++i) {
-        if (numbers[i] > request.palette_max()) err("Color out of palette range in -c switch");
+        if (numbers[i] > request.palette_max()) err(common::message_id::colour_outside_palette_switch);
     }
     const auto bank = [&](std::size_t flag) {
         if (!request.bright_per_cell()) return formats::bright_bank;
@@ -120,7 +121,7 @@ std::optional<long_option_value> long_option(std::string_view name, int argc, ch
     return std::nullopt;
 }
 
-colour_mix colour_mix_option(const long_option_value& option, const char* refusal) {
+colour_mix colour_mix_option(const long_option_value& option, common::message_id refusal) {
     const std::optional<colour_mix> rule = option.value ? formats::colour_mix_named(*option.value) : std::nullopt;
     if (!rule) err(refusal);
     return *rule;
@@ -131,7 +132,7 @@ int parse_switches(switches& given, int argc, char** argv, std::FILE* out, const
     while (index < argc && argv[index][0] == '-') {
         if (argv[index][1] == '-') {
             if (const std::optional<long_option_value> mix = long_option("--mix", argc, argv, index)) {
-                given.mix = colour_mix_option(*mix, "Bad mix in --mix switch");
+                given.mix = colour_mix_option(*mix, common::message_id::bad_mix_switch);
                 index += mix->taken;
                 continue;
             }
@@ -173,19 +174,19 @@ command_line check_switches(const switches& given, int argc, char** argv, int fi
     request.max_sat = given.max_sat;
     request.penalty = given.penalty;
     request.mix = given.mix;
-    if (given.model < 0) err("Negative model number");
+    if (given.model < 0) err(common::message_id::negative_model);
     if (given.c64) {
         if (!given.penalty_given) request.penalty = 1000;
-        if (given.model > 1) err("Undefined C-64 palette variation");
+        if (given.model > 1) err(common::message_id::undefined_c64_palette);
     } else if (given.model > 1) {
-        err("Undefined ZX palette variation");
+        err(common::message_id::undefined_zx_palette);
     }
     request.palette_variant = given.model;
     line.palette_label = formats::variant_label(request.target, given.model);
     if (first_picture >= argc) {
         const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
         std::fprintf(out, "USAGE: %s %s", program, usage.c_str());
-        err("Not enough arguments");
+        err(common::message_id::not_enough_arguments);
     }
     if (given.fixed_count != 0) request.fixed = checked_fixed_colours(given, request);
     if (given.grey && !given.penalty_given) request.penalty = 10;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/messages.h"
 #include "common/version.h"
 #include "parvolin/convert/conversion_request.h"
 
@@ -67,7 +68,7 @@ std::optional<long_option_value> long_option(std::string_view name, int argc, ch
 
 // The rule an option names (colour_mix_named); anything else throws
 // fatal_error with `refusal`.
-colour_mix colour_mix_option(const long_option_value& option, const char* refusal);
+colour_mix colour_mix_option(const long_option_value& option, common::message_id refusal);
 
 // The argument ends the switches ("--"): every argument after it is a
 // picture, also one that begins with "-".

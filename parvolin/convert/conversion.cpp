@@ -1,5 +1,6 @@
 #include "parvolin/convert/conversion.h"
 
+#include "common/messages.h"
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/light.h"
@@ -23,7 +24,7 @@ void observer_list::lines_changed(const rgb_picture& shown, int first, int count
 
 void run_conversion(const conversion_request& request, work_raster& raster, cell_table& cells, colour_work& work,
                     rgb_picture& shown, conversion_observer& observer, const search_tables* tables) {
-    observer.status("Color matching...");
+    observer.status(common::message_text(common::message_id::matching_title));
     if (request.mix == colour_mix::light) raster_to_light(request, raster);
     // The search goes from the bottom up; a window follows it row by row.
     match_picture(
@@ -32,18 +33,18 @@ void run_conversion(const conversion_request& request, work_raster& raster, cell
         tables);
     observer.print("Mapped, ");
 
-    observer.status("F-S dithering...");
+    observer.status(common::message_text(common::message_id::dithering_title));
     dither_picture(request, raster, cells, work, shown);
     observer.print("dithered, ");
 
     // Fixed colours keep the encoding the user gave them.
     if (!request.fixed) {
-        observer.status("VRAM reordering...");
+        observer.status(common::message_text(common::message_id::reordering_title));
         reorder_vram(request, cells, work);
         observer.print("ordered, ");
     }
 
-    observer.status("Conversion finished");
+    observer.status(common::message_text(common::message_id::finished_title));
     observer.lines_changed(shown, 0, request.height());
 }
 

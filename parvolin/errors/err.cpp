@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace parvolin {
 namespace {
 
-int fail(const char* message) {
+int fail(const std::string& message) {
     print_error_line(message);
     return 1;
 }
@@ -20,7 +21,11 @@ void print_error_line(const std::string& message) {
     std::fflush(stdout);
 }
 
-void err(std::string message) { throw fatal_error{std::move(message)}; }
+void err(std::string message) { throw fatal_error{std::move(message), std::nullopt}; }
+
+void err(common::message_id id, std::initializer_list<std::string_view> parts) {
+    throw fatal_error{common::message(id, parts), id};
+}
 
 int run_guarded(const std::function<int()>& body) {
     try {
@@ -28,13 +33,13 @@ int run_guarded(const std::function<int()>& body) {
         std::fflush(stdout);
         return status;
     } catch (const fatal_error& error) {
-        return fail(error.message.c_str());
+        return fail(error.message);
     } catch (const std::bad_alloc&) {
-        return fail("Not enough memory");
+        return fail(common::message(common::message_id::no_memory));
     } catch (const std::exception& error) {
         return fail(error.what());
     } catch (...) {
-        return fail("Unexpected failure");
+        return fail(common::message(common::message_id::unexpected_failure));
     }
 }
 

@@ -4,15 +4,25 @@
 // that whatever is held on the way out is released.
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "common/messages.h"
 
 namespace parvolin {
 
 struct fatal_error {
     std::string message;
+    // The catalogue's id when the message is one of its texts, so that a
+    // front end can point at the control at fault.
+    std::optional<common::message_id> id;
 };
 
 [[noreturn]] void err(std::string message);
+// The catalogue's text, its `{}` filled from `parts`.
+[[noreturn]] void err(common::message_id id, std::initializer_list<std::string_view> parts = {});
 
 // Runs a program's body and returns its exit status. Whatever it throws
 // becomes one error line, "\nERROR: %s\n" on standard output, and status

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/file_reader.h"
+#include "common/messages.h"
 #include "common/printable.h"
 #include "formats/c64_screen.h"
 #include "formats/machine.h"
@@ -133,7 +134,7 @@ std::vector<std::uint8_t> encode_screens(const formats::machine& target, int cel
 
 common::unique_file open_output_file(const conversion_request& request, const std::string& name) {
     common::unique_file file = common::open_file(name.c_str(), "ab");
-    if (!file) err("Cannot open output file");
+    if (!file) err(common::message_id::cannot_open_output);
     check_output_end(request, name, file.get());
     return file;
 }
@@ -145,7 +146,7 @@ void write_screens(const formats::machine& target, int cell_height, const cell_t
     // appends out of step with the blocks: the picture goes out in one
     // write under the file's lock, or the file goes back to its last whole
     // one.
-    if (!common::append_whole(file, bytes)) err("Cannot write output file");
+    if (!common::append_whole(file, bytes)) err(common::message_id::cannot_write_output);
     std::fprintf(out, "saved.\n");
 }
 

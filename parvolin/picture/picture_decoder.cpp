@@ -32,7 +32,9 @@ void picture_decoder::on_output_message(j_common_ptr info) {
     } catch (...) {}
 }
 
-common::result<void> picture_decoder::failure() const { return common::failure{errors_.message}; }
+common::result<void> picture_decoder::failure() const {
+    return common::failure{common::failure_kind::damaged, errors_.message};
+}
 
 picture_decoder::picture_decoder(std::FILE* input) : input_(input) {
     info_.err = jpeg_std_error(&errors_.base);

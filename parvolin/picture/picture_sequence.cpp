@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/messages.h"
 #include "common/signals.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
@@ -77,7 +78,7 @@ picture_sequence::picture_sequence(const command_line& line, converter& conversi
 picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end& front_end) {
     const std::string name = shown_name(line_, picture.name);
     if (!picture.opened) {
-        std::fprintf(out_, "\nCannot open image: %s\n", name.c_str());
+        std::fprintf(out_, "\n%s\n", common::message(common::message_id::cannot_open_image, {name}).c_str());
         return picture_outcome::not_opened;
     }
     std::fprintf(out_, "\nImage: %s\n", name.c_str());
@@ -87,7 +88,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
     picture_decoder& decoder = *picture.decoder;
     print_settings_report(line_, static_cast<int>(decoder.width()), static_cast<int>(decoder.height()), out_);
     if (!picture.picture || !front_end.obtain_buffers(decoder.width(), decoder.height())) {
-        std::fprintf(out_, "Not enough memory for viewing\n");
+        std::fprintf(out_, "%s\n", common::message(common::message_id::no_memory_for_viewing).c_str());
         return picture_outcome::no_memory;
     }
     std::fflush(out_);
@@ -116,11 +117,16 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
 void end_run_on_interrupt(const picture_sequence& sequence, const std::string& output_name) {
     common::end_run_on_interrupt([&sequence, output_name](int signal_number) {
         const std::size_t saved = sequence.saved();
-        const std::string cause = std::string("Interrupted (") + strsignal(signal_number) + ")";
-        print_error_line(saved == 0
-                             ? cause + " before any picture was saved to " + output_name
-                             : cause + " after " + std::to_string(saved) +
-                                   (saved == 1 ? " picture was" : " pictures were") + " saved to " + output_name);
+        const std::string_view cause = strsignal(signal_number);
+        using common::message_id;
+        if (saved == 0) {
+            print_error_line(common::message(message_id::interrupted_before_saving, {cause, output_name}));
+        } else if (saved == 1) {
+            print_error_line(common::message(message_id::interrupted_after_one, {cause, output_name}));
+        } else {
+            print_error_line(
+                common::message(message_id::interrupted_after_many, {cause, std::to_string(saved), output_name}));
+        }
     });
 }
 

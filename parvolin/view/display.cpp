@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/messages.h"
 #include "parvolin/errors/err.h"
 
 namespace parvolin {
@@ -52,13 +53,13 @@ std::uint32_t mask_bits(unsigned long mask) { return static_cast<std::uint32_t>(
 
 display_connection::display_connection() : display_(XOpenDisplay(nullptr)) {
     // DISPLAY unset, or naming a server that does not answer.
-    if (!display_) err("Cannot open display");
+    if (!display_) err(common::message_id::cannot_open_display);
     XSetErrorHandler(keep_protocol_error);
     XSetIOErrorHandler(connection_lost);
     screen_ = DefaultScreen(display_.get());
     depth_ = DefaultDepth(display_.get(), screen_);
     root_ = RootWindow(display_.get(), screen_);
-    if (depth_ <= 15) err("Insufficient display depth, use at least 16 bits");
+    if (depth_ <= 15) err(common::message_id::display_too_shallow);
     const int bytes_per_pixel = depth_ == 16 ? 2 : 4;
     const Visual* visual = DefaultVisual(display_.get(), screen_);
     if (visual->red_mask && visual->green_mask && visual->blue_mask) {
@@ -127,7 +128,7 @@ std::optional<XEvent> view::next_event() {
         // Requests on a window destroyed from outside fail; its end is
         // what they tell.
         if (last_error.event.resourceid != window_) {
-            err("Display error: " + error_text(connection_.get(), last_error.event));
+            err(common::message_id::display_error, {error_text(connection_.get(), last_error.event)});
         }
         return std::nullopt;
     }

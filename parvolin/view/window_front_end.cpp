@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/messages.h"
 #include "parvolin/convert/preview.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/view/select_region.h"
@@ -15,7 +16,7 @@ window_front_end::window_front_end(const conversion_request& request, display_co
 
 window_front_end::~window_front_end() = default;
 
-void window_front_end::window_closed() const { err("Window closed, " + name_ + " not saved"); }
+void window_front_end::window_closed() const { err(common::message_id::window_closed, {name_}); }
 
 bool window_front_end::obtain_buffers(std::uint32_t width, std::uint32_t height) {
     constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());

@@ -1,0 +1,125 @@
+#pragma once
+// The fixed texts the programs print, each written once. Users' scripts and
+// the tests read these lines word for word, odd spellings included, so a
+// text changes here or nowhere. `{}` marks where a call puts a name, a
+// number or a reason, in order.
+//
+// The list expands into `message_id`, the ids' names and the texts (all
+// in this header, so that every build of the sources, the WebAssembly one
+// included, has them without a source file of its own); a
+// front end that shows a line beside the control it is about (the web page)
+// keys on the id, never on the English words.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// X(id, text), in the order of the enum.
+#define COMMON_MESSAGES(X)                                                              \
+    /* The switches. */                                                                 \
+    X(bad_cell_height_switch, "Bad attribut height in -a switch")                       \
+    X(bad_bright_ratio_switch, "Bad bright ratio in -b switch")                         \
+    X(bad_colour_count_switch, "Bad number of colors in -c switch")                     \
+    X(colour_outside_palette_switch, "Color out of palette range in -c switch")         \
+    X(bad_mix_switch, "Bad mix in --mix switch")                                        \
+    X(negative_model, "Negative model number")                                          \
+    X(undefined_c64_palette, "Undefined C-64 palette variation")                        \
+    X(undefined_zx_palette, "Undefined ZX palette variation")                           \
+    X(not_enough_arguments, "Not enough arguments")                                     \
+    X(unknown_switch, "Unknown switch '{}' ignored")                                    \
+    /* parvolin-batch's options and regions. */                                         \
+    X(bad_region_switch, "Bad region in --region switch")                               \
+    X(bad_blend_switch, "Bad blend in --blend switch")                                  \
+    X(no_preview_folder, "No folder in --preview switch")                               \
+    X(region_too_narrow, "Region narrower than the target in --region switch")          \
+    X(region_too_wide, "Region too wide in --region switch")                            \
+    X(region_corner_outside, "Region corner {},{} outside {}, skipped")                 \
+    X(web_region_corner_outside, "Region corner outside the picture")                   \
+    X(web_no_picture, "No picture to convert")                                          \
+    /* Files and folders. */                                                            \
+    X(cannot_open_output, "Cannot open output file")                                    \
+    X(cannot_write_output, "Cannot write output file")                                  \
+    X(cannot_make_preview_folder, "Cannot make preview folder {}: {}")                  \
+    X(cannot_write_preview_folder, "Cannot write into preview folder {}: {}")           \
+    /* Pictures. */                                                                     \
+    X(cannot_open_image, "Cannot open image: {}")                                       \
+    X(cannot_read_image, "Cannot read image: {} ({})")                                  \
+    X(cannot_decode_image, "Cannot decode image: {} ({})")                              \
+    X(saved_despite_damage, "Saved despite damage after the image data: {} ({})")       \
+    X(no_memory_for_viewing, "Not enough memory for viewing")                           \
+    /* The display and its windows. */                                                  \
+    X(cannot_open_display, "Cannot open display")                                       \
+    X(display_too_shallow, "Insufficient display depth, use at least 16 bits")          \
+    X(display_error, "Display error: {}")                                               \
+    X(window_closed, "Window closed, {} not saved")                                     \
+    X(matching_title, "Color matching...")                                              \
+    X(dithering_title, "F-S dithering...")                                              \
+    X(reordering_title, "VRAM reordering...")                                           \
+    X(finished_title, "Conversion finished")                                            \
+    /* How a run ends. */                                                               \
+    X(no_memory, "Not enough memory")                                                   \
+    X(unexpected_failure, "Unexpected failure")                                         \
+    X(interrupted_before_saving, "Interrupted ({}) before any picture was saved to {}") \
+    X(interrupted_after_one, "Interrupted ({}) after 1 picture was saved to {}")        \
+    X(interrupted_after_many, "Interrupted ({}) after {} pictures were saved to {}")    \
+    X(scrview_interrupted, "scrview: interrupted ({})")
+
+namespace common {
+
+#define COMMON_MESSAGE_ID(id, text) id,
+enum class message_id : std::uint8_t { COMMON_MESSAGES(COMMON_MESSAGE_ID) };
+#undef COMMON_MESSAGE_ID
+
+#define COMMON_MESSAGE_COUNT(id, text) +1
+inline constexpr std::size_t message_count = 0 COMMON_MESSAGES(COMMON_MESSAGE_COUNT);
+#undef COMMON_MESSAGE_COUNT
+
+namespace detail {
+
+struct catalogue_entry {
+    std::string_view name;
+    std::string_view text;
+};
+
+#define COMMON_MESSAGE_ENTRY(id, text) catalogue_entry{#id, text},
+inline constexpr std::array<catalogue_entry, message_count> catalogue{{COMMON_MESSAGES(COMMON_MESSAGE_ENTRY)}};
+#undef COMMON_MESSAGE_ENTRY
+
+inline const catalogue_entry& entry(message_id id) {
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= catalogue.size()) throw std::invalid_argument("no such message id");
+    return catalogue[index];
+}
+
+}  // namespace detail
+
+// The text as the catalogue holds it, `{}` and all.
+inline std::string_view message_text(message_id id) { return detail::entry(id).text; }
+
+// The id's name ("bad_cell_height_switch"), for front ends that key on it.
+inline std::string_view message_name(message_id id) { return detail::entry(id).name; }
+
+// The text with its `{}` filled from `parts` in order. A count of parts
+// other than the text's count of `{}` is the caller's mistake
+// (std::invalid_argument).
+inline std::string message(message_id id, std::initializer_list<std::string_view> parts = {}) {
+    constexpr std::string_view slot = "{}";
+    const std::string_view text = message_text(id);
+    std::string filled;
+    const auto* part = parts.begin();
+    std::size_t from = 0;
+    for (std::size_t at = text.find(slot); at != std::string_view::npos; at = text.find(slot, from)) {
+        if (part == parts.end())
+            throw std::invalid_argument("too few parts for message " + std::string(message_name(id)));
+        filled.append(text.substr(from, at - from)).append(*part++);
+        from = at + slot.size();
+    }
+    if (part != parts.end()) throw std::invalid_argument("too many parts for message " + std::string(message_name(id)));
+    return filled.append(text.substr(from));
+}
+
+}  // namespace common

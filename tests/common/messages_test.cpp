@@ -1,0 +1,127 @@
+// The catalogue of fixed texts, held word for word to what the programs
+// have always printed (users' scripts read these lines), and the kinds the
+// libraries give their failures.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/output_folder.h"
+#include "common/png_writer.h"
+#include "common/result.h"
+#include "tape/tap_reader.h"
+
+namespace {
+
+using common::message_id;
+
+struct pinned_text {
+    message_id id;
+    const char* text;
+};
+
+// Every text of the catalogue as the programs print it today; a change to
+// one of them is a change users see, and must be made here as well.
+const pinned_text pinned[] = {
+    {message_id::bad_cell_height_switch, "Bad attribut height in -a switch"},
+    {message_id::bad_bright_ratio_switch, "Bad bright ratio in -b switch"},
+    {message_id::bad_colour_count_switch, "Bad number of colors in -c switch"},
+    {message_id::colour_outside_palette_switch, "Color out of palette range in -c switch"},
+    {message_id::bad_mix_switch, "Bad mix in --mix switch"},
+    {message_id::negative_model, "Negative model number"},
+    {message_id::undefined_c64_palette, "Undefined C-64 palette variation"},
+    {message_id::undefined_zx_palette, "Undefined ZX palette variation"},
+    {message_id::not_enough_arguments, "Not enough arguments"},
+    {message_id::unknown_switch, "Unknown switch '{}' ignored"},
+    {message_id::bad_region_switch, "Bad region in --region switch"},
+    {message_id::bad_blend_switch, "Bad blend in --blend switch"},
+    {message_id::no_preview_folder, "No folder in --preview switch"},
+    {message_id::region_too_narrow, "Region narrower than the target in --region switch"},
+    {message_id::region_too_wide, "Region too wide in --region switch"},
+    {message_id::region_corner_outside, "Region corner {},{} outside {}, skipped"},
+    {message_id::web_region_corner_outside, "Region corner outside the picture"},
+    {message_id::web_no_picture, "No picture to convert"},
+    {message_id::cannot_open_output, "Cannot open output file"},
+    {message_id::cannot_write_output, "Cannot write output file"},
+    {message_id::cannot_make_preview_folder, "Cannot make preview folder {}: {}"},
+    {message_id::cannot_write_preview_folder, "Cannot write into preview folder {}: {}"},
+    {message_id::cannot_open_image, "Cannot open image: {}"},
+    {message_id::cannot_read_image, "Cannot read image: {} ({})"},
+    {message_id::cannot_decode_image, "Cannot decode image: {} ({})"},
+    {message_id::saved_despite_damage, "Saved despite damage after the image data: {} ({})"},
+    {message_id::no_memory_for_viewing, "Not enough memory for viewing"},
+    {message_id::cannot_open_display, "Cannot open display"},
+    {message_id::display_too_shallow, "Insufficient display depth, use at least 16 bits"},
+    {message_id::display_error, "Display error: {}"},
+    {message_id::window_closed, "Window closed, {} not saved"},
+    {message_id::matching_title, "Color matching..."},
+    {message_id::dithering_title, "F-S dithering..."},
+    {message_id::reordering_title, "VRAM reordering..."},
+    {message_id::finished_title, "Conversion finished"},
+    {message_id::no_memory, "Not enough memory"},
+    {message_id::unexpected_failure, "Unexpected failure"},
+    {message_id::interrupted_before_saving, "Interrupted ({}) before any picture was saved to {}"},
+    {message_id::interrupted_after_one, "Interrupted ({}) after 1 picture was saved to {}"},
+    {message_id::interrupted_after_many, "Interrupted ({}) after {} pictures were saved to {}"},
+    {message_id::scrview_interrupted, "scrview: interrupted ({})"},
+};
+
+TEST(MessageCatalogue, EveryTextIsWhatTheProgramsPrint) {
+    ASSERT_EQ(std::size(pinned), common::message_count) << "a text of the catalogue is not pinned here";
+    std::set<std::string_view> names;
+    for (const pinned_text& entry : pinned) {
+        SCOPED_TRACE(common::message_name(entry.id));
+        EXPECT_EQ(common::message_text(entry.id), entry.text);
+        EXPECT_TRUE(names.insert(common::message_name(entry.id)).second) << "pinned twice";
+    }
+}
+
+TEST(MessageCatalogue, PartsFillTheSlotsInOrderAndMustMatchTheirCount) {
+    EXPECT_EQ(common::message(message_id::region_corner_outside, {"12", "-3", "a{}b.jpg"}),
+              "Region corner 12,-3 outside a{}b.jpg, skipped");
+    EXPECT_EQ(common::message(message_id::cannot_read_image, {"", ""}), "Cannot read image:  ()");
+    EXPECT_EQ(common::message(message_id::not_enough_arguments), "Not enough arguments");
+    EXPECT_EQ(common::message_name(message_id::bad_cell_height_switch), "bad_cell_height_switch");
+    EXPECT_THROW(static_cast<void>(common::message(message_id::cannot_read_image, {"a.jpg"})), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(common::message(message_id::no_memory, {"extra"})), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(common::message_text(static_cast<message_id>(common::message_count))),
+                 std::invalid_argument);
+}
+
+TEST(FailureKinds, EachLibraryFailureSaysWhatKindItIs) {
+    const std::filesystem::path missing = std::filesystem::path(testing::TempDir()) / "no-such-folder-here";
+    const std::vector<std::uint8_t> pixel{1, 2, 3};
+    common::png_layout one_pixel;
+    one_pixel.width = 1;
+    one_pixel.height = 1;
+    const common::result<void> uncreatable = common::write_png((missing / "a.png").string(), one_pixel, pixel);
+    ASSERT_FALSE(uncreatable);
+    EXPECT_EQ(uncreatable.kind(), common::failure_kind::io);
+
+    const common::result<void> wrong_size = common::write_png("unused.png", one_pixel, std::vector<std::uint8_t>{1});
+    ASSERT_FALSE(wrong_size);
+    EXPECT_EQ(wrong_size.kind(), common::failure_kind::refused);
+
+    common::output_folder folder(testing::TempDir());
+    ASSERT_TRUE(folder.write("kinds-once.bin", pixel));
+    const common::result<void> twice = folder.write("kinds-once.bin", pixel);
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.kind(), common::failure_kind::refused);
+    EXPECT_EQ(common::output_folder(missing).write("x.bin", pixel).kind(), common::failure_kind::io);
+
+    const std::vector<std::uint8_t> cut_tap{19, 0, 0};
+    const tape::tap_contents cut = tape::read_tap(cut_tap);
+    ASSERT_FALSE(cut.end);
+    EXPECT_EQ(cut.end.kind(), common::failure_kind::damaged);
+
+    EXPECT_THROW(static_cast<void>(common::result<int>(3).kind()), std::logic_error);
+    EXPECT_THROW(static_cast<void>(common::result<void>().kind()), std::logic_error);
+}
+
+}  // namespace
