@@ -4,7 +4,7 @@
 #include "parvolin/convert/colour_search.h"
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/light.h"
-#include "parvolin/convert/match.h"
+#include "parvolin/convert/match_picture.h"
 #include "parvolin/convert/preview.h"
 #include "parvolin/convert/reorder.h"
 

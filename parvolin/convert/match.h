@@ -1,21 +1,17 @@
 #pragma once
-// Colour matching: the exhaustive search for each cell's four palette
-// colours. Every candidate set is scored by a one-dimensional error
-// diffusion along a fixed path through the cell; the lowest sum wins.
+// The pieces of colour matching one cell at a time: a candidate set of four
+// palette colours is scored by a one-dimensional error diffusion along a
+// fixed path through the cell (the search, colour_search.h, tries them
+// all; the lowest sum wins). The picture-level driver is match_picture.h.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "parvolin/convert/cell.h"
 #include "parvolin/convert/conversion_request.h"
-#include "parvolin/convert/rgb_picture.h"
-#include "parvolin/convert/work_raster.h"
 
 namespace parvolin {
-
-struct search_tables;
 
 // Carried from pixel to pixel along one candidate's path. Wider than the
 // raster's components: a clamped value anywhere in the int range minus a
@@ -80,18 +76,5 @@ sum_type nearest_mix_in(const search_space& space, const std::array<rgb, 4>& mix
 // every mix component within mix_low..mix_high (in the space's units) and
 // the raster's pixels anywhere in the int range.
 bool narrow_sums_fit(const search_space& space, int mix_low, int mix_high);
-
-// Chooses and stores the colours and mixes of one cell.
-void match_cell(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
-                int row, int col);
-
-// Called after each cell row's preview has been drawn.
-using row_callback = std::function<void(int cell_row)>;
-
-// Matches every cell, bottom row first and right to left, drawing each
-// matched row's mixes as stripes into `scaled_view`. `tables` are the
-// run's candidate tables for `request`, made here when none are given.
-void match_picture(const conversion_request& request, const work_raster& raster, cell_table& cells, colour_work& work,
-                   rgb_picture& scaled_view, const row_callback& row_drawn, const search_tables* tables = nullptr);
 
 }  // namespace parvolin

@@ -17,6 +17,7 @@
 #include "parvolin/convert/dither.h"
 #include "parvolin/convert/light.h"
 #include "parvolin/convert/match.h"
+#include "parvolin/convert/match_picture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/parvolin/reference_conversion.h"
 #include "tests/parvolin/scaled_photo.h"

@@ -9,6 +9,7 @@
 
 #include "parvolin/convert/light.h"
 #include "parvolin/convert/match.h"
+#include "parvolin/convert/match_picture.h"
 #include "tests/parvolin/parvolin_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "parvolin/batch/picture_queue.h"
 #include "parvolin/convert/colour_search.h"
-#include "parvolin/convert/match.h"
+#include "parvolin/convert/match_picture.h"
 #include "tests/parvolin/jpeg_fixture.h"
 #include "tests/parvolin/parvolin_support.h"
 #include "tests/support/scratch_dir.h"

@@ -11,7 +11,7 @@
 
 #include "parvolin/convert/conversion.h"
 #include "parvolin/convert/dither.h"
-#include "parvolin/convert/match.h"
+#include "parvolin/convert/match_picture.h"
 #include "parvolin/convert/preview.h"
 #include "parvolin/convert/reorder.h"
 #include "tests/parvolin/parvolin_support.h"
