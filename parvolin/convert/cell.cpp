@@ -18,12 +18,12 @@ int written_bank(const conversion_request& request, int bank) {
 
 }  // namespace
 
-void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
-                  int even_bank, int odd_bank) {
-    work.work_colours[0] = colours[static_cast<std::size_t>(even_paper + even_bank)];
-    work.work_colours[1] = colours[static_cast<std::size_t>(even_ink + even_bank)];
-    work.work_colours[2] = colours[static_cast<std::size_t>(odd_paper + odd_bank)];
-    work.work_colours[3] = colours[static_cast<std::size_t>(odd_ink + odd_bank)];
+void pick_colours(const palette& colours, colour_work& work, const candidate_colours& chosen) {
+    const auto entry = [&](int number, int bank) { return colours[static_cast<std::size_t>(number + bank)]; };
+    work.work_colours[0] = entry(chosen.even_paper, chosen.even_bank);
+    work.work_colours[1] = entry(chosen.even_ink, chosen.even_bank);
+    work.work_colours[2] = entry(chosen.odd_paper, chosen.odd_bank);
+    work.work_colours[3] = entry(chosen.odd_ink, chosen.odd_bank);
 }
 
 void mix_colours(colour_work& work, colour_mix rule) {
@@ -37,14 +37,21 @@ void mix_colours(colour_work& work, colour_mix rule) {
 void load_cell_colours(const conversion_request& request, const cell& source, colour_work& work) {
     const formats::cell_colours even = formats::colours_of_byte(request.target, source.attr[0]);
     const formats::cell_colours odd = formats::colours_of_byte(request.target, source.attr[1]);
-    pick_colours(request.colours, work, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
+    pick_colours(request.colours, work, {even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank});
 }
 
-void store_cell(const conversion_request& request, const colour_work& work, cell& target, int even_paper, int even_ink,
-                int odd_paper, int odd_ink, int even_bank, int odd_bank) {
+void store_cell(const conversion_request& request, const colour_work& work, cell& target,
+                const candidate_colours& chosen) {
     target.mixes = work.mixes;
-    target.attr[0] = formats::colour_byte(request.target, {even_ink, even_paper, written_bank(request, even_bank)});
-    target.attr[1] = formats::colour_byte(request.target, {odd_ink, odd_paper, written_bank(request, odd_bank)});
+    target.attr[0] = formats::colour_byte(
+        request.target, {chosen.even_ink, chosen.even_paper, written_bank(request, chosen.even_bank)});
+    target.attr[1] = formats::colour_byte(request.target,
+                                          {chosen.odd_ink, chosen.odd_paper, written_bank(request, chosen.odd_bank)});
+}
+
+candidate_colours fixed_candidate(const fixed_colours& fixed) {
+    const auto& [even, odd] = fixed;
+    return {even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank};
 }
 
 }  // namespace parvolin

@@ -55,8 +55,29 @@ struct colour_work {
     std::array<rgb, 4> mixes{};
 };
 
-void pick_colours(const palette& colours, colour_work& work, int even_paper, int even_ink, int odd_paper, int odd_ink,
-                  int even_bank, int odd_bank);
+// One cell's colours: the paper and ink numbers of each screen and the
+// palette bank each screen takes them from. Small, as the search keeps one
+// per candidate.
+struct candidate_colours {
+    candidate_colours() = default;
+    candidate_colours(int even_paper_number, int even_ink_number, int odd_paper_number, int odd_ink_number,
+                      int even_bank_number, int odd_bank_number)
+        : even_paper(static_cast<std::int8_t>(even_paper_number)),
+          even_ink(static_cast<std::int8_t>(even_ink_number)),
+          odd_paper(static_cast<std::int8_t>(odd_paper_number)),
+          odd_ink(static_cast<std::int8_t>(odd_ink_number)),
+          even_bank(static_cast<std::int8_t>(even_bank_number)),
+          odd_bank(static_cast<std::int8_t>(odd_bank_number)) {}
+
+    std::int8_t even_paper = 0;
+    std::int8_t even_ink = 0;
+    std::int8_t odd_paper = 0;
+    std::int8_t odd_ink = 0;
+    std::int8_t even_bank = 0;
+    std::int8_t odd_bank = 0;
+};
+
+void pick_colours(const palette& colours, colour_work& work, const candidate_colours& chosen);
 
 // Each mix is the average of its two screen colours, as the eye averages
 // the alternating screens: by `rule`, of their numbers or of their light.
@@ -66,8 +87,11 @@ void mix_colours(colour_work& work, colour_mix rule);
 void load_cell_colours(const conversion_request& request, const cell& source, colour_work& work);
 
 // Keeps the working mixes in the cell and encodes its attribute bytes.
-void store_cell(const conversion_request& request, const colour_work& work, cell& target, int even_paper, int even_ink,
-                int odd_paper, int odd_ink, int even_bank, int odd_bank);
+void store_cell(const conversion_request& request, const colour_work& work, cell& target,
+                const candidate_colours& chosen);
+
+// The colours -c gives every cell.
+candidate_colours fixed_candidate(const fixed_colours& fixed);
 
 // Distances and sums of the colour search. Wide enough that saturation
 // limits and penalties anywhere in the int range cannot overflow them.

@@ -209,16 +209,13 @@ std::vector<ordered_candidate> candidates_in_order(const search_tables& tables) 
             for (int b = 0; b < top; ++b) {
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
-                        pick_colours(request.colours, work, a, c, b, d, even_bank, odd_bank);
+                        const candidate_colours colours{a, c, b, d, even_bank, odd_bank};
+                        pick_colours(request.colours, work, colours);
                         mix_colours(work, request.mix);
                         // The lanes take the mixes as the search compares them.
                         const int order = static_cast<int>(in_order.size());
                         const int twin = even_bank == odd_bank ? base + order_within_pass(top, b, a, d, c) : order;
-                        in_order.push_back({{static_cast<std::int8_t>(a), static_cast<std::int8_t>(c),
-                                             static_cast<std::int8_t>(b), static_cast<std::int8_t>(d),
-                                             static_cast<std::int8_t>(even_bank), static_cast<std::int8_t>(odd_bank)},
-                                            tables.space.mixes(work.mixes),
-                                            twin});
+                        in_order.push_back({colours, tables.space.mixes(work.mixes), twin});
                     }
                 }
             }
@@ -531,11 +528,9 @@ void colour_search::match(const work_raster& raster, cell_table& cells, colour_w
 
     const candidate_colours& chosen = tables_.colours_of_slot[static_cast<std::size_t>(
         tables_.slot_of_order[static_cast<std::size_t>(context_.best_order)])];
-    pick_colours(request_.colours, work, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
-                 chosen.even_bank, chosen.odd_bank);
+    pick_colours(request_.colours, work, chosen);
     mix_colours(work, request_.mix);
-    store_cell(request_, work, target, chosen.even_paper, chosen.even_ink, chosen.odd_paper, chosen.odd_ink,
-               chosen.even_bank, chosen.odd_bank);
+    store_cell(request_, work, target, chosen);
 }
 
 void colour_search::plain_match(const work_raster& raster, cell& target, colour_work& work, int row, int col) const {
@@ -561,13 +556,14 @@ void colour_search::plain_match_in(const work_raster& raster, cell& target, colo
             for (int b = 0; b < top; ++b) {
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
-                        pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
+                        const candidate_colours candidate{a, c, b, d, even_bank, odd_bank};
+                        pick_colours(colours, work, candidate);
                         mix_colours(work, request_.mix);
                         const std::optional<sum_type> sum = score_candidate<sum_type>(
                             tables_.space, raster, tables_.space.mixes(work.mixes), path, best);
                         if (sum && *sum < best) {
                             best = *sum;
-                            store_cell(request_, work, target, a, c, b, d, even_bank, odd_bank);
+                            store_cell(request_, work, target, candidate);
                         }
                     }
                 }

@@ -46,16 +46,6 @@ private:
     lane_source source_;
 };
 
-// The colours of one candidate as the search passes them to store_cell.
-struct candidate_colours {
-    std::int8_t even_paper;
-    std::int8_t even_ink;
-    std::int8_t odd_paper;
-    std::int8_t odd_ink;
-    std::int8_t even_bank;
-    std::int8_t odd_bank;
-};
-
 // The candidates of a run, built once and only read afterwards, also by
 // several searches at a time: every candidate with its mixes packed for
 // the lanes, the canonical ones (those also scored for their twin) first,

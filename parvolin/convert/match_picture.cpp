@@ -14,10 +14,10 @@ namespace parvolin {
 namespace {
 
 void store_fixed_colours(const conversion_request& request, cell& target, colour_work& work) {
-    const auto& [even, odd] = *request.fixed;
-    pick_colours(request.colours, work, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
+    const candidate_colours fixed = fixed_candidate(*request.fixed);
+    pick_colours(request.colours, work, fixed);
     mix_colours(work, request.mix);
-    store_cell(request, work, target, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
+    store_cell(request, work, target, fixed);
 }
 
 void draw_stripes(const conversion_request& request, const cell_table& cells, colour_work& work, int row,

@@ -51,7 +51,7 @@ TEST(Attributes, ZxBrightBitFollowsTheBankOnlyWithBrightPerCell) {
         const auto config = configure(args);
         parvolin::colour_work work;
         parvolin::cell target;
-        parvolin::store_cell(config, work, target, 1, 6, 1, 6, row.bank, row.bank);
+        parvolin::store_cell(config, work, target, {1, 6, 1, 6, row.bank, row.bank});
         EXPECT_EQ(target.attr[0], row.attr) << ::testing::PrintToString(row.switches) << " bank " << row.bank;
         EXPECT_EQ(target.attr[1], row.attr);
     }
@@ -60,16 +60,16 @@ TEST(Attributes, ZxBrightBitFollowsTheBankOnlyWithBrightPerCell) {
 TEST(Attributes, StoreKeepsTheMixesAndEncodesEachScreen) {
     const auto zx = configure({"a.jpg"});
     parvolin::colour_work work;
-    parvolin::pick_colours(zx.colours, work, 0, 7, 2, 5, 0, 0);
+    parvolin::pick_colours(zx.colours, work, {0, 7, 2, 5, 0, 0});
     parvolin::mix_colours(work, zx.mix);
     parvolin::cell target;
-    parvolin::store_cell(zx, work, target, 0, 7, 2, 5, 0, 0);
+    parvolin::store_cell(zx, work, target, {0, 7, 2, 5, 0, 0});
     EXPECT_EQ(target.mixes, work.mixes);
     EXPECT_EQ(target.attr[0], 7 + 64);
     EXPECT_EQ(target.attr[1], 2 * 8 + 5 + 64);
 
     const auto c64 = configure({"-v", "a.jpg"});
-    parvolin::store_cell(c64, work, target, 6, 14, 15, 0, 0, 0);
+    parvolin::store_cell(c64, work, target, {6, 14, 15, 0, 0, 0});
     EXPECT_EQ(target.attr[0], 0xE6);
     EXPECT_EQ(target.attr[1], 0x0F);
 }
@@ -103,7 +103,7 @@ TEST(Attributes, DarkModeLoadsTheNonBrightEntriesOfTheStoredIndexes) {
     const auto config = configure({"-d", "a.jpg"});
     parvolin::colour_work work;
     parvolin::cell target;
-    parvolin::store_cell(config, work, target, 1, 6, 2, 5, 0, 0);
+    parvolin::store_cell(config, work, target, {1, 6, 2, 5, 0, 0});
     parvolin::load_cell_colours(config, target, work);
     const auto& colours = config.colours;
     EXPECT_EQ(work.work_colours, (std::array<rgb, 4>{colours[9], colours[14], colours[10], colours[13]}));

@@ -381,9 +381,9 @@ TEST(FastDithering, LeavesTheRasterAndBitmapsOfThePlainDitheringInEveryMode) {
         for (int row = 0; row < parvolin::used_cell_rows(config); ++row) {
             for (int col = 0; col < parvolin::used_cell_columns(config); ++col) {
                 const int bank = config.bright_per_cell() ? 8 * random_below(random, 2) : 0;
-                parvolin::pick_colours(config.colours, fast.work, random_below(random, top + 1),
-                                       random_below(random, top + 1), random_below(random, top + 1),
-                                       random_below(random, top + 1), bank, bank);
+                parvolin::pick_colours(config.colours, fast.work,
+                                       {random_below(random, top + 1), random_below(random, top + 1),
+                                        random_below(random, top + 1), random_below(random, top + 1), bank, bank});
                 parvolin::mix_colours(fast.work, config.mix);
                 fast.cells->at(row, col).mixes = fast.work.mixes;
             }

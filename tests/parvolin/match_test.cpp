@@ -201,7 +201,7 @@ choice full_search(const parvolin::conversion_request& config, const parvolin::w
             for (int b = 0; b < top; ++b) {
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
-                        parvolin::pick_colours(config.colours, work, a, c, b, d, even_bank, odd_bank);
+                        parvolin::pick_colours(config.colours, work, {a, c, b, d, even_bank, odd_bank});
                         parvolin::mix_colours(work, config.mix);
                         score sum = 0;
                         parvolin::running_error error;
@@ -213,7 +213,7 @@ choice full_search(const parvolin::conversion_request& config, const parvolin::w
                             found = true;
                             best = sum;
                             parvolin::cell stored;
-                            parvolin::store_cell(config, work, stored, a, c, b, d, even_bank, odd_bank);
+                            parvolin::store_cell(config, work, stored, {a, c, b, d, even_bank, odd_bank});
                             best_choice = {stored.attr[0], stored.attr[1]};
                         }
                     }

@@ -158,10 +158,10 @@ void match_cell(const parvolin::conversion_request& config, const parvolin::work
     parvolin::cell& target = cells.at(row, col);
     parvolin::colour_work work;
     if (config.fixed) {
-        const auto& [even, odd] = *config.fixed;
-        parvolin::pick_colours(colours, work, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
+        const parvolin::candidate_colours fixed = parvolin::fixed_candidate(*config.fixed);
+        parvolin::pick_colours(colours, work, fixed);
         parvolin::mix_colours(work, config.mix);
-        parvolin::store_cell(config, work, target, even.paper, even.ink, odd.paper, odd.ink, even.bank, odd.bank);
+        parvolin::store_cell(config, work, target, fixed);
         return;
     }
     const int top = config.palette_max();
@@ -173,12 +173,12 @@ void match_cell(const parvolin::conversion_request& config, const parvolin::work
             for (int b = 0; b < top; ++b) {
                 for (int c = top; c > a; --c) {
                     for (int d = top; d > b; --d) {
-                        parvolin::pick_colours(colours, work, a, c, b, d, even_bank, odd_bank);
+                        parvolin::pick_colours(colours, work, {a, c, b, d, even_bank, odd_bank});
                         parvolin::mix_colours(work, config.mix);
                         wide sum = 0;
                         if (score_candidate(config, raster, work.mixes, row, col, best, sum) && sum < best) {
                             best = sum;
-                            parvolin::store_cell(config, work, target, a, c, b, d, even_bank, odd_bank);
+                            parvolin::store_cell(config, work, target, {a, c, b, d, even_bank, odd_bank});
                         }
                     }
                 }
