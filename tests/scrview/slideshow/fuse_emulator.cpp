@@ -1,4 +1,4 @@
-#include "tests/slideshow/fuse_emulator.h"
+#include "tests/scrview/slideshow/fuse_emulator.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>

@@ -21,7 +21,7 @@
 #include "formats/zx_screen.h"
 #include "scrview/slideshow/viewer_code.h"
 #include "tests/scrview/scrview_support.h"
-#include "tests/slideshow/fuse_emulator.h"
+#include "tests/scrview/slideshow/fuse_emulator.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "scrview/player/player_code.h"
-#include "tests/slideshow/fuse_emulator.h"
+#include "tests/scrview/slideshow/fuse_emulator.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/xvfb_server.h"
