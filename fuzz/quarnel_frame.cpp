@@ -3,7 +3,7 @@
 // height, once with a y-size), reduced and taken through every later step
 // with every switch on.
 
-#include <zlib.h>
+#include "tests/support/png_builder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,10 +36,8 @@ std::vector<std::uint8_t> with_mended_crcs(input bytes) {
     while (at + chunk_overhead <= png.size()) {
         const std::size_t length = big_endian(&png[at]);
         if (length > png.size() - at - chunk_overhead) break;
-        const std::uint8_t* typed = &png[at + 4];
-        const auto crc = static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(length + 4)));
-        std::uint8_t* stored = &png[at + 8 + length];
-        for (int i = 0; i < 4; ++i) stored[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        const std::uint32_t crc = test_support::png_chunk_crc(std::span(png).subspan(at + 4, length + 4));
+        test_support::store_big_endian(&png[at + 8 + length], crc);
         at += chunk_overhead + length;
     }
     return png;

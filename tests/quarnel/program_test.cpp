@@ -5,7 +5,6 @@
 #include <png.h>
 #include <signal.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "common/png_writer.h"
 #include "tape/tape.h"
 #include "tests/parvolin/jpeg_fixture.h"
+#include "tests/support/png_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tap_listing.h"
@@ -445,39 +445,6 @@ TEST(QuarnelProgram, AnAncillaryChunkClaimingGigabytesIsNotReadIntoMemory) {
 
 // --- memory -------------------------------------------------------------------------
 
-void append_chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(length >> shift));
-    const std::size_t typed = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    const auto crc = static_cast<std::uint32_t>(crc32(0, &png[typed], static_cast<uInt>(png.size() - typed)));
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
-}
-
-std::vector<std::uint8_t> deflated_zeros(std::uint64_t count) {
-    z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("deflateInit");
-    std::vector<std::uint8_t> zeros(1 << 20, 0), out;
-    std::uint8_t buffer[1 << 16];
-    int status = Z_OK;
-    do {
-        const std::uint64_t chunk = std::min<std::uint64_t>(count, zeros.size());
-        stream.next_in = zeros.data();
-        stream.avail_in = static_cast<uInt>(chunk);
-        count -= chunk;
-        const int flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            status = deflate(&stream, flush);
-            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    } while (count > 0 || status != Z_STREAM_END);
-    deflateEnd(&stream);
-    return out;
-}
-
 // A grey frame whose every byte of image data is zero (a black frame), made
 // with zlib straight away: `data_bytes` of them, by default as many as the
 // size in the header needs.
@@ -500,16 +467,14 @@ std::vector<std::uint8_t> black_grey_png(std::uint32_t w, std::uint32_t h, unsig
         const std::uint64_t columns = count(w, pass.x0, pass.dx), rows = count(h, pass.y0, pass.dy);
         if (columns > 0) needed += rows * (1 + row_bytes(columns));
     }
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> png(test_support::png_signature.begin(), test_support::png_signature.end());
     std::vector<std::uint8_t> header;
-    for (const std::uint32_t v : {w, h}) {
-        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
-    }
+    for (const std::uint32_t v : {w, h}) test_support::append_big_endian(header, v);
     header.insert(header.end(), {static_cast<std::uint8_t>(depth), PNG_COLOR_TYPE_GRAY, 0, 0,
                                  static_cast<std::uint8_t>(interlaced ? 1 : 0)});
-    append_chunk(png, "IHDR", header);
-    append_chunk(png, "IDAT", deflated_zeros(data_bytes.value_or(needed)));
-    append_chunk(png, "IEND", {});
+    test_support::append_png_chunk(png, "IHDR", header);
+    test_support::append_png_chunk(png, "IDAT", test_support::deflated_zeros(data_bytes.value_or(needed)));
+    test_support::append_png_chunk(png, "IEND", {});
     return png;
 }
 
