@@ -164,6 +164,21 @@ struct desktop {
         return window;
     }
 
+    // Return on a selection window takes the selection: the result window,
+    // titled `scaled`, once it listens.
+    Window take_selection(const std::string& scaled = "Scaled to 256 x 192") {
+        client.press_key(return_key);
+        return wait_for(scaled, viewer_events);
+    }
+
+    // Space on the result window converts: true once the title says the
+    // conversion has finished.
+    [[nodiscard]] bool convert() {
+        const std::size_t seen = titles.titles().size();
+        client.press_key(space_key);
+        return titles.wait_for(title("Conversion finished"), seen);
+    }
+
     // Every title the program set, from the first on.
     void expect_titles(const std::vector<std::string>& statuses) {
         std::vector<std::string> expected;
@@ -263,8 +278,7 @@ struct selection_session {
 
     // Return takes the selection; the result window shows it scaled.
     void expect_scaled(const selection& region) {
-        screen.client.press_key(return_key);
-        const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
+        const Window result = screen.take_selection();
         screen.expect_shows(result,
                             convert_with_library(config, dir / "picture.jpg", region, screen.client.depth()).scaled,
                             "scaled picture");
@@ -321,18 +335,16 @@ TEST(Viewer, ConvertsOnSpaceThenShowsSixPreviewsInTurnAndSavesOnReturn) {
     const Window picture = screen.wait_for(photo, selection_events);
     screen.client.click(60, 40, 1);
     screen.client.click(380, 40, 3);
-    screen.client.press_key(return_key);
+    const Window result = screen.take_selection();
     const selection region{60, 40, 320};
     const library_result expected = convert_with_library(config, photo, region, depth);
-    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
     EXPECT_FALSE(screen.client.window_exists(picture));
     screen.expect_shows(result, expected.scaled, "scaled picture");
 
     // Return before the conversion is ignored: the space after it still
     // converts, and the view stays open.
     screen.client.press_key(return_key);
-    screen.client.press_key(space_key);
-    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    ASSERT_TRUE(screen.convert());
     screen.expect_shows(result, expected.converted, "dithered picture");
 
     const std::vector<std::string> previews = {"Even VRAM",  "Odd VRAM",        "Even bitmap",
@@ -383,12 +395,10 @@ TEST(Viewer, FixedColoursOnTheC64AtDepth16SkipTheReordering) {
     test_support::running_program parvolin(program, {"-v", "-c0,1,11,12", photo}, screen.options(dir));
 
     screen.wait_for(photo, selection_events);
-    screen.client.press_key(return_key);
+    const Window result = screen.take_selection("Scaled to 320 x 200");
     const library_result expected = convert_with_library(config, photo, {0, 0, 320}, depth);
-    const Window result = screen.wait_for("Scaled to 320 x 200", viewer_events);
     screen.expect_shows(result, expected.scaled, "scaled picture");
-    screen.client.press_key(space_key);
-    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    ASSERT_TRUE(screen.convert());
     screen.expect_shows(result, expected.converted, "dithered picture");
     screen.client.press_key(return_key);
 
@@ -414,11 +424,9 @@ TEST(Viewer, WithMixLightTheConversionAndItsPreviewsFollowTheLight) {
     test_support::running_program parvolin(program, {"--mix", "light", photo}, screen.options(dir));
 
     screen.wait_for(photo, selection_events);
-    screen.client.press_key(return_key);
+    const Window result = screen.take_selection();
     const library_result expected = convert_with_library(config, photo, {0, 0, 256}, depth);
-    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
-    screen.client.press_key(space_key);
-    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    ASSERT_TRUE(screen.convert());
     screen.expect_shows(result, expected.converted, "dithered picture");
     for (const char* preview :
          {"Even VRAM", "Odd VRAM", "Even bitmap", "Odd bitmap", "Bitmap contents", "Average VRAM"}) {
@@ -439,11 +447,8 @@ TEST(Viewer, WithMixLightTheConversionAndItsPreviewsFollowTheLight) {
 void convert_default_selection(desktop& screen, const std::string& name) {
     SCOPED_TRACE(name);
     screen.wait_for(name, selection_events);
-    screen.client.press_key(return_key);
-    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
-    const std::size_t seen = screen.titles.titles().size();
-    screen.client.press_key(space_key);
-    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
+    const Window result = screen.take_selection();
+    ASSERT_TRUE(screen.convert());
     screen.client.press_key(return_key);
     ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
 }
@@ -584,13 +589,11 @@ TEST(Window, ClosedFromOutsideEndsTheRunAndKeepsThePicturesSavedBefore) {
         Window window = screen.wait_for("second.jpg", selection_events);
         std::string second_report = "\nImage: second.jpg\n" + settings_report(command, 400, 300);
         if (row.in_viewer) {
-            screen.client.press_key(return_key);
-            window = screen.wait_for("Scaled to 256 x 192", viewer_events);
+            window = screen.take_selection();
             second_report += "Selection: 0..255 x 0..191\nScaling: 100% to 256 x 192\n";
         }
         if (row.converted) {
-            screen.client.press_key(space_key);
-            ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+            ASSERT_TRUE(screen.convert());
             second_report += "Mapped, dithered, ordered, ";
         }
         switch (row.how) {
@@ -658,13 +661,11 @@ TEST(Window, ThirtyBitDisplayShowsThePicturesInItsOwnPixels) {
     session.expect_frame({0, 0, 256}, "initial frame");
     screen.client.click(40, 30, 1);
     session.expect_frame({40, 30, 256}, "moved frame");
-    screen.client.press_key(return_key);
+    const Window result = screen.take_selection();
     const library_result expected =
         convert_with_library(session.config, session.dir / "picture.jpg", {40, 30, 256}, 30);
-    const Window result = screen.wait_for("Scaled to 256 x 192", viewer_events);
     screen.expect_shows(result, expected.scaled, "scaled picture");
-    screen.client.press_key(space_key);
-    ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished")));
+    ASSERT_TRUE(screen.convert());
     screen.expect_shows(result, expected.converted, "dithered picture");
     screen.client.press_key(space_key);
     ASSERT_TRUE(screen.titles.wait_for(title("Even VRAM")));
@@ -690,16 +691,11 @@ TEST(Batch, GivenTheWindowsSelectionWritesTheWindowsBytes) {
     screen.wait_for(chelsea, selection_events);
     screen.client.click(30, 20, 1);
     screen.client.click(380, 30, 3);  // 350 across beats (10 x 320) / 200 down
-    screen.client.press_key(return_key);
     for (const std::string& picture : {chelsea, coffee}) {
-        if (picture == coffee) {
-            screen.wait_for(coffee, selection_events);
-            screen.client.press_key(return_key);  // the top left region
-        }
-        const Window result = screen.wait_for("Scaled to 320 x 200", viewer_events);
-        const std::size_t seen = screen.titles.titles().size();
-        screen.client.press_key(space_key);
-        ASSERT_TRUE(screen.titles.wait_for(title("Conversion finished"), seen));
+        // The second picture takes the top left region.
+        if (picture == coffee) screen.wait_for(coffee, selection_events);
+        const Window result = screen.take_selection("Scaled to 320 x 200");
+        ASSERT_TRUE(screen.convert());
         screen.client.press_key(return_key);
         ASSERT_TRUE(test_support::wait_until([&] { return !screen.client.window_exists(result); }));
     }
