@@ -21,12 +21,9 @@ namespace fs = std::filesystem;
 using harness = void (*)(fuzz::input);
 
 const std::map<std::string, harness>& harnesses() {
-    static const std::map<std::string, harness> all = {
-        {"quarnel_frame", fuzz::quarnel_frame}, {"parvolin_switches", fuzz::parvolin_switches},
-        {"parvolin_jpeg", fuzz::parvolin_jpeg}, {"parvolin_picture", fuzz::parvolin_picture},
-        {"scrview_tap", fuzz::scrview_tap},     {"scrview_stream", fuzz::scrview_stream},
-        {"scrview_c64", fuzz::scrview_c64},     {"scrview_detect", fuzz::scrview_detect},
-    };
+#define FUZZ_HARNESS_ENTRY(name, options) {#name, fuzz::name},
+    static const std::map<std::string, harness> all = {FUZZ_TARGETS(FUZZ_HARNESS_ENTRY)};
+#undef FUZZ_HARNESS_ENTRY
     return all;
 }
 
