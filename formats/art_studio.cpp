@@ -7,7 +7,7 @@
 namespace formats::art_studio {
 
 std::vector<std::uint8_t> encode(std::span<const std::uint8_t> screen, std::uint8_t border) {
-    if (screen.size() != c64_screen::screen_size(attr_height)) {
+    if (screen.size() != c64_screen::screen_size(cell_height)) {
         throw std::invalid_argument("an Art Studio picture holds one screen of 8-line cells");
     }
     std::vector<std::uint8_t> file(file_size, 0);
@@ -19,7 +19,7 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> screen, std::uint
 
 std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> file) {
     if (file.size() != file_size || common::read_word(file, 0) != load_address) return std::nullopt;
-    const auto screen = file.subspan(bitmap_offset, c64_screen::screen_size(attr_height));
+    const auto screen = file.subspan(bitmap_offset, c64_screen::screen_size(cell_height));
     return std::vector<std::uint8_t>(screen.begin(), screen.end());
 }
 

@@ -15,7 +15,7 @@ void place(std::vector<std::uint8_t>& file, std::size_t offset, byte_span part) 
 }
 
 std::vector<std::uint8_t> gather(byte_span file, std::size_t bitmap, std::size_t matrix) {
-    std::vector<std::uint8_t> screen(c64_screen::screen_size(attr_height));
+    std::vector<std::uint8_t> screen(c64_screen::screen_size(cell_height));
     const byte_span bitmap_bytes = file.subspan(bitmap, c64_screen::bitmap_size);
     const byte_span matrix_bytes = file.subspan(matrix, matrix_size);
     std::copy(bitmap_bytes.begin(), bitmap_bytes.end(), screen.begin());
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> gather(byte_span file, std::size_t bitmap, std::size_t
 }  // namespace
 
 std::vector<std::uint8_t> encode(const two_screen_layout& layout, byte_span even, byte_span odd) {
-    const std::size_t screen = c64_screen::screen_size(attr_height);
+    const std::size_t screen = c64_screen::screen_size(cell_height);
     if (!parts_fit(layout)) throw std::invalid_argument("the parts of a two-screen layout overlap");
     if (even.size() != screen || odd.size() != screen) {
         throw std::invalid_argument("a two-screen hires picture holds two screens of 8-line cells");

@@ -58,7 +58,7 @@ constexpr bool parts_fit(const two_screen_layout& layout) {
 }
 
 // The cell height the layouts hold: one video-matrix byte per 8 x 8 cell.
-inline constexpr int attr_height = 8;
+inline constexpr int cell_height = 8;
 
 // Hires-Lace pictures (.hle): memory from 0x4000 to 0xBFFF. Screen A is
 // seen through VIC bank 1 (0x4000-0x7FFF) with $D018 = $80: bitmap at the

@@ -6,10 +6,10 @@
 namespace formats::c64_screen {
 
 std::vector<std::uint8_t> encode(const screen& picture) {
-    if (!c64.takes(picture.attr_height) || picture.colour_bytes.size() != colour_size(picture.attr_height)) {
+    if (!c64.takes(picture.cell_height) || picture.colour_bytes.size() != colour_size(picture.cell_height)) {
         throw std::invalid_argument("a C-64 screen needs one colour byte per cell");
     }
-    std::vector<std::uint8_t> bytes(screen_size(picture.attr_height));
+    std::vector<std::uint8_t> bytes(screen_size(picture.cell_height));
     for (int y = 0; y < height; ++y) {
         for (int column = 0; column < columns; ++column) {
             bytes[bitmap_offset(y, column)] = picture.rows[static_cast<std::size_t>(y * columns + column)];
@@ -19,10 +19,10 @@ std::vector<std::uint8_t> encode(const screen& picture) {
     return bytes;
 }
 
-std::optional<screen> decode(std::span<const std::uint8_t> bytes, int attr_height) {
-    if (!c64.takes(attr_height) || bytes.size() != screen_size(attr_height)) return std::nullopt;
+std::optional<screen> decode(std::span<const std::uint8_t> bytes, int cell_height) {
+    if (!c64.takes(cell_height) || bytes.size() != screen_size(cell_height)) return std::nullopt;
     screen picture;
-    picture.attr_height = attr_height;
+    picture.cell_height = cell_height;
     for (int y = 0; y < height; ++y) {
         for (int column = 0; column < columns; ++column) {
             picture.rows[static_cast<std::size_t>(y * columns + column)] = bytes[bitmap_offset(y, column)];

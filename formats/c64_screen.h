@@ -44,23 +44,23 @@ constexpr std::size_t bitmap_offset(int y, int column) {
            static_cast<std::size_t>(y % 8);
 }
 
-constexpr std::size_t colour_size(int attr_height) { return c64.colour_size(attr_height); }
-constexpr std::size_t screen_size(int attr_height) { return c64.screen_size(attr_height); }
+constexpr std::size_t colour_size(int cell_height) { return c64.colour_size(cell_height); }
+constexpr std::size_t screen_size(int cell_height) { return c64.screen_size(cell_height); }
 
 // A screen as pictures hold it: pixel rows from the top, 40 bytes each, bit
 // 7 leftmost; then the colour bytes.
 struct screen {
-    int attr_height = 8;
+    int cell_height = 8;
     std::array<std::uint8_t, bitmap_size> rows{};
-    std::vector<std::uint8_t> colour_bytes;  // colour_size(attr_height) bytes
+    std::vector<std::uint8_t> colour_bytes;  // colour_size(cell_height) bytes
 };
 
-// The screen in bitmap order, screen_size(attr_height) bytes. Throws
+// The screen in bitmap order, screen_size(cell_height) bytes. Throws
 // std::invalid_argument when the colour bytes do not fit the height.
 std::vector<std::uint8_t> encode(const screen& picture);
 
 // Nothing in the bytes tells the cell height: the caller gives it, and
 // nothing comes back when the size does not fit it.
-std::optional<screen> decode(std::span<const std::uint8_t> bytes, int attr_height);
+std::optional<screen> decode(std::span<const std::uint8_t> bytes, int cell_height);
 
 }  // namespace formats::c64_screen

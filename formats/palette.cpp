@@ -49,22 +49,22 @@ void derive_dark_half(palette& colours, int bright_ratio) {
     }
 }
 
-palette zx_palette(int model, int bright_ratio) {
+palette zx_palette(int palette_variant, int bright_ratio) {
     palette colours{};
-    const auto& variant = zx_variants[static_cast<std::size_t>(model)].colours;
+    const auto& variant = zx_variants[static_cast<std::size_t>(palette_variant)].colours;
     std::copy(variant.begin(), variant.end(), colours.begin());
     derive_dark_half(colours, bright_ratio);
     return colours;
 }
 
-palette c64_palette(int model) { return c64_variants[static_cast<std::size_t>(model)].colours; }
+palette c64_palette(int palette_variant) { return c64_variants[static_cast<std::size_t>(palette_variant)].colours; }
 
-palette machine_palette(const machine& target, int model, int bright_ratio) {
-    return target == c64 ? c64_palette(model) : zx_palette(model, bright_ratio);
+palette machine_palette(const machine& target, int palette_variant, int bright_ratio) {
+    return target == c64 ? c64_palette(palette_variant) : zx_palette(palette_variant, bright_ratio);
 }
 
-const char* variant_label(const machine& target, int model) {
-    const auto variant = static_cast<std::size_t>(model);
+const char* variant_label(const machine& target, int palette_variant) {
+    const auto variant = static_cast<std::size_t>(palette_variant);
     return target == c64 ? c64_variants[variant].label : zx_variants[variant].label;
 }
 

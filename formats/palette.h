@@ -37,7 +37,7 @@ struct c64_variant {
     palette colours;
 };
 
-// Indexed by the palette model number (parvolin's -m).
+// Indexed by the palette variant (parvolin's and scrview's -m).
 inline constexpr int variant_count = 2;
 extern const std::array<zx_variant, variant_count> zx_variants;
 extern const std::array<c64_variant, variant_count> c64_variants;
@@ -52,13 +52,13 @@ void make_grey_palette(palette& colours, int palette_max);
 // of its bright intensity; entries 8..15 get entries 0..7 at `bright_ratio` percent.
 void derive_dark_half(palette& colours, int bright_ratio);
 
-// The palettes as the machines show them: variant `model`, the ZX one with
-// its non-bright half at `bright_ratio` percent.
-palette zx_palette(int model, int bright_ratio);
-palette c64_palette(int model);
+// The palettes as the machines show them: `palette_variant`, the ZX one
+// with its non-bright half at `bright_ratio` percent.
+palette zx_palette(int palette_variant, int bright_ratio);
+palette c64_palette(int palette_variant);
 // The same for either machine.
-palette machine_palette(const machine& target, int model, int bright_ratio);
-// The name of variant `model` of the machine's palette.
-const char* variant_label(const machine& target, int model);
+palette machine_palette(const machine& target, int palette_variant, int bright_ratio);
+// The name of `palette_variant` of the machine's palette.
+const char* variant_label(const machine& target, int palette_variant);
 
 }  // namespace formats

@@ -45,8 +45,8 @@ tape::tape_header zx_screen_header(int cell_height) {
 }
 
 std::vector<std::uint8_t> encode_picture(const machine& target, const screen_pair& picture) {
-    if (!target.takes(picture.attr_height) || picture.even.size() != target.screen_size(picture.attr_height) ||
-        picture.odd.size() != target.screen_size(picture.attr_height)) {
+    if (!target.takes(picture.cell_height) || picture.even.size() != target.screen_size(picture.cell_height) ||
+        picture.odd.size() != target.screen_size(picture.cell_height)) {
         throw std::invalid_argument("a picture's screens must be " + std::string(target.name) +
                                     " screens of its cell height");
     }
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> encode_picture(const machine& target, const screen_pai
     for (const std::span<const std::uint8_t> screen : in_file_order(picture)) {
         switch (target.which) {
         case machine::id::zx_spectrum:
-            tape::append_block_pair(out, zx_screen_header(picture.attr_height), screen);
+            tape::append_block_pair(out, zx_screen_header(picture.cell_height), screen);
             break;
         case machine::id::c64: out.insert(out.end(), screen.begin(), screen.end()); break;
         }

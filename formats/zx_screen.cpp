@@ -6,10 +6,10 @@
 namespace formats::zx_screen {
 
 std::vector<std::uint8_t> encode(const screen& picture) {
-    if (!zx_spectrum.takes(picture.attr_height) || picture.attributes.size() != attribute_size(picture.attr_height)) {
+    if (!zx_spectrum.takes(picture.cell_height) || picture.attributes.size() != attribute_size(picture.cell_height)) {
         throw std::invalid_argument("a ZX Spectrum screen needs one attribute byte per cell");
     }
-    std::vector<std::uint8_t> bytes(screen_size(picture.attr_height));
+    std::vector<std::uint8_t> bytes(screen_size(picture.cell_height));
     for (int y = 0; y < height; ++y) {
         const auto* const row = picture.rows.data() + static_cast<std::ptrdiff_t>(y) * columns;
         std::copy(row, row + columns, bytes.begin() + static_cast<std::ptrdiff_t>(row_offset(y)));
@@ -19,10 +19,10 @@ std::vector<std::uint8_t> encode(const screen& picture) {
 }
 
 std::optional<screen> decode(std::span<const std::uint8_t> bytes) {
-    const std::optional<int> attr_height = zx_spectrum.cell_height_of_size(bytes.size());
-    if (!attr_height) return std::nullopt;
+    const std::optional<int> cell_height = zx_spectrum.cell_height_of_size(bytes.size());
+    if (!cell_height) return std::nullopt;
     screen picture;
-    picture.attr_height = *attr_height;
+    picture.cell_height = *cell_height;
     for (int y = 0; y < height; ++y) {
         const auto row = bytes.subspan(row_offset(y), columns);
         std::copy(row.begin(), row.end(), picture.rows.begin() + static_cast<std::ptrdiff_t>(y) * columns);

@@ -62,19 +62,19 @@ constexpr std::size_t row_offset(int y) {
            32 * static_cast<std::size_t>((y / 8) % 8);
 }
 
-// Attribute bytes and whole screen bytes for cells of `attr_height` lines.
-constexpr std::size_t attribute_size(int attr_height) { return zx_spectrum.colour_size(attr_height); }
-constexpr std::size_t screen_size(int attr_height) { return zx_spectrum.screen_size(attr_height); }
+// Attribute bytes and whole screen bytes for cells of `cell_height` lines.
+constexpr std::size_t attribute_size(int cell_height) { return zx_spectrum.colour_size(cell_height); }
+constexpr std::size_t screen_size(int cell_height) { return zx_spectrum.screen_size(cell_height); }
 
 // A screen as pictures hold it: pixel rows from the top, 32 bytes each, bit
 // 7 leftmost, a set bit showing ink; then the attribute bytes.
 struct screen {
-    int attr_height = 8;
+    int cell_height = 8;
     std::array<std::uint8_t, bitmap_size> rows{};
-    std::vector<std::uint8_t> attributes;  // attribute_size(attr_height) bytes
+    std::vector<std::uint8_t> attributes;  // attribute_size(cell_height) bytes
 };
 
-// The screen in display-memory order, screen_size(attr_height) bytes.
+// The screen in display-memory order, screen_size(cell_height) bytes.
 // Throws std::invalid_argument when the attributes do not fit the height.
 std::vector<std::uint8_t> encode(const screen& picture);
 

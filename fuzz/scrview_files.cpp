@@ -18,7 +18,7 @@
 namespace fuzz {
 namespace {
 
-constexpr int attr_heights[] = {1, 2, 4, 8};
+constexpr int cell_heights[] = {1, 2, 4, 8};
 constexpr std::size_t contact_frames = 16;
 
 bool lies_inside(std::span<const std::uint8_t> part, input file) {
@@ -45,7 +45,7 @@ void render_pictures(const std::vector<formats::screen_pair>& pictures, bool c64
                      const scrview::reading& reading, bool draw = true) {
     const formats::palette colours = c64 ? formats::c64_palette(1) : formats::zx_palette(1, 40);
     for (const formats::screen_pair& pair : pictures) {
-        const int a = pair.attr_height;
+        const int a = pair.cell_height;
         check(a == 1 || a == 2 || a == 4 || a == 8, "attribute height 1, 2, 4 or 8");
         const std::size_t size = c64 ? formats::c64_screen::screen_size(a) : formats::zx_screen::screen_size(a);
         check_screen(pair.even, size, file, reading);
@@ -91,7 +91,7 @@ void scrview_stream(input bytes) {
 }
 
 void scrview_c64(input bytes) {
-    for (int a : attr_heights) {
+    for (int a : cell_heights) {
         const scrview::reading reading = scrview::read_c64_raw(bytes, a);
         const std::size_t picture_size = 2 * formats::c64_screen::screen_size(a);
         check(reading.c64_pictures.size() == bytes.size() / picture_size, "every whole picture is read");
@@ -126,7 +126,7 @@ void read_as_each_picture_file(input bytes) {
 // the bytes read as each picture file, as -t forces it.
 void scrview_detect(input bytes) {
     bool picture_file_drawn = false;
-    for (int a : attr_heights) {
+    for (int a : cell_heights) {
         const common::result<scrview::input_kind> kind = scrview::detect_kind(bytes, a);
         if (!kind) continue;
         // A picture file is the same whatever the C-64 cell height: drawn once.

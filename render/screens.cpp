@@ -21,28 +21,28 @@ const formats::rgb& zx_colour(const formats::palette& colours, std::uint8_t attr
 
 }  // namespace
 
-picture render_zx_screen(std::span<const std::uint8_t> screen, int attr_height, const formats::palette& colours) {
+picture render_zx_screen(std::span<const std::uint8_t> screen, int cell_height, const formats::palette& colours) {
     picture image(zx::width, zx::height);
     const auto attributes = screen.subspan(zx::bitmap_size);
     for (int y = 0; y < zx::height; ++y) {
         const std::size_t row = zx::row_offset(y);
         for (int x = 0; x < zx::width; ++x) {
             const std::uint8_t attribute =
-                attributes[static_cast<std::size_t>((y / attr_height) * zx::columns + x / 8)];
+                attributes[static_cast<std::size_t>((y / cell_height) * zx::columns + x / 8)];
             image.set(x, y, zx_colour(colours, attribute, bit_set(screen[row + static_cast<std::size_t>(x / 8)], x)));
         }
     }
     return image;
 }
 
-picture render_c64_screen(std::span<const std::uint8_t> screen, int attr_height, const formats::palette& colours) {
+picture render_c64_screen(std::span<const std::uint8_t> screen, int cell_height, const formats::palette& colours) {
     picture image(c64::width, c64::height);
     const auto colour_bytes = screen.subspan(c64::bitmap_size);
     for (int y = 0; y < c64::height; ++y) {
         for (int x = 0; x < c64::width; ++x) {
             const std::uint8_t bits = screen[c64::bitmap_offset(y, x / 8)];
             const c64::colours cell =
-                c64::colours::of(colour_bytes[static_cast<std::size_t>((y / attr_height) * c64::columns + x / 8)]);
+                c64::colours::of(colour_bytes[static_cast<std::size_t>((y / cell_height) * c64::columns + x / 8)]);
             image.set(x, y, colours[static_cast<std::size_t>(bit_set(bits, x) ? cell.ink : cell.paper)]);
         }
     }
@@ -50,11 +50,11 @@ picture render_c64_screen(std::span<const std::uint8_t> screen, int attr_height,
 }
 
 screen_pictures render_screen_pair(const formats::machine& target, std::span<const std::uint8_t> even,
-                                   std::span<const std::uint8_t> odd, int attr_height, const formats::palette& colours,
+                                   std::span<const std::uint8_t> odd, int cell_height, const formats::palette& colours,
                                    formats::colour_mix blend_rule) {
     auto render = [&](std::span<const std::uint8_t> screen) {
-        return target == formats::c64 ? render_c64_screen(screen, attr_height, colours)
-                                      : render_zx_screen(screen, attr_height, colours);
+        return target == formats::c64 ? render_c64_screen(screen, cell_height, colours)
+                                      : render_zx_screen(screen, cell_height, colours);
     };
     screen_pictures pictures{render(even), render(odd), {}};
     pictures.blended = blend(pictures.even, pictures.odd, blend_rule);

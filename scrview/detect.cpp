@@ -43,7 +43,7 @@ std::optional<file_kind> converter_file_kind(std::span<const std::uint8_t> file)
 
 }  // namespace
 
-common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c64_attr_height,
+common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c64_cell_height,
                                        std::span<const formats::picture_form> forms) {
     if (const std::optional<file_kind> kind = converter_file_kind(file)) return input_kind{*kind};
     // No picture form's size is a whole number of raw C-64 pictures, so
@@ -55,7 +55,7 @@ common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c
                                "its size (" + std::to_string(file.size()) + " bytes) fits the picture files " +
                                    form_names(fitting, " and ") + " alike: name one with -t"};
     }
-    if (!file.empty() && file.size() % formats::parvolin_file::picture_size(formats::c64, c64_attr_height) == 0) {
+    if (!file.empty() && file.size() % formats::parvolin_file::picture_size(formats::c64, c64_cell_height) == 0) {
         return input_kind{file_kind::c64_raw};
     }
     std::vector<const formats::picture_form*> all;
@@ -64,17 +64,17 @@ common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c
                            "its size (" + std::to_string(file.size()) +
                                " bytes) and content fit no known format (a TAP file, stream records, a picture file (" +
                                form_names(all, " or ") + ") or C-64 screens with attribute height " +
-                               std::to_string(c64_attr_height) + ")"};
+                               std::to_string(c64_cell_height) + ")"};
 }
 
-reading read_as(input_kind kind, std::span<const std::uint8_t> file, int c64_attr_height) {
+reading read_as(input_kind kind, std::span<const std::uint8_t> file, int c64_cell_height) {
     switch (kind.kind) {
     case file_kind::tap: return read_tap_file(file);
     case file_kind::stream_bin: return read_stream_bin(file);
     case file_kind::picture: return read_picture_file(*kind.form, file);
     case file_kind::c64_raw: break;
     }
-    return read_c64_raw(file, c64_attr_height);
+    return read_c64_raw(file, c64_cell_height);
 }
 
 }  // namespace scrview

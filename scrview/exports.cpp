@@ -48,13 +48,13 @@ std::string frame_file_name(const input_file& input, std::size_t frame, const ch
     return input.stem + number + extension;
 }
 
-std::string lines(int attr_height) { return attr_height == 1 ? "1 line" : std::to_string(attr_height) + " lines"; }
+std::string lines(int cell_height) { return cell_height == 1 ? "1 line" : std::to_string(cell_height) + " lines"; }
 
 // The pictures of the form's machine whose cells the form takes; every other
 // picture, and any stream frames unless the form takes them, are refused
 // with the form named.
 std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& sink, const char* form,
-                                          const formats::machine& target, int attr_height, bool frames_fit = false) {
+                                          const formats::machine& target, int cell_height, bool frames_fit = false) {
     const reading& contents = input.contents;
     const bool c64 = target == formats::c64;
     const auto& wanted = c64 ? contents.c64_pictures : contents.zx_pictures;
@@ -70,11 +70,11 @@ std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& 
     }
     std::vector<std::size_t> fitting;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (wanted[i].attr_height == attr_height) {
+        if (wanted[i].cell_height == cell_height) {
             fitting.push_back(i);
         } else {
-            sink.refuse(picture_name(i), "its cells of " + lines(wanted[i].attr_height) + " do not fit " + form +
-                                             ", which takes cells of " + lines(attr_height) + "; no " + form +
+            sink.refuse(picture_name(i), "its cells of " + lines(wanted[i].cell_height) + " do not fit " + form +
+                                             ", which takes cells of " + lines(cell_height) + "; no " + form +
                                              " file written for it");
         }
     }
@@ -90,7 +90,7 @@ using screen_list = std::vector<std::span<const std::uint8_t>>;
 // A stream frame is one standard ZX screen: the forms of one such screen
 // per file take it.
 bool takes_stream_frames(const formats::picture_form& form) {
-    return !form.pair && *form.target == formats::zx_spectrum && form.cell_height == zx_files::scr_attr_height;
+    return !form.pair && *form.target == formats::zx_spectrum && form.cell_height == zx_files::scr_cell_height;
 }
 
 // The picture files of one form: a file per picture when the form holds
@@ -126,7 +126,7 @@ void write_png_file(export_sink& sink, const std::string& name, const picture& i
 
 // The colours a picture of the machine is shown in, as the options ask.
 formats::palette shown_palette(const export_settings& settings, const formats::machine& target) {
-    return formats::machine_palette(target, settings.model, settings.bright_ratio);
+    return formats::machine_palette(target, settings.palette_variant, settings.bright_ratio);
 }
 
 // Each of the file's pictures of the machine, drawn as the machine shows it
@@ -138,7 +138,7 @@ void for_each_shown_picture(const input_file& input, const export_settings& sett
     const std::vector<formats::screen_pair>& pictures = pictures_of(input, target);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const formats::screen_pair& pair = pictures[i];
-        visit(i, render::render_screen_pair(target, pair.even, pair.odd, pair.attr_height, colours, blend_rule),
+        visit(i, render::render_screen_pair(target, pair.even, pair.odd, pair.cell_height, colours, blend_rule),
               colours);
     }
 }
@@ -329,7 +329,7 @@ void write_png(const input_file& input, const export_settings& settings, export_
 void write_slideshow(const input_file& input, const export_settings&, export_sink& sink) {
     const slideshow_tape tape = make_slideshow(input.contents.zx_pictures);
     for (std::size_t i : tape.left_out) {
-        const int height = input.contents.zx_pictures[i].attr_height;
+        const int height = input.contents.zx_pictures[i].cell_height;
         sink.refuse(picture_name(i), "its cells of " + lines(height) + " are left out of the slideshow, " +
                                          slideshow_left_out_reason(height));
     }

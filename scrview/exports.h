@@ -21,7 +21,7 @@ namespace scrview {
 // How the pictures are drawn (PNG only).
 struct export_settings {
     int scale = 1;
-    int model = 0;
+    int palette_variant = 0;
     int bright_ratio = 66;
     int pace = player_default_pace;  // the stream player: frame interrupts per frame
     // How the blend pictures mix the two screens: in light, as the eye

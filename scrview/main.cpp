@@ -39,7 +39,7 @@ constexpr int blend_option = 0x102;
 struct options {
     std::filesystem::path output = ".";
     scrview::export_settings drawing;
-    int attr_height = 8;
+    int cell_height = 8;
     std::optional<scrview::input_kind> forced;
     std::vector<const scrview::export_format*> exports = {scrview::find_export_format("png")};
     bool help = false;  // --help: the usage text and nothing else
@@ -112,13 +112,13 @@ options parse_options(int argc, char** argv, std::vector<std::string>& files) {
         switch (c) {
         case 'o': chosen.output = optarg; break;
         case 's': chosen.drawing.scale = number_option("scale", optarg, 1, 16); break;
-        case 'm': chosen.drawing.model = number_option("model", optarg, 0, 1); break;
+        case 'm': chosen.drawing.palette_variant = number_option("model", optarg, 0, 1); break;
         case 'b': chosen.drawing.bright_ratio = number_option("bright ratio", optarg, 0, 100); break;
         case 'v': chosen.forced = scrview::input_kind{scrview::file_kind::c64_raw}; break;
         case 'a': {
-            chosen.attr_height = number_option("attribute height", optarg, 1, 8);
+            chosen.cell_height = number_option("attribute height", optarg, 1, 8);
             // The cell height of the raw C-64 files.
-            if (!formats::c64.takes(chosen.attr_height)) {
+            if (!formats::c64.takes(chosen.cell_height)) {
                 usage_error(std::string("bad attribute height '") + optarg + "' (1, 2, 4 or 8)");
             }
             break;
@@ -177,12 +177,12 @@ private:
         }
         const common::result<scrview::input_kind> kind = options_.forced
                                                              ? common::result<scrview::input_kind>(*options_.forced)
-                                                             : scrview::detect_kind(*input, options_.attr_height);
+                                                             : scrview::detect_kind(*input, options_.cell_height);
         if (!kind) {
             fail("", kind.error());
             return;
         }
-        const scrview::reading reading = scrview::read_as(*kind, *input, options_.attr_height);
+        const scrview::reading reading = scrview::read_as(*kind, *input, options_.cell_height);
         for (const scrview::problem& p : reading.problems) fail(p.where, p.message);
         for (const scrview::problem& p : reading.skipped) tell(p.where, p.message);
         const bool empty = reading.zx_pictures.empty() && reading.c64_pictures.empty() && reading.frames.empty();

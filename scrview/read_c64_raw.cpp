@@ -8,8 +8,8 @@
 
 namespace scrview {
 
-reading read_c64_raw(std::span<const std::uint8_t> file, int attr_height) {
-    formats::parvolin_file::contents pictures = formats::parvolin_file::read_c64(file, attr_height);
+reading read_c64_raw(std::span<const std::uint8_t> file, int cell_height) {
+    formats::parvolin_file::contents pictures = formats::parvolin_file::read_c64(file, cell_height);
     reading result;
     result.c64_pictures = std::move(pictures.pictures);
     result.problems.insert(result.problems.end(), std::make_move_iterator(pictures.faults.begin()),

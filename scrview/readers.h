@@ -57,15 +57,15 @@ struct reading {
 // by its size and load address; C-64 files fit only by their size, for the
 // attribute height given. When the file fits more than one picture form of
 // `forms` and nothing else, the failure names them.
-common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c64_attr_height,
+common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c64_cell_height,
                                        std::span<const formats::picture_form> forms = formats::picture_forms());
 
 // The reader of `kind`; C-64 screens are read with the attribute height given.
-reading read_as(input_kind kind, std::span<const std::uint8_t> file, int c64_attr_height);
+reading read_as(input_kind kind, std::span<const std::uint8_t> file, int c64_cell_height);
 
 reading read_tap_file(std::span<const std::uint8_t> file);
 reading read_stream_bin(std::span<const std::uint8_t> file);
-reading read_c64_raw(std::span<const std::uint8_t> file, int attr_height);
+reading read_c64_raw(std::span<const std::uint8_t> file, int cell_height);
 // A picture file of `form`: one picture, both of whose screens are the
 // file's one screen when the form holds one.
 reading read_picture_file(const formats::picture_form& form, std::span<const std::uint8_t> file);

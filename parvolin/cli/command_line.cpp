@@ -27,8 +27,8 @@ void read_switch(switches& given, char** argv, int index, std::FILE* out) {
     // formed only then.
     switch (letter) {
     case 'a':
-        given.attr_height = common::read_number(argument + 2);
-        if (!target_of(given).takes(given.attr_height)) err(common::message_id::bad_cell_height_switch);
+        given.cell_height = common::read_number(argument + 2);
+        if (!target_of(given).takes(given.cell_height)) err(common::message_id::bad_cell_height_switch);
         break;
     case 'b':
         given.bright_ratio = common::read_number(argument + 2);
@@ -44,7 +44,7 @@ void read_switch(switches& given, char** argv, int index, std::FILE* out) {
     case 'g': given.grey = true; break;
     case 'h': given.max_sat = common::read_number(argument + 2); break;
     case 'l': given.min_sat = common::read_number(argument + 2); break;
-    case 'm': given.model = common::read_number(argument + 2); break;
+    case 'm': given.palette_variant = common::read_number(argument + 2); break;
     case 'o':
         given.out_given = true;
         given.out_name = argument + 2;
@@ -166,7 +166,7 @@ command_line check_switches(const switches& given, int argc, char** argv, int fi
     command_line line;
     conversion_request& request = line.request;
     request.target = target_of(given);
-    request.cell_height = given.attr_height;
+    request.cell_height = given.cell_height;
     request.bright = bright_of(given);
     request.bright_ratio = given.bright_ratio;
     request.grey = given.grey;
@@ -174,15 +174,15 @@ command_line check_switches(const switches& given, int argc, char** argv, int fi
     request.max_sat = given.max_sat;
     request.penalty = given.penalty;
     request.mix = given.mix;
-    if (given.model < 0) err(common::message_id::negative_model);
+    if (given.palette_variant < 0) err(common::message_id::negative_model);
     if (given.c64) {
         if (!given.penalty_given) request.penalty = 1000;
-        if (given.model > 1) err(common::message_id::undefined_c64_palette);
-    } else if (given.model > 1) {
+        if (given.palette_variant > 1) err(common::message_id::undefined_c64_palette);
+    } else if (given.palette_variant > 1) {
         err(common::message_id::undefined_zx_palette);
     }
-    request.palette_variant = given.model;
-    line.palette_label = formats::variant_label(request.target, given.model);
+    request.palette_variant = given.palette_variant;
+    line.palette_label = formats::variant_label(request.target, given.palette_variant);
     if (first_picture >= argc) {
         const char* program = argc > 0 && argv[0] ? argv[0] : "parvolin";
         std::fprintf(out, "USAGE: %s %s", program, usage.c_str());

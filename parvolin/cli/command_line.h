@@ -23,8 +23,8 @@ inline constexpr const char* version_text = common::project_version;
 // from the mode.
 struct switches {
     bool c64 = false;
-    int attr_height = 8;
-    int model = 0;
+    int cell_height = 8;
+    int palette_variant = 0;
     bool grey = false;
     bool dark = false;
     // -b: the ratio, and bright per cell unless the last -b gave 0.

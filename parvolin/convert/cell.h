@@ -1,5 +1,5 @@
 #pragma once
-// The attribute-cell model. Every cell of 8 pixels by attr_height lines
+// The attribute-cell model. Every cell of 8 pixels by cell_height lines
 // carries two screens that the target shows alternately, the even screen
 // (0) and the odd screen (1); each screen has a bitmap and an attribute
 // byte naming its paper (0-bits) and ink (1-bits). The eye sees the
@@ -30,7 +30,7 @@ struct cell {
     std::array<rgb, 4> mixes{};
 };
 
-// Room for 320 x 200 pixels at attr_height 1, the largest mode.
+// Room for 320 x 200 pixels at cell_height 1, the largest mode.
 inline constexpr int cell_rows = 200;
 inline constexpr int cell_columns = 40;
 

@@ -4,17 +4,17 @@
 
 namespace parvolin {
 
-std::vector<pixel_position> cell_path(int row, int col, int attr_height) {
+std::vector<pixel_position> cell_path(int row, int col, int cell_height) {
     std::vector<pixel_position> path;
-    path.reserve(static_cast<std::size_t>(16 * attr_height));
+    path.reserve(static_cast<std::size_t>(16 * cell_height));
     const int left = 8 * col;
-    const int top = row * attr_height;
-    const int bottom = top + attr_height - 1;
+    const int top = row * cell_height;
+    const int bottom = top + cell_height - 1;
     for (int y = top; y <= bottom; ++y) {
         for (int i = 0; i < 8; ++i) path.push_back({y % 2 == 0 ? left + i : left + 7 - i, y});
     }
     for (int x = left; x < left + 8; ++x) {
-        for (int i = 0; i < attr_height; ++i) path.push_back({x, x % 2 == 0 ? bottom - i : top + i});
+        for (int i = 0; i < cell_height; ++i) path.push_back({x, x % 2 == 0 ? bottom - i : top + i});
     }
     return path;
 }

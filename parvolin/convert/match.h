@@ -31,7 +31,7 @@ struct pixel_position {
 // The order in which a candidate visits the pixels of cell (row, col):
 // the lines in serpentine order, then the columns in serpentine order, so
 // that every pixel is scored twice and error flows both ways.
-std::vector<pixel_position> cell_path(int row, int col, int attr_height);
+std::vector<pixel_position> cell_path(int row, int col, int cell_height);
 
 // What the search compares, in which units. With the mean of the numbers
 // (parvolin's mixes) the levels themselves: the pixel plus the error it

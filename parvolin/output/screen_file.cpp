@@ -114,13 +114,13 @@ std::vector<std::uint8_t> screen_bytes(const formats::machine& target, int cell_
                                        pair_screen screen) {
     if (target == formats::c64) {
         c64::screen picture;
-        picture.attr_height = cell_height;
+        picture.cell_height = cell_height;
         fill_rows(target, cell_height, cells, screen, picture.rows);
         picture.colour_bytes = attribute_bytes(target, cell_height, cells, screen);
         return c64::encode(picture);
     }
     zx::screen picture;
-    picture.attr_height = cell_height;
+    picture.cell_height = cell_height;
     fill_rows(target, cell_height, cells, screen, picture.rows);
     picture.attributes = attribute_bytes(target, cell_height, cells, screen);
     return zx::encode(picture);

@@ -26,13 +26,13 @@ std::vector<std::uint8_t> viewer_for(std::uint16_t pictures, bool described) {
 
 }  // namespace
 
-bool slideshow_shows(int attr_height) { return attr_height == whole_cells || attr_height == 4; }
+bool slideshow_shows(int cell_height) { return cell_height == whole_cells || cell_height == 4; }
 
 std::string slideshow_heights() { return "8 or 4 lines"; }
 
-std::string slideshow_left_out_reason(int attr_height) {
+std::string slideshow_left_out_reason(int cell_height) {
     const std::string shown = "which shows cells of 8 and 4 lines (";
-    if (attr_height == 2) {
+    if (cell_height == 2) {
         return shown +
                "cells of 2 lines need each screen's colours rewritten by some 6,200 bytes of code compiled "
                "for the picture, more than the viewer has room for in the memory the display does not slow "
@@ -47,7 +47,7 @@ slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures) {
     slideshow_tape tape;
     std::vector<const formats::screen_pair*> shown;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (slideshow_shows(pictures[i].attr_height)) {
+        if (slideshow_shows(pictures[i].cell_height)) {
             shown.push_back(&pictures[i]);
         } else {
             tape.left_out.push_back(i);
@@ -60,18 +60,18 @@ slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures) {
     // A tape of whole cells only keeps the layout it always had; with finer
     // cells each picture's height goes before its screens.
     const bool described = std::any_of(
-        shown.begin(), shown.end(), [](const formats::screen_pair* pair) { return pair->attr_height != whole_cells; });
+        shown.begin(), shown.end(), [](const formats::screen_pair* pair) { return pair->cell_height != whole_cells; });
     append_loader_and_code(tape.bytes, "slideshow", "viewer", viewer::viewer_start,
                            viewer_for(static_cast<std::uint16_t>(tape.pictures), described));
     // The viewer loads each picture's screens as parvolin's file holds them.
     for (const formats::screen_pair* pair : shown) {
-        const std::size_t size = formats::zx_screen::screen_size(pair->attr_height);
+        const std::size_t size = formats::zx_screen::screen_size(pair->cell_height);
         if (pair->odd.size() != size || pair->even.size() != size) {
-            throw std::invalid_argument("a screen of " + std::to_string(pair->attr_height) + "-line cells holds " +
+            throw std::invalid_argument("a screen of " + std::to_string(pair->cell_height) + "-line cells holds " +
                                         std::to_string(size) + " bytes");
         }
         if (described) {
-            const std::uint8_t height = static_cast<std::uint8_t>(pair->attr_height);
+            const std::uint8_t height = static_cast<std::uint8_t>(pair->cell_height);
             tape::append_block(tape.bytes, tape::data_flag, std::span<const std::uint8_t>(&height, 1));
         }
         for (const std::span<const std::uint8_t> screen : formats::parvolin_file::in_file_order(*pair)) {

@@ -16,11 +16,11 @@
 
 namespace scrview {
 
-// Whether the viewer shows pictures of `attr_height`-line cells (8 and 4),
+// Whether the viewer shows pictures of `cell_height`-line cells (8 and 4),
 // and, for the others, why not: the words that follow "left out of the
 // slideshow, ".
-bool slideshow_shows(int attr_height);
-std::string slideshow_left_out_reason(int attr_height);
+bool slideshow_shows(int cell_height);
+std::string slideshow_left_out_reason(int cell_height);
 // The cell heights it shows, for messages: "8 or 4 lines".
 std::string slideshow_heights();
 // The viewer counts the pictures in 16 bits.

@@ -25,27 +25,27 @@ TEST(C64ScreenLayout, CharactersHoldTheirEightLinesTogether) {
     EXPECT_EQ(c64::bitmap_offset(8, 0), 320u);
     EXPECT_EQ(c64::bitmap_offset(199, 39), 7999u);
     const std::pair<int, std::size_t> sizes[] = {{8, 9000}, {4, 10000}, {2, 12000}, {1, 16000}};
-    for (const auto& [attr_height, size] : sizes) EXPECT_EQ(c64::screen_size(attr_height), size);
+    for (const auto& [cell_height, size] : sizes) EXPECT_EQ(c64::screen_size(cell_height), size);
 }
 
 TEST(C64Screen, WrittenAndReadBackForEveryCellHeight) {
     std::mt19937 random(3);
-    for (int attr_height : formats::c64.cell_heights) {
-        SCOPED_TRACE(attr_height);
+    for (int cell_height : formats::c64.cell_heights) {
+        SCOPED_TRACE(cell_height);
         c64::screen picture;
-        picture.attr_height = attr_height;
+        picture.cell_height = cell_height;
         for (auto& byte : picture.rows) byte = static_cast<std::uint8_t>(random());
-        picture.colour_bytes.resize(c64::colour_size(attr_height));
+        picture.colour_bytes.resize(c64::colour_size(cell_height));
         for (auto& byte : picture.colour_bytes) byte = static_cast<std::uint8_t>(random());
         const std::vector<std::uint8_t> bytes = c64::encode(picture);
-        ASSERT_EQ(bytes.size(), c64::screen_size(attr_height));
+        ASSERT_EQ(bytes.size(), c64::screen_size(cell_height));
         EXPECT_EQ(bytes[320 + 8 * 3 + 2], picture.rows[10 * 40 + 3]);
         EXPECT_TRUE(std::equal(picture.colour_bytes.begin(), picture.colour_bytes.end(), bytes.begin() + 8000));
-        const std::optional<c64::screen> back = c64::decode(bytes, attr_height);
+        const std::optional<c64::screen> back = c64::decode(bytes, cell_height);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->rows, picture.rows);
         EXPECT_EQ(back->colour_bytes, picture.colour_bytes);
-        EXPECT_FALSE(c64::decode(bytes, attr_height == 8 ? 4 : 8));
+        EXPECT_FALSE(c64::decode(bytes, cell_height == 8 ? 4 : 8));
         picture.colour_bytes.push_back(0);
         EXPECT_THROW(c64::encode(picture), std::invalid_argument);
     }

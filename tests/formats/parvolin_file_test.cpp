@@ -87,7 +87,7 @@ TEST(ParvolinFile, PicturesReadBackAsTheyWereWrittenOddScreenFirst) {
         for (std::size_t p = 0; p < 2; ++p) {
             EXPECT_TRUE(same(read.pictures[p].even, written[p].even)) << p;
             EXPECT_TRUE(same(read.pictures[p].odd, written[p].odd)) << p;
-            EXPECT_EQ(read.pictures[p].attr_height, row.cell_height);
+            EXPECT_EQ(read.pictures[p].cell_height, row.cell_height);
         }
         // The odd screen is the first thing of the file after any header.
         const std::size_t first_screen = row.target == formats::c64 ? 0 : tape::header_size;
@@ -175,7 +175,7 @@ TEST(ParvolinFile, ZxScreensPairIntoPicturesAndDamageCostsOnlyItsPicture) {
         SCOPED_TRACE(row.what);
         const file::contents read = file::pair_zx_screens(row.screens);
         std::vector<int> cell_heights;
-        for (const formats::screen_pair& picture : read.pictures) cell_heights.push_back(picture.attr_height);
+        for (const formats::screen_pair& picture : read.pictures) cell_heights.push_back(picture.cell_height);
         EXPECT_EQ(cell_heights, row.cell_heights);
         std::vector<std::string> faults;
         for (const formats::fault& fault : read.faults) faults.push_back(fault.where + ": " + fault.message);

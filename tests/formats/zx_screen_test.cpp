@@ -11,12 +11,12 @@ namespace {
 
 namespace zx = formats::zx_screen;
 
-zx::screen random_screen(int attr_height, unsigned seed) {
+zx::screen random_screen(int cell_height, unsigned seed) {
     std::mt19937 random(seed);
     zx::screen picture;
-    picture.attr_height = attr_height;
+    picture.cell_height = cell_height;
     for (auto& byte : picture.rows) byte = static_cast<std::uint8_t>(random());
-    picture.attributes.resize(zx::attribute_size(attr_height));
+    picture.attributes.resize(zx::attribute_size(cell_height));
     for (auto& byte : picture.attributes) byte = static_cast<std::uint8_t>(random());
     return picture;
 }
@@ -61,9 +61,9 @@ TEST(ZxScreenLayout, RowOffsetsFollowTheAddressLines) {
 
 TEST(ZxScreenLayout, ScreenSizesPerCellHeight) {
     const std::pair<int, std::size_t> sizes[] = {{8, 6912}, {4, 7680}, {2, 9216}, {1, 12288}};
-    for (const auto& [attr_height, size] : sizes) {
-        EXPECT_EQ(zx::screen_size(attr_height), size);
-        EXPECT_EQ(formats::zx_spectrum.cell_height_of_size(size), attr_height);
+    for (const auto& [cell_height, size] : sizes) {
+        EXPECT_EQ(zx::screen_size(cell_height), size);
+        EXPECT_EQ(formats::zx_spectrum.cell_height_of_size(size), cell_height);
     }
     EXPECT_EQ(zx::bitmap_size, 6144u);
     EXPECT_EQ(zx::load_address, 16384);
@@ -72,17 +72,17 @@ TEST(ZxScreenLayout, ScreenSizesPerCellHeight) {
 }
 
 TEST(ZxScreen, WrittenAndReadBackForEveryCellHeight) {
-    for (int attr_height : formats::zx_spectrum.cell_heights) {
-        SCOPED_TRACE(attr_height);
-        const zx::screen picture = random_screen(attr_height, static_cast<unsigned>(attr_height));
+    for (int cell_height : formats::zx_spectrum.cell_heights) {
+        SCOPED_TRACE(cell_height);
+        const zx::screen picture = random_screen(cell_height, static_cast<unsigned>(cell_height));
         const std::vector<std::uint8_t> bytes = zx::encode(picture);
-        ASSERT_EQ(bytes.size(), zx::screen_size(attr_height));
+        ASSERT_EQ(bytes.size(), zx::screen_size(cell_height));
         // Row 9 (character row 1, pixel line 1), column 5.
         EXPECT_EQ(bytes[256 + 32 + 5], picture.rows[9 * 32 + 5]);
         EXPECT_TRUE(std::equal(picture.attributes.begin(), picture.attributes.end(), bytes.begin() + 6144));
         const std::optional<zx::screen> back = zx::decode(bytes);
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->attr_height, attr_height);
+        EXPECT_EQ(back->cell_height, cell_height);
         EXPECT_EQ(back->rows, picture.rows);
         EXPECT_EQ(back->attributes, picture.attributes);
     }
@@ -92,7 +92,7 @@ TEST(ZxScreen, RefusesSizesThatFitNoCellHeight) {
     zx::screen picture = random_screen(8, 1);
     picture.attributes.pop_back();
     EXPECT_THROW(zx::encode(picture), std::invalid_argument);
-    picture.attr_height = 3;
+    picture.cell_height = 3;
     EXPECT_THROW(zx::encode(picture), std::invalid_argument);
     const std::vector<std::uint8_t> short_screen(6911);
     EXPECT_FALSE(zx::decode(short_screen));

@@ -101,7 +101,7 @@ TEST(CellPath, SerpentineLinesThenSerpentineColumns) {
                                                   {4, 1}, {4, 0}, {5, 0}, {5, 1}, {6, 1}, {6, 0}, {7, 0}, {7, 1}};
     EXPECT_EQ(parvolin::cell_path(0, 0, 2), expected);
 
-    // attr_height 1: the line's direction alternates from cell row to cell
+    // cell_height 1: the line's direction alternates from cell row to cell
     // row; the column walk goes left to right.
     const auto odd_line = parvolin::cell_path(3, 2, 1);
     ASSERT_EQ(odd_line.size(), 16u);

@@ -46,22 +46,22 @@ void mark_cells(const parvolin::conversion_request& config, parvolin::cell_table
 }
 
 TEST(ScreenLayout, ZxDisplayFileOrderThenAttributes) {
-    for (int attr_height : {1, 2, 4, 8}) {
-        SCOPED_TRACE(attr_height);
-        const auto config = configure({"-a" + std::to_string(attr_height), "a.jpg"});
+    for (int cell_height : {1, 2, 4, 8}) {
+        SCOPED_TRACE(cell_height);
+        const auto config = configure({"-a" + std::to_string(cell_height), "a.jpg"});
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
         for (int screen = 0; screen < 2; ++screen) {
             const auto bytes = parvolin::screen_bytes(config.target, config.cell_height, *cells,
                                                       static_cast<parvolin::pair_screen>(screen));
-            ASSERT_EQ(bytes.size(), 6144u + 6144u / static_cast<unsigned>(attr_height));
+            ASSERT_EQ(bytes.size(), 6144u + 6144u / static_cast<unsigned>(cell_height));
             for (int y = 0; y < 192; ++y) {
                 for (int c = 0; c < 32; ++c) {
                     const int offset = 2048 * (y / 64) + 256 * (y % 8) + 32 * ((y / 8) % 8) + c;
                     ASSERT_EQ(bytes[static_cast<std::size_t>(offset)], marker(y, c, screen)) << y << ", " << c;
                 }
             }
-            for (int row = 0; row < 192 / attr_height; ++row) {
+            for (int row = 0; row < 192 / cell_height; ++row) {
                 for (int c = 0; c < 32; ++c) {
                     ASSERT_EQ(bytes[static_cast<std::size_t>(6144 + 32 * row + c)], attr_marker(row, c, screen));
                 }
@@ -88,22 +88,22 @@ TEST(ScreenLayout, ZxPlacesOfSingleRows) {
 }
 
 TEST(ScreenLayout, C64CharacterOrderThenColourBytes) {
-    for (int attr_height : {1, 2, 4, 8}) {
-        SCOPED_TRACE(attr_height);
-        const auto config = configure({"-v", "-a" + std::to_string(attr_height), "a.jpg"});
+    for (int cell_height : {1, 2, 4, 8}) {
+        SCOPED_TRACE(cell_height);
+        const auto config = configure({"-v", "-a" + std::to_string(cell_height), "a.jpg"});
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
         for (int screen = 0; screen < 2; ++screen) {
             const auto bytes = parvolin::screen_bytes(config.target, config.cell_height, *cells,
                                                       static_cast<parvolin::pair_screen>(screen));
-            ASSERT_EQ(bytes.size(), 8000u + 8000u / static_cast<unsigned>(attr_height));
+            ASSERT_EQ(bytes.size(), 8000u + 8000u / static_cast<unsigned>(cell_height));
             for (int y = 0; y < 200; ++y) {
                 for (int c = 0; c < 40; ++c) {
                     const int offset = 320 * (y / 8) + 8 * c + y % 8;
                     ASSERT_EQ(bytes[static_cast<std::size_t>(offset)], marker(y, c, screen)) << y << ", " << c;
                 }
             }
-            for (int row = 0; row < 200 / attr_height; ++row) {
+            for (int row = 0; row < 200 / cell_height; ++row) {
                 for (int c = 0; c < 40; ++c) {
                     ASSERT_EQ(bytes[static_cast<std::size_t>(8000 + 40 * row + c)], attr_marker(row, c, screen));
                 }
@@ -151,10 +151,10 @@ TEST(ScreenFile, OddScreenFirstAndThePictureSizes) {
 }
 
 TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
-    for (int attr_height : {1, 2, 4, 8}) {
-        SCOPED_TRACE(attr_height);
+    for (int cell_height : {1, 2, 4, 8}) {
+        SCOPED_TRACE(cell_height);
         test_support::scratch_dir dir;
-        const auto line = read_line({"-a" + std::to_string(attr_height), "-o" + (dir / "shots.tap").string(), "a.jpg"});
+        const auto line = read_line({"-a" + std::to_string(cell_height), "-o" + (dir / "shots.tap").string(), "a.jpg"});
         const auto& config = line.request;
         auto cells = std::make_unique<parvolin::cell_table>();
         mark_cells(config, *cells);
@@ -171,11 +171,11 @@ TEST(ScreenFile, AnIndependentReaderAcceptsEveryZxBlock) {
         EXPECT_EQ(listing.checksums_passed, 8) << listing.text;
         EXPECT_EQ(listing.checksums_failed, 0);
         ASSERT_EQ(listing.code_files.size(), 4u);
-        const std::string length = std::to_string(6144 + 6144 / attr_height);
+        const std::string length = std::to_string(6144 + 6144 / cell_height);
         for (const std::string& code_file : listing.code_files) {
             EXPECT_NE(code_file.find(" 16384, " + length), std::string::npos) << code_file;
             // The reader knows a full display file with attributes as a screen.
-            EXPECT_EQ(code_file.find("SCREEN$") != std::string::npos, attr_height == 8) << code_file;
+            EXPECT_EQ(code_file.find("SCREEN$") != std::string::npos, cell_height == 8) << code_file;
         }
     }
 }

@@ -92,7 +92,7 @@ TEST(Switches, AProgramsOwnLongOptionsAreReadInTheSameLoop) {
     EXPECT_EQ(seen, std::vector<std::string>{"1,2,320"});
     EXPECT_EQ(out.text(), "Unknown switch '--other' ignored\n");
     EXPECT_TRUE(given.c64);
-    EXPECT_EQ(given.attr_height, 2);
+    EXPECT_EQ(given.cell_height, 2);
 }
 
 // parvolin converts with its own mixes unless --mix says otherwise; a

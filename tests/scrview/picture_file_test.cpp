@@ -90,7 +90,7 @@ TEST(ScrviewPictureFiles, HandBuiltFilesGiveTheirScreens) {
         ASSERT_EQ((c64 ? reading.c64_pictures : reading.zx_pictures).size(), 1u);
         EXPECT_TRUE((c64 ? reading.zx_pictures : reading.c64_pictures).empty());
         const formats::screen_pair& pair = (c64 ? reading.c64_pictures : reading.zx_pictures)[0];
-        EXPECT_EQ(pair.attr_height, form.cell_height);
+        EXPECT_EQ(pair.cell_height, form.cell_height);
         bytes even(form.screen_size()), odd(form.screen_size());
         for (const placed& p : c.even) even[p.offset] = p.value;
         for (const placed& p : c.odd) odd[p.offset] = p.value;

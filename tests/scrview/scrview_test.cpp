@@ -57,7 +57,7 @@ TEST(ScrviewScreens, EveryPixelShowsWhatItsCellNames) {
                                                          {"-v"}, {"-v", "-a1"}, {"-v", "-a2", "-m1"}};
     for (const auto& switches : modes) {
         const parvolin::conversion_request config = configured(switches);
-        SCOPED_TRACE(testing::Message() << "vic " << (config.target == formats::c64) << " attr_height "
+        SCOPED_TRACE(testing::Message() << "vic " << (config.target == formats::c64) << " cell_height "
                                         << config.cell_height << " model " << config.palette_variant << " ratio "
                                         << config.bright_ratio);
         auto cells = std::make_unique<parvolin::cell_table>();
@@ -452,7 +452,7 @@ TEST(ScrviewBadInput, ReadersSurviveArbitraryDamage) {
         const scrview::reading c64 = scrview::read_c64_raw(bytes, 1);
         for (const auto& pair : tap.zx_pictures) {
             ASSERT_EQ(pair.even.size(), pair.odd.size());
-            ASSERT_EQ(pair.even.size(), 6144u + 6144u / static_cast<unsigned>(pair.attr_height));
+            ASSERT_EQ(pair.even.size(), 6144u + 6144u / static_cast<unsigned>(pair.cell_height));
         }
         for (const auto& frame : tap.frames) ASSERT_EQ(frame.samples.size() + frame.attributes.size(), 2304u);
         ASSERT_LE(stream.frames.size() * 2560, bytes.size());

@@ -21,9 +21,9 @@ struct picture_set {
     std::vector<std::vector<std::uint8_t>> screens;
     std::vector<formats::screen_pair> pairs;
 
-    explicit picture_set(const std::vector<int>& attr_heights) {
-        for (std::size_t p = 0; p < attr_heights.size(); ++p) {
-            const std::size_t size = formats::zx_screen::screen_size(attr_heights[p]);
+    explicit picture_set(const std::vector<int>& cell_heights) {
+        for (std::size_t p = 0; p < cell_heights.size(); ++p) {
+            const std::size_t size = formats::zx_screen::screen_size(cell_heights[p]);
             for (int screen = 0; screen < 2; ++screen) {
                 std::vector<std::uint8_t> bytes(size);
                 const auto first = static_cast<std::uint8_t>(2 * p + static_cast<std::size_t>(screen));
@@ -31,8 +31,8 @@ struct picture_set {
                 screens.push_back(std::move(bytes));
             }
         }
-        for (std::size_t p = 0; p < attr_heights.size(); ++p) {
-            pairs.push_back({screens[2 * p], screens[2 * p + 1], attr_heights[p]});
+        for (std::size_t p = 0; p < cell_heights.size(); ++p) {
+            pairs.push_back({screens[2 * p], screens[2 * p + 1], cell_heights[p]});
         }
     }
 };
@@ -100,7 +100,7 @@ TEST(SlideshowTape, PicturesOfFourLineCellsComeWithTheirCellHeights) {
         SCOPED_TRACE(testing::Message() << "picture " << k + 1);
         const tape::block& height = read.blocks[4 + 3 * k];
         ASSERT_EQ(height.contents.size(), 1u);
-        EXPECT_EQ(height.contents[0], set.pairs[k].attr_height);
+        EXPECT_EQ(height.contents[0], set.pairs[k].cell_height);
         EXPECT_TRUE(same(read.blocks[5 + 3 * k].contents, set.pairs[k].odd));
         EXPECT_TRUE(same(read.blocks[6 + 3 * k].contents, set.pairs[k].even));
     }
@@ -133,12 +133,12 @@ TEST(SlideshowTape, TzxlistReadsEveryBlock) {
 }
 
 TEST(SlideshowTape, NoTapeWithoutAPictureOfWholeCells) {
-    for (const std::vector<int>& attr_heights : {std::vector<int>{}, std::vector<int>{2, 1}}) {
-        const picture_set set(attr_heights);
+    for (const std::vector<int>& cell_heights : {std::vector<int>{}, std::vector<int>{2, 1}}) {
+        const picture_set set(cell_heights);
         const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
         EXPECT_TRUE(show.bytes.empty());
         EXPECT_EQ(show.pictures, 0u);
-        EXPECT_EQ(show.left_out.size(), attr_heights.size());
+        EXPECT_EQ(show.left_out.size(), cell_heights.size());
         EXPECT_FALSE(show.too_many);
     }
 }
