@@ -9,6 +9,7 @@
 #include "common/result.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
+#include "render/picture_png.h"
 #include "render/screens.h"
 
 namespace parvolin {
