@@ -24,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "formats/colour_mix.h"
 #include "formats/palette.h"
 #include "formats/picture_forms.h"
 #include "formats/zx_screen.h"
@@ -39,8 +38,6 @@
 #include "scrview/slideshow/slideshow.h"
 
 namespace {
-
-constexpr std::string_view mix_switch = "--mix=";
 
 // Told to the worker as the rows are matched, bottom row first.
 EM_JS(void, report_rows_matched, (int rows_done, int rows), {
@@ -254,17 +251,10 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
         return state.status;
     }
     state.lines = lines;
-    state.arguments.assign(1, "parvolin");
-    // --mix=RULE, whose default here is parvolin-batch's, not parvolin's.
-    std::optional<std::string> mix_name;
+    state.arguments.assign(1, "parvolin-batch");
     for (std::string_view rest = lines; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view argument = rest.substr(0, end);
-        if (argument.starts_with(mix_switch)) {
-            mix_name = std::string(argument.substr(mix_switch.size()));
-        } else {
-            state.arguments.emplace_back(argument);
-        }
+        state.arguments.emplace_back(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     std::vector<char*> argv;
@@ -274,22 +264,16 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     state.conversion.reset();
     state.line.reset();
     captured_text printed;
-    int status = 0;
     try {
-        state.line = parvolin::read_command_line(argc, argv.data(), printed.stream());
-        const std::optional<formats::colour_mix> mix =
-            mix_name ? formats::colour_mix_named(*mix_name) : parvolin::batch_mix;
-        if (!mix) parvolin::err("Bad mix in --mix switch");
-        state.line->request.mix = *mix;
+        state.line = parvolin::read_batch_command_line(argc, argv.data(), printed.stream()).line;
     } catch (const parvolin::fatal_error& error) {
         state.line.reset();
-        std::fprintf(printed.stream(), "\nERROR: %s\n", error.message.c_str());
-        status = 1;
+        parvolin::print_error_line(error.message, printed.stream());
     }
-    state.status = status;
+    state.status = state.line ? 0 : 1;
     state.printed = printed.text();
     set_text("message", state.printed);
-    return status;
+    return state.status;
 }
 
 // The target's size in pixels, once a command line has been accepted.
@@ -347,14 +331,10 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
     }
     const parvolin::source_picture& picture = *found->second;
     const parvolin::conversion_request& request = state.line->request;
+    captured_text refusal;
     try {
-        parvolin::batch_options options;
-        options.region = parvolin::parse_region(region_text);
-        if (!options.region) parvolin::err("Bad region in --region switch");
-        parvolin::check_batch_options(request, options);
-        const parvolin::selection& region = *options.region;
-        if (static_cast<std::uint32_t>(region.x) >= picture.width ||
-            static_cast<std::uint32_t>(region.y) >= picture.height) {
+        const parvolin::selection region = parvolin::read_region(request, region_text);
+        if (!parvolin::corner_on_picture(region, picture.width, picture.height)) {
             parvolin::err("Region corner outside the picture");
         }
         // What the programs print for the picture before the selection.
@@ -363,13 +343,12 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
                                         settings.stream());
         convert_region(request, picture, region, settings.text());
     } catch (const parvolin::fatal_error& error) {
-        set_text("message", "ERROR: " + error.message);
-        return 1;
+        parvolin::print_error_line(error.message, refusal.stream());
     } catch (const std::bad_alloc&) {
-        set_text("message", "ERROR: Not enough memory");
-        return 1;
+        parvolin::print_error_line("Not enough memory", refusal.stream());
     }
-    return 0;
+    set_text("message", refusal.text());
+    return state.outputs["message"].empty() ? 0 : 1;
 }
 
 // The slideshow tape of `count` pictures laid one after the other in
@@ -383,7 +362,7 @@ EMSCRIPTEN_KEEPALIVE int web_slideshow(const std::uint8_t* pictures, int size, i
     const auto length = static_cast<std::size_t>(size);
     for (int i = 0; i < count && at < length; ++i) {
         const int attr_height = pictures[at++];
-        if (attr_height != 1 && attr_height != 2 && attr_height != 4 && attr_height != 8) return 0;
+        if (!formats::zx_spectrum.takes(attr_height)) return 0;
         const std::size_t screen = formats::zx_screen::screen_size(attr_height);
         if (length - at < 2 * screen) return 0;
         pairs.push_back({{pictures + at, screen}, {pictures + at + screen, screen}, attr_height});
