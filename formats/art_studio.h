@@ -26,9 +26,6 @@ inline constexpr std::uint8_t black_border = 0;
 
 // The cell height the format holds: the video matrix colours 8 x 8 cells.
 inline constexpr int cell_height = 8;
-// The old name, which web/parvolin_web.cpp still uses; goes once it says
-// cell_height.
-inline constexpr int attr_height = cell_height;
 
 // A raw C-64 screen of 8-line cells (c64_screen::screen_size(8) bytes) as
 // an Art Studio file. Throws std::invalid_argument for any other size.

@@ -23,9 +23,6 @@ inline constexpr int ifl_cell_height = 2;
 inline constexpr int mlt_cell_height = 1;
 inline constexpr int img_cell_height = 8;
 inline constexpr std::size_t img_size = 2 * zx_screen::screen_size(img_cell_height);  // 13824
-// The old name, which web/parvolin_web.cpp still uses; goes once it says
-// img_cell_height.
-inline constexpr int img_attr_height = img_cell_height;
 
 // The two screens of a picture as one .img file. Throws
 // std::invalid_argument unless both are standard screens.

@@ -10,6 +10,7 @@
 #include "common/result.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
+#include "render/picture_png.h"
 #include "render/screens.h"
 
 namespace parvolin {
@@ -51,8 +52,7 @@ std::optional<selection> batch_front_end::choose_region(const std::string& name,
     if (!options_.region) return fitted_region(request_, picture.width, picture.height);
     const selection& region = *options_.region;
     // The interactive selection keeps its corner on the picture too.
-    if (static_cast<std::uint32_t>(region.x) >= picture.width ||
-        static_cast<std::uint32_t>(region.y) >= picture.height) {
+    if (!corner_on_picture(region, picture.width, picture.height)) {
         const std::string line =
             common::message(common::message_id::region_corner_outside,
                             {std::to_string(region.x), std::to_string(region.y), common::printable_path(name)});
