@@ -12,6 +12,7 @@
 #include "formats/palette.h"
 #include "formats/zx_screen.h"
 #include "render/picture.h"
+#include "render/picture_png.h"
 #include "render/screens.h"
 #include "tests/support/png_reader.h"
 
