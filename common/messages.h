@@ -74,10 +74,6 @@ namespace common {
 enum class message_id : std::uint8_t { COMMON_MESSAGES(COMMON_MESSAGE_ID) };
 #undef COMMON_MESSAGE_ID
 
-#define COMMON_MESSAGE_COUNT(id, text) +1
-inline constexpr std::size_t message_count = 0 COMMON_MESSAGES(COMMON_MESSAGE_COUNT);
-#undef COMMON_MESSAGE_COUNT
-
 namespace detail {
 
 struct catalogue_entry {
@@ -86,8 +82,14 @@ struct catalogue_entry {
 };
 
 #define COMMON_MESSAGE_ENTRY(id, text) catalogue_entry{#id, text},
-inline constexpr std::array<catalogue_entry, message_count> catalogue{{COMMON_MESSAGES(COMMON_MESSAGE_ENTRY)}};
+inline constexpr auto catalogue = std::to_array<catalogue_entry>({COMMON_MESSAGES(COMMON_MESSAGE_ENTRY)});
 #undef COMMON_MESSAGE_ENTRY
+
+}  // namespace detail
+
+inline constexpr std::size_t message_count = detail::catalogue.size();
+
+namespace detail {
 
 inline const catalogue_entry& entry(message_id id) {
     const auto index = static_cast<std::size_t>(id);
