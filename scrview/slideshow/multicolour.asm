@@ -162,9 +162,9 @@ rom_interrupts:
 ; Loads a picture of A-line cells (4 or 2) with both screens' colours
 ; black, so that nothing shows of it until the frame code draws it whole:
 ; the odd screen into bank 7, the even screen into bank 0 and its bitmap on
-; into the normal screen; then compiles each screen's frame code beside
-; its cell rows. A cell height the viewer does not know means a damaged
-; tape.
+; into the normal screen; then compiles each screen's frame code where the
+; map above puts it. A cell height the viewer does not know means a
+; damaged tape.
 load_fine_picture:
         ld hl,bitmap_bytes + 2 * attribute_bytes
         ld de,mc_schedules_4
