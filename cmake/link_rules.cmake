@@ -24,10 +24,12 @@ function(link_rule_everywhere target)
   set_property(GLOBAL PROPERTY LINK_RULE_${target} "")
 endfunction()
 
-link_rule(common PNG::PNG Threads::Threads)
+link_rule(common Threads::Threads)
+link_rule(common_png common PNG::PNG)
 link_rule(tape common)
 link_rule(formats tape)
 link_rule(render formats)
+link_rule(render_png render common_png)
 
 link_rule(parvolin_errors)
 link_rule(parvolin_convert formats Threads::Threads)
@@ -36,23 +38,23 @@ link_rule(parvolin_output parvolin_convert parvolin_errors)
 link_rule(parvolin_picture parvolin_output parvolin_cli JPEG::JPEG)
 link_rule(parvolin_window_pixels parvolin_convert)
 link_rule(parvolin_view parvolin_window_pixels parvolin_picture X11::X11)
-link_rule(parvolin_batch parvolin_picture render)
+link_rule(parvolin_batch_options parvolin_cli)
+link_rule(parvolin_batch parvolin_batch_options parvolin_picture render_png)
 link_rule(parvolin parvolin_view)
 link_rule(parvolin-batch parvolin_batch)
 
-link_rule(quarnel_core formats PNG::PNG Threads::Threads dl)
+link_rule(quarnel_core formats common_png PNG::PNG Threads::Threads dl)
 link_rule(quarnel_film quarnel_core PkgConfig::LIBAV Threads::Threads)
 link_rule(quarnel quarnel_core)
 
 link_rule(scrview_slideshow formats)
 link_rule(scrview_player scrview_slideshow render)
-link_rule(scrview_core render scrview_slideshow scrview_player GIF::GIF)
+link_rule(scrview_core render_png scrview_slideshow scrview_player GIF::GIF)
 link_rule(scrview scrview_core)
 
-# The web page's WebAssembly (preset web only): the core's sources compiled
-# again, with no package at all.
-link_rule(parvolin_web_core)
-link_rule(parvolin_web parvolin_web_core)
+# The web page's WebAssembly (preset web only): the libraries above that
+# need no package, built for WebAssembly by their own targets.
+link_rule(parvolin_web parvolin_batch_options parvolin_output render scrview_slideshow)
 
 # The folders whose targets may link anything.
 set(link_rule_free_folders tests bench fuzz)
@@ -179,9 +181,9 @@ endfunction()
 # configure when a file of a target with a rule includes (`#include
 # "dir/name.h"`) a header of a library that the rule does not allow, or
 # any header of tests/, bench/ or fuzz/. A header belongs to the library
-# that compiles the .cpp file of its name, or else to the one library
-# whose sources are in its folder; headers the build generates are found
-# by their folder too.
+# that compiles the .cpp file of its name, or else to the library of its
+# folder that the folder's other libraries build on (see header_owner);
+# headers the build generates are found by their folder too.
 
 # The kinds of target that own headers: code libraries, not programs.
 set(include_rule_owner_types STATIC_LIBRARY SHARED_LIBRARY OBJECT_LIBRARY INTERFACE_LIBRARY)
@@ -239,14 +241,32 @@ function(record_rule_targets targets result)
   set(${result} "${ruled}" PARENT_SCOPE)
 endfunction()
 
-# The library a tree-relative header belongs to; "" for none, and the
-# folder's names, joined by " and ", when the folder has several libraries
-# and none compiles the header's .cpp file.
+# The library a tree-relative header belongs to; "" for none. A header no
+# library compiles a .cpp file of belongs to its folder's library, or, where
+# the folder has several, to the one that all the others may use (the
+# folder's base, as common is under its PNG writing); where none is, the
+# folder's names, joined by " and ".
 function(header_owner header result)
   get_property(owner GLOBAL PROPERTY INCLUDE_RULE_OWNER_${header})
   if(NOT owner)
     cmake_path(GET header PARENT_PATH folder)
-    get_property(owner GLOBAL PROPERTY INCLUDE_RULE_LIBRARIES_IN_${folder})
+    get_property(libraries GLOBAL PROPERTY INCLUDE_RULE_LIBRARIES_IN_${folder})
+    set(owner "${libraries}")
+    foreach(candidate IN LISTS libraries)
+      set(base TRUE)
+      foreach(other IN LISTS libraries)
+        if(NOT other STREQUAL candidate)
+          allowed_links(${other} allowed)
+          if(NOT candidate IN_LIST allowed)
+            set(base FALSE)
+          endif()
+        endif()
+      endforeach()
+      if(base)
+        set(owner ${candidate})
+        break()
+      endif()
+    endforeach()
     list(JOIN owner " and " owner)
   endif()
   set(${result} "${owner}" PARENT_SCOPE)

@@ -38,7 +38,4 @@ private:
 // rounded down, as parvolin's own preview modes show it.
 picture blend(const picture& even, const picture& odd, formats::colour_mix rule = formats::colour_mix::light);
 
-// The picture as the bytes of an 8-bit RGB PNG file, or why it cannot be.
-common::result<std::vector<std::uint8_t>> encode_png(const picture& image);
-
 }  // namespace render

@@ -1,8 +1,6 @@
-// The PNG encoding of pictures lives apart from the pictures themselves, so
-// that a build without libpng (the web page's) can still draw them.
+#include "render/picture_png.h"
 
 #include "common/png_writer.h"
-#include "render/picture.h"
 
 namespace render {
 

@@ -13,6 +13,7 @@
 #include "formats/palette.h"
 #include "formats/picture_forms.h"
 #include "formats/zx_picture_files.h"
+#include "render/picture_png.h"
 #include "render/screens.h"
 #include "render/stream_screen.h"
 #include "scrview/gif_writer.h"

@@ -440,7 +440,8 @@ function waitReason() {
 function refreshActions() {
   const ready = !state.converting && !state.pending && upToDate();
   $('add').disabled = !ready;
-  for (const id of ['download-png', 'download-even', 'download-odd', 'download-img']) $(id).disabled = !ready;
+  $('download-png').disabled = !ready;
+  for (const button of $('screen-files').querySelectorAll('button.picture-file')) button.disabled = !ready;
   $('add-message').textContent = ready ? '' : waitReason();
   showFileCount();
 }
@@ -595,46 +596,38 @@ $('download-png').addEventListener('click', () => {
   canvas.toBlob((blob) => download(`${stem()}.png`, blob), 'image/png');
 });
 
-// The screens as the files of the machines' editors and viewers take
-// them, where the picture's cells fit the file: .scr (8 lines), .ifl (2),
-// .mlt (1) and .img (both screens, 8 lines) for the ZX Spectrum, Art
-// Studio's .art (8 lines) for the C-64.
-function screenFiles() {
-  const result = state.result;
-  if (!result) return null;
-  const c64 = result.width === 320;
-  if (c64) return result.cellHeight === 8 ? { form: 'art', even: result.artEven, odd: result.artOdd } : null;
-  const form = { 8: 'scr', 2: 'ifl', 1: 'mlt' }[result.cellHeight];
-  return form ? { form, even: result.evenScreen, odd: result.oddScreen, img: result.img } : null;
+// The machines' picture files that hold the picture, as the core lists
+// them (those whose cells are the picture's), each a button of its own:
+// a file of one screen is named NAME-even.EXT or NAME-odd.EXT, a file of
+// both NAME.EXT, as scrview names its exports.
+function downloadName(file) {
+  return file.screen ? `${stem()}-${file.screen}.${file.extension}` : `${stem()}.${file.extension}`;
+}
+
+function downloadButton(file) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'picture-file';
+  button.id = file.screen ? `download-${file.extension}-${file.screen}` : `download-${file.extension}`;
+  const screen = file.screen ? `${file.screen[0].toUpperCase()}${file.screen.slice(1)} screen` : 'Both screens';
+  button.textContent = `${screen} (.${file.extension})`;
+  button.addEventListener('click', () => {
+    download(downloadName(file), new Blob([file.bytes], { type: 'application/octet-stream' }));
+  });
+  return button;
 }
 
 function showScreenFiles() {
-  const files = screenFiles();
-  $('download-even').hidden = !files;
-  $('download-odd').hidden = !files;
-  $('download-img').hidden = !files || !files.img;
-  if (files) {
-    $('download-even').textContent = `Even screen (.${files.form})`;
-    $('download-odd').textContent = `Odd screen (.${files.form})`;
-  }
-  $('screen-files-message').textContent = files || !state.result ? ''
-    : `No screen file holds cells of ${state.result.cellHeight} line${state.result.cellHeight === 1 ? '' : 's'}`
-      + (state.result.width === 320 ? ' on the C-64 (.art takes 8)' : ' on the ZX Spectrum (.scr 8, .ifl 2, .mlt 1)');
+  for (const button of $('screen-files').querySelectorAll('button.picture-file')) button.remove();
+  const result = state.result;
+  if (!result) return;
+  $('screen-files-message').before(...result.downloads.map(downloadButton));
+  $('screen-files-message').textContent = result.noDownloads;
 }
 
 function stem() {
   return state.result.name.replace(/\.[^.]*$/, '');
 }
-
-for (const screen of ['even', 'odd']) {
-  $(`download-${screen}`).addEventListener('click', () => {
-    const files = screenFiles();
-    download(`${stem()}-${screen}.${files.form}`, new Blob([files[screen]], { type: 'application/octet-stream' }));
-  });
-}
-$('download-img').addEventListener('click', () => {
-  download(`${stem()}.img`, new Blob([screenFiles().img], { type: 'application/octet-stream' }));
-});
 
 $('photo-limits').textContent = `Photos of up to ${pixelBudget / 1e6} megapixels (${pixelBudget / 1e6 * 4} MB `
   + 'decoded), so that two of them fit in a browser tab\'s memory.';

@@ -17,15 +17,16 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "formats/art_studio.h"
-#include "formats/colour_mix.h"
 #include "formats/palette.h"
-#include "formats/zx_picture_files.h"
+#include "formats/picture_forms.h"
+#include "formats/zx_screen.h"
 #include "parvolin/batch/batch_options.h"
 #include "parvolin/cli/command_line.h"
 #include "parvolin/convert/conversion.h"
@@ -37,8 +38,6 @@
 #include "scrview/slideshow/slideshow.h"
 
 namespace {
-
-constexpr std::string_view mix_switch = "--mix=";
 
 // Told to the worker as the rows are matched, bottom row first.
 EM_JS(void, report_rows_matched, (int rows_done, int rows), {
@@ -91,23 +90,12 @@ private:
     bool matching_ = false;
 };
 
-// What one call leaves for the worker to copy out.
-enum output_kind : int {
-    output_message,  // text: the programs' lines, the error line last
-    output_file,     // the bytes the picture adds to parvolin.tap or parvolin.vic
-    output_report,   // "Selection: ..." to "ordered, "
-    output_dithered,
-    output_preview_first,                                               // the six previews, RGBA
-    output_even = output_preview_first + parvolin::preview_mode_count,  // screens as the machine shows them
-    output_odd,
-    output_blend,
-    output_even_screen,  // the even and odd screen in the machine's memory layout
-    output_odd_screen,
-    output_img,       // both ZX screens as one .img file, cells of 8 lines only
-    output_art_even,  // each C-64 screen as an Art Studio file, cells of 8 lines only
-    output_art_odd,
-    output_slideshow,  // web_slideshow's tape
-    output_count
+// A picture file of the converted picture, as scrview's --export writes it.
+struct download {
+    std::string extension;
+    // "even" or "odd" for a file of one screen; empty for a file of both.
+    std::string screen;
+    std::vector<std::uint8_t> bytes;
 };
 
 struct session {
@@ -121,7 +109,16 @@ struct session {
     std::unique_ptr<parvolin::converter> conversion;
     // The decoded photos by the page's number: each photo's one copy.
     std::map<int, std::unique_ptr<parvolin::source_picture>> pictures;
-    std::vector<std::uint8_t> outputs[output_count];
+    // What the last call leaves for the worker to copy out, by name:
+    // "message" (the programs' lines, the error line last), "file" (the
+    // bytes the picture adds to parvolin.tap or parvolin.vic), "report"
+    // ("Selection: ..." to "ordered, "), "dithered", "preview-0" to
+    // "preview-5", "even", "odd" and "blend" (RGBA, as the machine shows
+    // them), "even-screen" and "odd-screen" (in the machine's memory
+    // layout), "slideshow" (web_slideshow's tape) and "no-downloads" (why
+    // no picture file holds the picture).
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> outputs;
+    std::vector<download> downloads;
 };
 
 session& current() {
@@ -129,7 +126,9 @@ session& current() {
     return state;
 }
 
-void set_text(output_kind kind, const std::string& text) { current().outputs[kind].assign(text.begin(), text.end()); }
+void set_text(const std::string& name, const std::string& text) {
+    current().outputs[name].assign(text.begin(), text.end());
+}
 
 std::vector<std::uint8_t> rgba_of(const parvolin::rgb_picture& shown) {
     const auto component = [](int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); };
@@ -160,29 +159,63 @@ std::vector<std::uint8_t> rgba_of(const render::picture& image) {
     return bytes;
 }
 
-// The screens as scrview and parvolin-batch's previews draw them.
+// The picture file of that number, or nullptr.
+const download* download_at(int index) {
+    const std::vector<download>& downloads = current().downloads;
+    return index >= 0 && static_cast<std::size_t>(index) < downloads.size()
+               ? &downloads[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+// Every picture file of the machine whose cells are the picture's, written
+// from the screens as scrview writes it.
+std::vector<download> picture_files(const formats::machine& target, int cell_height, std::span<const std::uint8_t> even,
+                                    std::span<const std::uint8_t> odd) {
+    std::vector<download> files;
+    for (const formats::picture_form& form : formats::picture_forms()) {
+        if (*form.target != target || form.cell_height != cell_height) continue;
+        if (form.pair) {
+            const std::span<const std::uint8_t> both[] = {even, odd};
+            files.push_back({form.extension, "", form.write(both)});
+            continue;
+        }
+        for (const auto& [screen, bytes] : {std::pair{"even", even}, std::pair{"odd", odd}}) {
+            const std::span<const std::uint8_t> one[] = {bytes};
+            files.push_back({form.extension, screen, form.write(one)});
+        }
+    }
+    return files;
+}
+
+// Why no picture file holds the picture: the machine's files with the
+// cells each holds.
+std::string no_picture_file(const formats::machine& target, int cell_height) {
+    std::string files;
+    for (const formats::picture_form& form : formats::picture_forms()) {
+        if (*form.target != target) continue;
+        files += (files.empty() ? "." : ", .") + std::string(form.extension) + " " + std::to_string(form.cell_height);
+    }
+    return "No screen file holds cells of " + std::to_string(cell_height) + " line" + (cell_height == 1 ? "" : "s") +
+           " on the " + std::string(target.name) + " (" + files + ")";
+}
+
+// The screens as scrview and parvolin-batch's previews draw them, and the
+// picture files that hold them.
 void keep_screens(const parvolin::conversion_request& request, const parvolin::cell_table& cells) {
     session& state = current();
     const formats::machine& target = request.target;
-    state.outputs[output_even_screen] =
-        parvolin::screen_bytes(target, request.cell_height, cells, parvolin::pair_screen::even);
-    state.outputs[output_odd_screen] =
-        parvolin::screen_bytes(target, request.cell_height, cells, parvolin::pair_screen::odd);
+    std::vector<std::uint8_t>& even = state.outputs["even-screen"];
+    std::vector<std::uint8_t>& odd = state.outputs["odd-screen"];
+    even = parvolin::screen_bytes(target, request.cell_height, cells, parvolin::pair_screen::even);
+    odd = parvolin::screen_bytes(target, request.cell_height, cells, parvolin::pair_screen::odd);
     const formats::palette colours = formats::machine_palette(target, request.palette_variant, request.bright_ratio);
-    const render::screen_pictures pictures = render::render_screen_pair(
-        target, state.outputs[output_even_screen], state.outputs[output_odd_screen], request.cell_height, colours);
-    state.outputs[output_even] = rgba_of(pictures.even);
-    state.outputs[output_odd] = rgba_of(pictures.odd);
-    state.outputs[output_blend] = rgba_of(pictures.blended);
-    const std::vector<std::uint8_t>& even = state.outputs[output_even_screen];
-    const std::vector<std::uint8_t>& odd = state.outputs[output_odd_screen];
-    if (target == formats::zx_spectrum && request.cell_height == formats::zx_picture_files::img_attr_height) {
-        state.outputs[output_img] = formats::zx_picture_files::encode_img(even, odd);
-    }
-    if (target == formats::c64 && request.cell_height == formats::art_studio::attr_height) {
-        state.outputs[output_art_even] = formats::art_studio::encode(even);
-        state.outputs[output_art_odd] = formats::art_studio::encode(odd);
-    }
+    const render::screen_pictures pictures =
+        render::render_screen_pair(target, even, odd, request.cell_height, colours);
+    state.outputs["even"] = rgba_of(pictures.even);
+    state.outputs["odd"] = rgba_of(pictures.odd);
+    state.outputs["blend"] = rgba_of(pictures.blended);
+    state.downloads = picture_files(target, request.cell_height, even, odd);
+    if (state.downloads.empty()) set_text("no-downloads", no_picture_file(target, request.cell_height));
 }
 
 void convert_region(const parvolin::conversion_request& request, const parvolin::source_picture& picture,
@@ -193,14 +226,14 @@ void convert_region(const parvolin::conversion_request& request, const parvolin:
     web_observer observer(parvolin::used_cell_rows(request));
     conversion.scale(picture, region, observer);
     conversion.convert(observer);
-    state.outputs[output_dithered] = rgba_of(conversion.shown());
-    state.outputs[output_file] = parvolin::encode_screens(request.target, request.cell_height, conversion.cells());
+    state.outputs["dithered"] = rgba_of(conversion.shown());
+    state.outputs["file"] = parvolin::encode_screens(request.target, request.cell_height, conversion.cells());
     for (int mode = 0; mode < parvolin::preview_mode_count; ++mode) {
         conversion.draw_preview(static_cast<parvolin::preview_mode>(mode));
-        state.outputs[output_preview_first + mode] = rgba_of(conversion.shown());
+        state.outputs["preview-" + std::to_string(mode)] = rgba_of(conversion.shown());
     }
     keep_screens(request, conversion.cells());
-    set_text(output_report, report_start + observer.report);
+    set_text("report", report_start + observer.report);
 }
 
 }  // namespace
@@ -209,26 +242,19 @@ extern "C" {
 
 // Reads a command line, one argument a line, from the switches to the
 // picture's name, as the programs read theirs. 0 when it is accepted; 1
-// with the programs' error line in output_message. Either way the lines
+// with the programs' error line in the output "message". Either way the lines
 // they print on the way ("Unknown switch ... ignored") are there too.
 EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     session& state = current();
     if (state.lines == lines) {
-        set_text(output_message, state.printed);
+        set_text("message", state.printed);
         return state.status;
     }
     state.lines = lines;
-    state.arguments.assign(1, "parvolin");
-    // --mix=RULE, whose default here is parvolin-batch's, not parvolin's.
-    std::optional<std::string> mix_name;
+    state.arguments.assign(1, "parvolin-batch");
     for (std::string_view rest = lines; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view argument = rest.substr(0, end);
-        if (argument.starts_with(mix_switch)) {
-            mix_name = std::string(argument.substr(mix_switch.size()));
-        } else {
-            state.arguments.emplace_back(argument);
-        }
+        state.arguments.emplace_back(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     std::vector<char*> argv;
@@ -238,22 +264,16 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     state.conversion.reset();
     state.line.reset();
     captured_text printed;
-    int status = 0;
     try {
-        state.line = parvolin::read_command_line(argc, argv.data(), printed.stream());
-        const std::optional<formats::colour_mix> mix =
-            mix_name ? formats::colour_mix_named(*mix_name) : parvolin::batch_mix;
-        if (!mix) parvolin::err("Bad mix in --mix switch");
-        state.line->request.mix = *mix;
+        state.line = parvolin::read_batch_command_line(argc, argv.data(), printed.stream()).line;
     } catch (const parvolin::fatal_error& error) {
         state.line.reset();
-        std::fprintf(printed.stream(), "\nERROR: %s\n", error.message.c_str());
-        status = 1;
+        parvolin::print_error_line(error.message, printed.stream());
     }
-    state.status = status;
+    state.status = state.line ? 0 : 1;
     state.printed = printed.text();
-    set_text(output_message, state.printed);
-    return status;
+    set_text("message", state.printed);
+    return state.status;
 }
 
 // The target's size in pixels, once a command line has been accepted.
@@ -298,26 +318,23 @@ EMSCRIPTEN_KEEPALIVE void web_fitted_region(std::uint32_t width, std::uint32_t h
 
 // Converts a region of photo `id` with the command line read last; the
 // region is text, "X,Y,W", read as parvolin-batch reads --region. 0 when
-// the screens are ready; 1 with the reason in output_message (the region
+// the screens are ready; 1 with the reason in the output "message" (the region
 // refused as parvolin-batch refuses it).
 EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
     session& state = current();
-    for (std::vector<std::uint8_t>& output : state.outputs) output.clear();
+    state.outputs.clear();
+    state.downloads.clear();
     const auto found = state.pictures.find(id);
     if (!state.line || found == state.pictures.end()) {
-        set_text(output_message, "No picture to convert");
+        set_text("message", "No picture to convert");
         return 1;
     }
     const parvolin::source_picture& picture = *found->second;
     const parvolin::conversion_request& request = state.line->request;
+    captured_text refusal;
     try {
-        parvolin::batch_options options;
-        options.region = parvolin::parse_region(region_text);
-        if (!options.region) parvolin::err("Bad region in --region switch");
-        parvolin::check_batch_options(request, options);
-        const parvolin::selection& region = *options.region;
-        if (static_cast<std::uint32_t>(region.x) >= picture.width ||
-            static_cast<std::uint32_t>(region.y) >= picture.height) {
+        const parvolin::selection region = parvolin::read_region(request, region_text);
+        if (!parvolin::corner_on_picture(region, picture.width, picture.height)) {
             parvolin::err("Region corner outside the picture");
         }
         // What the programs print for the picture before the selection.
@@ -326,45 +343,72 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
                                         settings.stream());
         convert_region(request, picture, region, settings.text());
     } catch (const parvolin::fatal_error& error) {
-        set_text(output_message, "ERROR: " + error.message);
-        return 1;
+        parvolin::print_error_line(error.message, refusal.stream());
     } catch (const std::bad_alloc&) {
-        set_text(output_message, "ERROR: Not enough memory");
-        return 1;
+        parvolin::print_error_line("Not enough memory", refusal.stream());
     }
-    return 0;
+    set_text("message", refusal.text());
+    return state.outputs["message"].empty() ? 0 : 1;
 }
 
 // The slideshow tape of `count` pictures laid one after the other in
 // `pictures`: for each its cell height as one byte, then its even and its
 // odd screen in the ZX Spectrum's layout. Pictures whose cells the viewer
 // cannot show are left out, as scrview leaves them out. Returns how many
-// pictures the tape shows; the tape is output_slideshow.
+// pictures the tape shows; the tape is the output "slideshow".
 EMSCRIPTEN_KEEPALIVE int web_slideshow(const std::uint8_t* pictures, int size, int count) {
     std::vector<formats::screen_pair> pairs;
     std::size_t at = 0;
     const auto length = static_cast<std::size_t>(size);
     for (int i = 0; i < count && at < length; ++i) {
         const int attr_height = pictures[at++];
-        if (attr_height != 1 && attr_height != 2 && attr_height != 4 && attr_height != 8) return 0;
+        if (!formats::zx_spectrum.takes(attr_height)) return 0;
         const std::size_t screen = formats::zx_screen::screen_size(attr_height);
         if (length - at < 2 * screen) return 0;
         pairs.push_back({{pictures + at, screen}, {pictures + at + screen, screen}, attr_height});
         at += 2 * screen;
     }
     const scrview::slideshow_tape tape = scrview::make_slideshow(pairs);
-    current().outputs[output_slideshow] = tape.bytes;
+    current().outputs["slideshow"] = tape.bytes;
     return static_cast<int>(tape.pictures);
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_output(int kind) {
-    if (kind < 0 || kind >= output_count) return nullptr;
-    return current().outputs[kind].data();
+// The output of that name (see session::outputs): empty when the last call
+// left none.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_output(const char* name) {
+    const session& state = current();
+    const auto found = state.outputs.find(std::string_view(name));
+    return found == state.outputs.end() ? nullptr : found->second.data();
 }
 
-EMSCRIPTEN_KEEPALIVE int web_output_size(int kind) {
-    if (kind < 0 || kind >= output_count) return 0;
-    return static_cast<int>(current().outputs[kind].size());
+EMSCRIPTEN_KEEPALIVE int web_output_size(const char* name) {
+    const session& state = current();
+    const auto found = state.outputs.find(std::string_view(name));
+    return found == state.outputs.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+// The picture files of the last picture converted, one a number from 0:
+// its extension, its screen ("even", "odd", or "" for both), its bytes.
+EMSCRIPTEN_KEEPALIVE int web_download_count() { return static_cast<int>(current().downloads.size()); }
+
+EMSCRIPTEN_KEEPALIVE const char* web_download_extension(int index) {
+    const download* file = download_at(index);
+    return file ? file->extension.c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_download_screen(int index) {
+    const download* file = download_at(index);
+    return file ? file->screen.c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_download(int index) {
+    const download* file = download_at(index);
+    return file ? file->bytes.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_download_size(int index) {
+    const download* file = download_at(index);
+    return file ? static_cast<int>(file->bytes.size()) : 0;
 }
 
 }  // extern "C"

@@ -3,12 +3,6 @@
 // file in worker_bundle.js) so that the page never waits. The messages it
 // takes and sends are listed in web/README.md.
 
-const output = {
-  message: 0, file: 1, report: 2, dithered: 3, previewFirst: 4,
-  even: 10, odd: 11, blend: 12, evenScreen: 13, oddScreen: 14, img: 15, artEven: 16, artOdd: 17,
-  slideshow: 18,
-};
-
 let core = null;
 const ready = parvolin_core({
   onRowsMatched(done, rows) { postMessage({ type: 'progress', done, rows }); },
@@ -240,15 +234,34 @@ async function decode({ id, name, blob, budget }) {
   }
 }
 
-function text(kind) {
-  return new TextDecoder().decode(bytes(kind));
+function text(name) {
+  return new TextDecoder().decode(bytes(name));
 }
 
 // Addresses from the core are unsigned: above 2 GB they come as negative
 // numbers.
-function bytes(kind) {
-  const start = core._web_output(kind) >>> 0;
-  return core.HEAPU8.slice(start, start + core._web_output_size(kind));
+function copied(start, size) {
+  return core.HEAPU8.slice(start >>> 0, (start >>> 0) + size);
+}
+
+// The core's output of that name (web/parvolin_web.cpp lists them).
+function bytes(name) {
+  return withText(name, (at) => copied(core._web_output(at), core._web_output_size(at)));
+}
+
+// The picture files that hold the converted picture, as the core lists
+// them: each its extension, its screen ('even', 'odd', or '' for both) and
+// its bytes.
+function downloads() {
+  const files = [];
+  for (let i = 0; i < core._web_download_count(); i += 1) {
+    files.push({
+      extension: core.UTF8ToString(core._web_download_extension(i)),
+      screen: core.UTF8ToString(core._web_download_screen(i)),
+      bytes: copied(core._web_download(i), core._web_download_size(i)),
+    });
+  }
+  return files;
 }
 
 // Calls `use` with the text in the core's memory as a C string.
@@ -269,7 +282,7 @@ function readCommandLine(args) {
   const status = withText([...args, 'photo.jpg'].join('\n'), (at) => core._web_read_command_line(at));
   return {
     ok: status === 0,
-    printed: text(output.message),
+    printed: text('message'),
     width: core._web_target_width(),
     height: core._web_target_height(),
     cellHeight: core._web_cell_height(),
@@ -293,23 +306,22 @@ function convert({ id, args, region }) {
   // parvolin-batch's --region reads the numbers, so the page says what it says.
   const status = withText(`${region.x},${region.y},${region.w}`, (at) => core._web_convert(id, at));
   const milliseconds = performance.now() - started;
-  if (status !== 0) return { type: 'refused', id, ...line, printed: line.printed + text(output.message) };
+  if (status !== 0) return { type: 'refused', id, ...line, printed: line.printed + text('message') };
   const previews = [];
-  for (let mode = 0; mode < 6; mode += 1) previews.push(bytes(output.previewFirst + mode));
+  for (let mode = 0; mode < 6; mode += 1) previews.push(bytes(`preview-${mode}`));
   return {
     type: 'converted', id, ...line, region, milliseconds,
-    report: text(output.report),
-    file: bytes(output.file),
-    dithered: bytes(output.dithered),
+    report: text('report'),
+    file: bytes('file'),
+    dithered: bytes('dithered'),
     previews,
-    even: bytes(output.even),
-    odd: bytes(output.odd),
-    blend: bytes(output.blend),
-    evenScreen: bytes(output.evenScreen),
-    oddScreen: bytes(output.oddScreen),
-    img: bytes(output.img),
-    artEven: bytes(output.artEven),
-    artOdd: bytes(output.artOdd),
+    even: bytes('even'),
+    odd: bytes('odd'),
+    blend: bytes('blend'),
+    evenScreen: bytes('even-screen'),
+    oddScreen: bytes('odd-screen'),
+    downloads: downloads(),
+    noDownloads: text('no-downloads'),
   };
 }
 
@@ -327,7 +339,7 @@ function slideshow({ pictures }) {
   }
   const shown = core._web_slideshow(at, size, pictures.length);
   core._free(at);
-  return { type: 'slideshow', shown, bytes: bytes(output.slideshow) };
+  return { type: 'slideshow', shown, bytes: bytes('slideshow') };
 }
 
 const handlers = {

@@ -9,6 +9,7 @@
 #include "common/result.h"
 #include "parvolin/errors/err.h"
 #include "parvolin/output/screen_file.h"
+#include "render/picture_png.h"
 #include "render/screens.h"
 
 namespace parvolin {
@@ -50,8 +51,7 @@ std::optional<selection> batch_front_end::choose_region(const std::string& name,
     if (!options_.region) return fitted_region(request_, picture.width, picture.height);
     const selection& region = *options_.region;
     // The interactive selection keeps its corner on the picture too.
-    if (static_cast<std::uint32_t>(region.x) >= picture.width ||
-        static_cast<std::uint32_t>(region.y) >= picture.height) {
+    if (!corner_on_picture(region, picture.width, picture.height)) {
         std::fprintf(out_, "Region corner %d,%d outside %s, skipped\n", region.x, region.y,
                      common::printable_path(name).c_str());
         return std::nullopt;

@@ -46,6 +46,8 @@ constexpr const char* help_text =
     "The screens of every picture are appended to the output file, as parvolin appends them.\n"
     "Exit status: 0 when every picture was converted, 1 when any was skipped or the run stopped.\n";
 
+[[noreturn]] void refuse_region() { err("Bad region in --region switch"); }
+
 }  // namespace
 
 long_option_reader read_batch_options(batch_options& options) {
@@ -58,7 +60,7 @@ long_option_reader read_batch_options(batch_options& options) {
         }
         if (const std::optional<long_option_value> region = long_option("--region", argc, argv, index)) {
             options.region = region->value ? parse_region(*region->value) : std::nullopt;
-            if (!options.region) err("Bad region in --region switch");
+            if (!options.region) refuse_region();
             return region->taken;
         }
         if (const std::optional<long_option_value> blend = long_option("--blend", argc, argv, index)) {
@@ -78,6 +80,30 @@ void check_batch_options(const conversion_request& request, const batch_options&
     if (!options.region) return;
     if (options.region->w < request.width()) err("Region narrower than the target in --region switch");
     if (options.region->w > max_selection_width(request)) err("Region too wide in --region switch");
+}
+
+batch_command_line read_batch_command_line(int argc, char** argv, std::FILE* out) {
+    batch_command_line read;
+    read.given.mix = batch_mix;
+    const int first_picture = parse_switches(read.given, argc, argv, out, read_batch_options(read.options));
+    if (read.options.reply) return read;
+    read.line = check_switches(read.given, argc, argv, first_picture, out, batch_usage);
+    read.line->escaped_names = true;
+    check_batch_options(read.line->request, read.options);
+    return read;
+}
+
+selection read_region(const conversion_request& request, std::string_view text) {
+    batch_options options;
+    options.region = parse_region(text);
+    if (!options.region) refuse_region();
+    check_batch_options(request, options);
+    return *options.region;
+}
+
+bool corner_on_picture(const selection& region, std::uint32_t picture_width, std::uint32_t picture_height) {
+    return static_cast<std::uint32_t>(region.x) < picture_width &&
+           static_cast<std::uint32_t>(region.y) < picture_height;
 }
 
 std::optional<selection> parse_region(std::string_view text) {

@@ -48,6 +48,27 @@ long_option_reader read_batch_options(batch_options& options);
 // target's.
 void check_batch_options(const conversion_request& request, const batch_options& options);
 
+// parvolin-batch's command line as far as it is read before any picture:
+// parvolin's switches (unknown ones reported on `out`) with the batch's
+// mixes unless --mix says otherwise, the batch's own options, and every
+// check of them. A refusal throws fatal_error.
+struct batch_command_line {
+    switches given;
+    batch_options options;
+    // Empty when --help or --version left their text in options.reply.
+    std::optional<command_line> line;
+};
+batch_command_line read_batch_command_line(int argc, char** argv, std::FILE* out);
+
+// "X,Y,W" read as --region reads it and checked against the target, for
+// a front end that takes the region apart from the command line.
+selection read_region(const conversion_request& request, std::string_view text);
+
+// Whether the region's top left corner lies on a picture of that size: a
+// region whose corner does not is refused, as the window's selection
+// never puts it there.
+bool corner_on_picture(const selection& region, std::uint32_t picture_width, std::uint32_t picture_height);
+
 // "X,Y,W": three decimal numbers, none above the int range.
 std::optional<selection> parse_region(std::string_view text);
 

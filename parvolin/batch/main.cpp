@@ -53,21 +53,15 @@ std::string count_of(std::size_t count, const char* thing) {
 
 int run(int argc, char** argv) {
     common::ignore_size_limit_signal();
-    parvolin::batch_options options;
-    parvolin::switches given;
-    given.mix = parvolin::batch_mix;
-    const int first_picture =
-        parvolin::parse_switches(given, argc, argv, stdout, parvolin::read_batch_options(options));
-    if (options.reply) {
-        std::fputs(options.reply->c_str(), stdout);
+    const parvolin::batch_command_line read = parvolin::read_batch_command_line(argc, argv, stdout);
+    if (!read.line) {
+        std::fputs(read.options.reply->c_str(), stdout);
         return 0;
     }
-    parvolin::command_line line =
-        parvolin::check_switches(given, argc, argv, first_picture, stdout, parvolin::batch_usage);
-    line.escaped_names = true;
+    const parvolin::switches& given = read.given;
+    const parvolin::command_line& line = *read.line;
     const parvolin::conversion_request& request = line.request;
-    parvolin::check_batch_options(request, options);
-    parvolin::batch_front_end front_end(request, options, stdout);
+    parvolin::batch_front_end front_end(request, read.options, stdout);
     parvolin::print_banner(line, stdout);
     if (given.out_given && line.out_name.empty()) explain_empty_output_name(given, argc, argv, stdout);
     common::unique_file output = parvolin::open_output_file(request, line.out_name);

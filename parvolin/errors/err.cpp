@@ -15,9 +15,9 @@ int fail(const char* message) {
 
 }  // namespace
 
-void print_error_line(const std::string& message) {
-    std::printf("\nERROR: %s\n", message.c_str());
-    std::fflush(stdout);
+void print_error_line(const std::string& message, std::FILE* out) {
+    std::fprintf(out, "\nERROR: %s\n", message.c_str());
+    std::fflush(out);
 }
 
 void err(std::string message) { throw fatal_error{std::move(message)}; }

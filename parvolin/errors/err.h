@@ -3,6 +3,7 @@
 // only main turns the error into the error line and exit status 1, so
 // that whatever is held on the way out is released.
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -22,7 +23,8 @@ struct fatal_error {
 int run_guarded(const std::function<int()>& body);
 
 // The same error line for a run that ends from outside its body (an
-// interrupt); standard output is flushed.
-void print_error_line(const std::string& message);
+// interrupt), or for a front end that keeps what the programs print (the
+// web page); `out` is flushed.
+void print_error_line(const std::string& message, std::FILE* out = stdout);
 
 }  // namespace parvolin

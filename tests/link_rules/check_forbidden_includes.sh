@@ -16,6 +16,7 @@ cases=(
   "format includes the renderer|formats|formats/case.cpp|formats_includes_render.cpp|formats/case.cpp (formats) includes render/render.h, of render, which formats may not use"
   "format includes a header without a source|formats|formats/case.cpp|formats_includes_convert_header.cpp|formats/case.cpp (formats) includes parvolin/convert/raster.h, of parvolin_convert, which formats may not use"
   "display-free library includes the window|parvolin_window_pixels|parvolin/window_pixels/case.cpp|pixels_include_window.cpp|parvolin/window_pixels/case.cpp (parvolin_window_pixels) includes parvolin/view/window.h, of parvolin_view, which parvolin_window_pixels may not use"
+  "base library includes a header of the library on it in its folder|common|common/case.cpp|common_includes_png.cpp|common/case.cpp (common) includes common/png.h, of common_png, which common may not use"
   "program code includes test support|common|common/case.cpp|common_includes_tests.cpp|common/case.cpp (common) includes tests/support/support.h, from tests/, which no program may use"
 )
 failures=0

@@ -14,7 +14,7 @@ trap 'rm -rf "$build"' EXIT
 cases=(
   "as the tree links|"
   "display-free library links X11|parvolin_window_pixels links X11::X11, which it may not use"
-  "format links the renderer|formats links render, which it may not use (formats may use: tape common PNG::PNG Threads::Threads fixture_settings)"
+  "format links the renderer|formats links render, which it may not use (formats may use: tape common Threads::Threads fixture_settings)"
   "format links the renderer in debug builds|formats links render, which it may not use"
   "renderer links parvolin for its users only|render links parvolin_cli, which it may not use"
   "program code links test support|common links test_support, which it may not use"

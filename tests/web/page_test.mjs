@@ -284,13 +284,16 @@ describe('conversion', () => {
       switches: { cellHeight: '2', bright: '50', dark: true, minSat: '16', maxSat: '240' },
       args: ['-a2', '-b50', '-d', '-l16', '-h240'], photos: 1, screenFiles: ['ifl'] },
     { name: 'ZX, grey, palette 1, fixed colours', switches: { grey: true, palette: '1', colours: '0,7,1,6' },
-      args: ['-g', '-m1', '-c0,7,1,6'], photos: 1 },
+      args: ['-g', '-m1', '-c0,7,1,6'], photos: 1, screenFiles: ['scr', 'img'] },
     { name: 'ZX, parvolin\'s mixes, cells of 4 lines', switches: { mix: 'average', cellHeight: '4' },
       args: ['--mix', 'average', '-a4'], photos: 1 },
-    { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2, screenFiles: ['art'] },
+    { name: 'C-64, default switches', switches: { machine: 'c64' }, args: ['-v'], photos: 2,
+      screenFiles: ['art', 'hle', 'hlf'] },
     { name: 'C-64, cells of 4 lines, grey, penalty 50', switches: { machine: 'c64', cellHeight: '4', grey: true,
       penalty: '50' }, args: ['-v', '-a4', '-g', '-p50'], photos: 1 },
   ];
+  // The forms that hold both screens in one file.
+  const pairForms = ['img', 'hle', 'hlf'];
   for (const { name, switches, args, photos: count, screenFiles = [] } of cases) {
     test(`${name}: the downloaded file is parvolin-batch's`, async () => {
       await page.reload();
@@ -319,20 +322,27 @@ describe('conversion', () => {
         execFileSync(env('SCRVIEW_PROGRAM'), ['--export', 'slideshow', '-o', shows, path.join(folder, output)]);
         assert.ok(tape.equals(fs.readFileSync(path.join(shows, 'parvolin-slideshow.tap'))), 'slideshow differs');
       }
-      // The last picture's screen files are scrview's exports of it.
+      // The last picture's screen files are scrview's exports of it: a
+      // button for each file of every form whose cells are the picture's.
       const exported = path.join(folder, 'exports');
       const scrviewArgs = ['--export', screenFiles.join(','), '-o', exported, path.join(folder, output)];
       if (screenFiles.length > 0) execFileSync(env('SCRVIEW_PROGRAM'), vic ? ['--c64', ...scrviewArgs] : scrviewArgs);
       const stem = path.basename(chosen[count - 1], '.jpg');
       const number = String(count).padStart(3, '0');
-      for (const form of screenFiles) {
-        const names = form === 'img' ? [['img', `${stem}.img`, `parvolin-${number}.img`]]
-          : ['even', 'odd'].map((screen) => [screen, `${stem}-${screen}.${form}`, `parvolin-${number}-${screen}.${form}`]);
-        for (const [button, download, scrviewName] of names) {
-          const file = await downloaded(`download-${button}`, download);
-          assert.ok(file.equals(fs.readFileSync(path.join(exported, scrviewName))), `${download} differs from scrview's`);
-        }
+      const files = screenFiles.flatMap((form) => (pairForms.includes(form)
+        ? [[`download-${form}`, `${stem}.${form}`, `parvolin-${number}.${form}`]]
+        : ['even', 'odd'].map((screen) => [`download-${form}-${screen}`, `${stem}-${screen}.${form}`,
+          `parvolin-${number}-${screen}.${form}`])));
+      assert.deepEqual(await page.$$eval('#screen-files button', (buttons) => buttons.map((b) => b.id)),
+        files.map(([button]) => button));
+      for (const [button, download, scrviewName] of files) {
+        const file = await downloaded(button, download);
+        assert.ok(file.equals(fs.readFileSync(path.join(exported, scrviewName))), `${download} differs from scrview's`);
       }
+      const cells = args.find((a) => a.startsWith('-a'))?.slice(2) ?? '8';
+      assert.equal(await page.$eval('#screen-files-message', (o) => o.textContent), screenFiles.length > 0 ? ''
+        : `No screen file holds cells of ${cells} lines on the ${vic ? 'C-64 (.art 8, .hle 8, .hlf 8)'
+          : 'ZX Spectrum (.scr 8, .img 8, .ifl 2, .mlt 1)'}`);
     });
   }
 });
@@ -529,7 +539,7 @@ describe('adding', () => {
     await page.keyboard.press('Enter');
     await settled();
     assert.ok(await page.$eval('#add', (button) => button.disabled));
-    assert.ok(await page.$eval('#download-even', (button) => button.disabled));
+    assert.ok(await page.$eval('#download-scr-even', (button) => button.disabled));
     await page.click('#convert');
     await settled();
     assert.ok(!(await page.$eval('#add', (button) => button.disabled)));

@@ -1,0 +1,3 @@
+#include "common/png.h"
+#include "common/words.h"
+int png_size() { return word_size(); }
