@@ -279,8 +279,11 @@ constexpr int movie_height = 240;
 constexpr place movie_screen{32, 24};
 // Frames each picture shows before the next is asked for or the emulator
 // ends; the movie holds all but the last one or two of the last picture's,
-// and the checks look at that many of every picture's.
-constexpr int engine_frames = 40;
+// and the checks look at that many of every picture's. The frame code takes
+// the same path every frame, and the interrupt's lag, which the sync read
+// takes up, settles within the first two frames: a dozen frames of each
+// screen show all it does.
+constexpr int engine_frames = 24;
 constexpr std::size_t checked_frames = engine_frames - 2;
 constexpr auto movie_timeout = 2min;
 
