@@ -331,8 +331,8 @@ void write_slideshow(const input_file& input, const export_settings&, export_sin
     const slideshow_tape tape = make_slideshow(input.contents.zx_pictures);
     for (std::size_t i : tape.left_out) {
         const int height = input.contents.zx_pictures[i].cell_height;
-        sink.refuse(picture_name(i), "its cells of " + lines(height) + " are left out of the slideshow, " +
-                                         slideshow_left_out_reason(height));
+        sink.refuse(picture_name(i),
+                    "its cells of " + lines(height) + " are left out of the slideshow, " + slideshow_left_out_reason());
     }
     if (tape.too_many) {
         sink.refuse("", "more than " + std::to_string(slideshow_most_pictures) +

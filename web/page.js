@@ -579,12 +579,12 @@ $('download-slideshow').addEventListener('click', async () => {
   const pictures = state.files.get('parvolin.tap') || [];
   const answer = await ask({ type: 'slideshow', pictures });
   if (answer.shown === 0) {
-    $('slideshow-message').textContent = 'no ZX Spectrum picture with cells of 8 or 4 lines; no slideshow written';
+    $('slideshow-message').textContent = 'no ZX Spectrum picture with cells of 8, 4 or 2 lines; no slideshow written';
     return;
   }
   const left = pictures.length - answer.shown;
   $('slideshow-message').textContent = left === 0 ? ''
-    : `${left} picture${left === 1 ? '' : 's'} with other cells than 8 or 4 lines left out of the slideshow`;
+    : `${left} picture${left === 1 ? '' : 's'} with cells of 1 line left out of the slideshow`;
   download('parvolin-slideshow.tap', new Blob([answer.bytes], { type: 'application/octet-stream' }));
 });
 $('download-png').addEventListener('click', () => {

@@ -1,4 +1,4 @@
-; Pictures of 4-line cells. The ULA reads a character row's 32
+; Pictures of 4-line and 2-line cells. The ULA reads a character row's 32
 ; attribute bytes again on each of its 8 lines, so a cell that starts
 ; inside the row needs its colours written between two reads: column c
 ; after the beam has left it on the last line of the cell above and before
@@ -26,27 +26,40 @@
 ; next HALT. The two screens alternate as the 8-line show alternates them;
 ; a 48K shows the even screen.
 ;
-; Memory while such a picture shows (0xC000 up is bank 7 on the 128K
-; models, plain RAM on the 48K):
-;   viewer_end-     the frame code of the even screen, then the odd screen's
-;   even_rows-      while compiling: the even screen's cell rows, taken out
-;                   of bank 0 (the odd screen's code may go over them after)
-;   pop_tables-     the words POP AF loads, row by row, both screens
-;   0xBE00-0xBF00   the IM 2 vector table: 257 bytes of 0xBF
-;   0xBFBF-0xBFC1   JP to the interrupt handler
-;   0xC000-0xD7FF   the odd screen's bitmap, then its cell rows as loaded (to
-;                   0xE3FF at most); the even screen is loaded into bank 0
-;                   at 0xC000 and its bitmap moved to 0x4000
-;   0xE400-         the restore code of both screens
-; The frame code and the POP tables stay below 0xC000: bank 2 is never
-; contended, so loads and POPs there keep their time while the ULA reads.
+; The frame code and the POP tables it reads lie in memory the ULA never
+; slows down (banks 0 and 2 on the 128K and +2, the upper 32K on the 48K),
+; so loads and POPs keep their time while the beam draws. Each screen's
+; code writes its own attributes: the even screen's sit at 0x5800 whatever
+; is paged, the odd screen's at 0xD800 in bank 7, so the frame that shows
+; the odd screen pages bank 7 in and runs its code from bank 2, and the
+; frame that shows the even screen pages bank 0 in and runs its code from
+; there. Memory while such a picture shows:
+;   bank 2, 0x8000-0xBFFF, never paged out:
+;     0x8000-       this viewer, then the odd screen's frame code
+;     odd_pops-     the odd screen's POP table: the words POP AF loads
+;     0xBE00-0xBF00 the IM 2 vector table: 257 bytes of 0xBF
+;     0xBFBF-0xBFC1 JP to the interrupt handler
+;   bank 0 at 0xC000 on the even screen's frames (on a 48K, plain RAM):
+;     0xC000-       the even screen's POP table, frame code, restore code
+;     even_block-   the even screen as loaded, its bitmap moved to 0x4000 at
+;                   once, then its cell rows, up to BASIC's user-defined
+;                   graphics at 0xFF58, which stay
+;   bank 7 at 0xC000 on the odd screen's frames:
+;     0xC000-0xD7FF the odd screen's bitmap, then its cell rows as loaded (to
+;                   0xE3FF at most)
+;     0xE400-       the odd screen's restore code
+; A 48K, which shows the even screen alone, takes the odd screen off the
+; tape into 0xC000, where the even screen's block and code go after it.
 
 vectors         equ 0xBE00      ; IM 2 jumps through the word at I * 256 + the
 vector_page     equ 0xBE        ; byte on the bus: 257 bytes of 0xBF make it
 interrupt_jump  equ 0xBFBF      ; 0xBFBF whatever the bus holds
-restore_code    equ 0xE400
-fine_rows_at    equ paged_ram + bitmap_bytes   ; the loaded screen's cell rows
+fine_rows_at    equ paged_ram + bitmap_bytes   ; the odd screen's cell rows
 most_rows       equ 3072        ; room for a screen's cell rows, 2-line cells' too
+odd_restore     equ fine_rows_at + most_rows
+user_graphics   equ 0xFF58      ; BASIC's UDGs at the top of bank 0
+even_block      equ user_graphics - bitmap_bytes - most_rows
+even_rows       equ even_block + bitmap_bytes
 sync_address    equ 0x5B00      ; contended on every model, never displayed
 rom_iy          equ 0x5C3A      ; what IY holds for the ROM's interrupt routine
 rom_i           equ 0x3F        ; the I register as the ROM sets it
@@ -58,9 +71,12 @@ character_rows  equ 24
 restore_t       equ 10 + character_rows * (10 + 16 * (10 + 11)) + 10
 restored_t      equ mc_entry_t + restore_t
 
-pop_tables      equ vectors - 2 * mc_most_pop_bytes
-even_rows       equ pop_tables - most_rows
 frame_code_room equ mc_most_code + 40   ; the restore jump, the sync and its waits, the end
+restore_bytes   equ character_rows * (3 + 16 * 4) + 3
+odd_pops        equ vectors - mc_most_pop_bytes
+even_pops       equ paged_ram
+even_code       equ even_pops + mc_most_pop_bytes
+even_restore    equ even_code + frame_code_room
 
 ; Fills the vector table and measures the machine's timing, which the
 ; frame code must match to the T-state: timing_class 0 for the 48K, 1 for
@@ -118,10 +134,10 @@ timing_counted:
         ld a,3
 timing_found:
         ld (timing_class),a
-        ld a,(paging_found)     ; only a machine that pages can flip screens
-        or a
+        ld a,(paging_found)     ; only a machine that pages can flip screens,
+        or a                    ; and bank 0 or 7 with them
         jr z,flip_known
-        ld a,shadow_screen
+        ld a,shadow_screen | odd_bank
 flip_known:
         ld (flip_mask),a
         exx
@@ -143,19 +159,26 @@ rom_interrupts:
         ei
         ret
 
-; Loads a picture of A-line cells (4) with both screens' colours black,
-; so that nothing shows of it until the frame code draws it whole: the odd
-; screen into bank 7, the even screen into bank 0, its bitmap into the
-; normal screen and its cell rows out of bank 0; then compiles the frame
-; code. A cell height the viewer does not know means a damaged tape.
+; Loads a picture of A-line cells (4 or 2) with both screens' colours
+; black, so that nothing shows of it until the frame code draws it whole:
+; the odd screen into bank 7, the even screen into bank 0 and its bitmap on
+; into the normal screen; then compiles each screen's frame code where the
+; map above puts it. A cell height the viewer does not know means a
+; damaged tape.
 load_fine_picture:
         ld hl,bitmap_bytes + 2 * attribute_bytes
+        ld de,mc_schedules_4
         cp 4
+        jr z,fine_length
+        ld hl,bitmap_bytes + 4 * attribute_bytes
+        ld de,mc_schedules_2
+        cp 2
         jr z,fine_length
         rst error_restart
         defb tape_error
 fine_length:
         ld (fine_bytes),hl
+        ld (schedules),de
         call blank_attributes
         ld a,rom_48 | odd_bank
         call set_paging
@@ -164,30 +187,20 @@ fine_length:
         call load_block
         ld a,rom_48
         call set_paging
-        ld ix,paged_ram
+        ld ix,even_block
         ld de,(fine_bytes)
         call load_block
-        ld hl,paged_ram
+        ld hl,even_block
         ld de,even_screen
         ld bc,bitmap_bytes
         ldir
-        ld hl,(fine_bytes)
-        ld bc,-bitmap_bytes
-        add hl,bc
-        ld b,h
-        ld c,l
-        ld hl,fine_rows_at
-        ld de,even_rows
-        ldir
-        ld a,rom_48 | odd_bank
-        call set_paging
         ld a,(timing_class)
         cp unproven_timing
         ret nc                  ; refused when it shows: no frame code
         add a,a                 ; the schedule of the machine's timing
         ld e,a
         ld d,0
-        ld hl,mc_schedules
+        ld hl,(schedules)
         add hl,de
         ld a,(hl)
         inc hl
@@ -204,21 +217,26 @@ fine_length:
         ld h,(hl)
         ld l,a
         ld (sync_wait),hl
-        ld hl,restore_code
-        ld (restore_at),hl
-        ld hl,pop_tables
+        ld hl,even_pops         ; bank 0 in
         ld (pops_at),hl
+        ld hl,even_restore
+        ld (restore_at),hl
         ld hl,even_rows
         ld bc,normal_attributes
-        ld de,viewer_end
-        ld (frame_code),de
+        ld de,even_code
         call compile_screen
-        ld (frame_code + 2),de
         ld a,(paging_found)
         or a
         ret z
+        ld a,rom_48 | odd_bank
+        call set_paging
+        ld hl,odd_pops
+        ld (pops_at),hl
+        ld hl,odd_restore
+        ld (restore_at),hl
         ld hl,fine_rows_at
         ld bc,shadow_attributes
+        ld de,viewer_end
         jp compile_screen
 
 sync_waits:
@@ -256,7 +274,7 @@ show_fine:
         ld a,vector_page
         ld i,a
         im 2
-        ld a,rom_48 | odd_bank  ; bank 7 in, the even screen on view
+        ld a,rom_48             ; bank 0 in, the even screen on view
         ld (screen_shown),a
 
 ; Counted from the frame interrupt when it comes without lag: IM 2 takes 19
@@ -271,7 +289,9 @@ fine_frame:
         ld bc,paging_port       ;  82 + 10
         out (c),a               ;  92 + 12: in the top border, so neither
                                 ;  the 48K nor the 128K delays it; a 48K
-                                ;  has nothing at this port
+                                ;  has nothing at this port. Bank 7 comes
+                                ;  in with the odd screen, bank 0 with
+                                ;  the even screen
         and shadow_screen       ; 104 + 7
         rrca                    ; 111 + 4
         rrca                    ; 115 + 4: 0 for the even screen, 2 the odd
@@ -308,6 +328,9 @@ leave_fine:
 ; says what the picture needs.
 unproven_timing equ 2
 refuse_fine:
+        ld a,(picture_height)
+        add a,"0"
+        ld (needs_height),a
         ld hl,needs_text
         ld de,0x4000 + 0x0800 + 0x40    ; character row 10
         call print_line
@@ -389,7 +412,9 @@ put_line:
 chars           equ 23606       ; system variable: the font's address - 256
 blank_char:     defs 8, 0
 needs_text:
-        defm "This picture of 4-line cells"
+        defm "This picture of "
+needs_height:
+        defm "4-line cells"
         defb 0
         defm "needs a 48K, 128K or +2."
         defb 0
@@ -798,10 +823,11 @@ engine_fault:   defb 0          ; 0: the engine as it is (row_fault)
 skip_word:      defb 0
 timing_class:   defb 3          ; 0 48K, 1 128K and +2, 2 +2A and +3, 3 other
 flip_mask:      defb 0          ; shadow_screen when the screens alternate
-frame_code:     defw 0, 0       ; the even and the odd screen's frame code
+frame_code:     defw even_code, viewer_end  ; the even and the odd screen's
 saved_sp:       defw 0
 basic_hl:       defw 0
 fine_bytes:     defw 0          ; a screen block of the picture
+schedules:      defw 0          ; the cell height's, by timing
 schedule:       defw 0
 sync_wait:      defw 0
 restore_at:     defw 0

@@ -26,21 +26,14 @@ std::vector<std::uint8_t> viewer_for(std::uint16_t pictures, bool described) {
 
 }  // namespace
 
-bool slideshow_shows(int cell_height) { return cell_height == whole_cells || cell_height == 4; }
+bool slideshow_shows(int cell_height) { return cell_height == whole_cells || cell_height == 4 || cell_height == 2; }
 
-std::string slideshow_heights() { return "8 or 4 lines"; }
+std::string slideshow_heights() { return "8, 4 or 2 lines"; }
 
-std::string slideshow_left_out_reason(int cell_height) {
-    const std::string shown = "which shows cells of 8 and 4 lines (";
-    if (cell_height == 2) {
-        return shown +
-               "cells of 2 lines need each screen's colours rewritten by some 6,200 bytes of code compiled "
-               "for the picture, more than the viewer has room for in the memory the display does not slow "
-               "down)";
-    }
-    return shown +
-           "cells of 1 line need all 32 colours of a line loaded and pushed within the line before it, "
-           "336 T-states at the least, and a line takes 224 T-states on the 48K and 228 on the 128K)";
+std::string slideshow_left_out_reason() {
+    return "which shows cells of 8, 4 and 2 lines (cells of 1 line need all 32 colours of a line loaded and "
+           "pushed within the line before it, 336 T-states at the least, and a line takes 224 T-states on the "
+           "48K and 228 on the 128K)";
 }
 
 slideshow_tape make_slideshow(std::span<const formats::screen_pair> pictures) {

@@ -2,8 +2,8 @@
 // A tape that shows parvolin's pictures by itself: after LOAD "" a BASIC
 // loader brings in the Z80 viewer, which loads the pictures one by one and
 // alternates each picture's two screens every frame on the 128K models (on
-// a 48K it shows the even screen). Pictures of 4-line cells have their
-// colours rewritten while the beam draws them (multicolour.asm). Any key
+// a 48K it shows the even screen). Pictures of 4-line and 2-line cells have
+// their colours rewritten while the beam draws them (multicolour.asm). Any key
 // steps to the next picture.
 
 #include <cstddef>
@@ -16,12 +16,12 @@
 
 namespace scrview {
 
-// Whether the viewer shows pictures of `cell_height`-line cells (8 and 4),
-// and, for the others, why not: the words that follow "left out of the
-// slideshow, ".
+// Whether the viewer shows pictures of `cell_height`-line cells (8, 4 and
+// 2), and why it leaves out the others (cells of 1 line): the words that
+// follow "left out of the slideshow, ".
 bool slideshow_shows(int cell_height);
-std::string slideshow_left_out_reason(int cell_height);
-// The cell heights it shows, for messages: "8 or 4 lines".
+std::string slideshow_left_out_reason();
+// The cell heights it shows, for messages: "8, 4 or 2 lines".
 std::string slideshow_heights();
 // The viewer counts the pictures in 16 bits.
 inline constexpr std::size_t slideshow_most_pictures = 0xFFFF;

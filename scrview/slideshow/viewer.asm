@@ -8,8 +8,9 @@
 ;                  variables, BASIC and its machine stack, which this code
 ;                  runs on (CLEAR put RAMTOP just below this code)
 ;   0x8000-        this code, in bank 2, which is never paged out; after it
-;                  the code compiled for pictures of 4-line cells
-;                  (multicolour.asm has the map up to 0xFFFF)
+;                  the code compiled for pictures of 4-line and 2-line
+;                  cells (multicolour.asm has the map up to 0xFFFF, bank 0
+;                  at 0xC000 included)
 ;   0xC000-0xDAFF  the odd screen: the shadow screen of bank 7, paged in
 ;                  only while the odd screen loads; on a 48K plain RAM that
 ;                  takes the odd screen off the tape and is never shown
@@ -27,8 +28,8 @@
 ; The tape after this code holds, per picture, the odd screen and then the
 ; even screen, each as a headerless data block (6144 bitmap bytes in
 ; display-file order, then the attributes: 768 for cells of 8 lines, 1536
-; for 4). When any picture's cells are finer than 8 lines, each picture's
-; screens come after a one-byte block of its cell height.
+; for 4, 3072 for 2). When any picture's cells are finer than 8 lines,
+; each picture's screens come after a one-byte block of its cell height.
 
 odd_bank        equ shadow_bank     ; 0x7FFD bits 0-2: the odd screen's bank
 even_screen     equ normal_screen
@@ -40,8 +41,10 @@ shadow_attributes equ paged_ram + bitmap_bytes
 attribute_bytes equ 768
 
         public viewer_start, picture_count, pictures_described, screen_bytes
-        ; Where the emulator tests stop to look, to time and to break.
+        ; Where the emulator tests stop to look, to time, to break and to
+        ; step on to the next picture.
         public fine_frame, fine_frame_done, timing_class, frame_code, show_fine, engine_fault
+        public pictures_left, next_wanted
 
         org 0x8000
 
@@ -172,12 +175,9 @@ picture_height: defb 8          ; the lines of a cell of the picture shown
 ; From here on, while a picture of finer cells shows: its frame code.
 viewer_end:
 
-        if viewer_end + frame_code_room > even_rows
-        .error the even screen's frame code would run into its cell rows
+        if viewer_end + frame_code_room > odd_pops
+        .error the odd screen's frame code does not fit bank 2
         endif
-        if viewer_end + 2 * frame_code_room > pop_tables
-        .error the frame code of both screens does not fit bank 2
-        endif
-        if restore_code < fine_rows_at + most_rows
-        .error the restore code would go over the odd screen's cell rows
+        if even_restore + restore_bytes > even_rows
+        .error the even screen's code would run into its cell rows
         endif

@@ -31,5 +31,9 @@ extern const std::uint16_t frame_code;
 // A byte the tests set for a deliberately broken engine: bit 0 one write of
 // character row 12 late, bit 1 one pair of columns of row 6 not rewritten.
 extern const std::uint16_t engine_fault;
+// A word: the pictures still to come after the one shown. A byte: set to 1
+// between frames, the viewer goes on to the next as if a key had asked.
+extern const std::uint16_t pictures_left;
+extern const std::uint16_t next_wanted;
 
 }  // namespace scrview::viewer

@@ -310,11 +310,11 @@ describe('conversion', () => {
       const bytes = await downloaded('download-file', output);
       const folder = batch([...args, ...chosen], path.join(scratch, `batch-${args.join('')}`));
       assert.ok(bytes.equals(fs.readFileSync(path.join(folder, output))), `${output} differs from parvolin-batch's`);
-      if (!vic && args.some((a) => a === '-a2' || a === '-a1')) {
+      if (!vic && args.includes('-a1')) {
         await page.click('#download-slideshow');
         await page.waitForFunction(() => document.getElementById('slideshow-message').textContent !== '');
         assert.equal(await page.$eval('#slideshow-message', (o) => o.textContent),
-          'no ZX Spectrum picture with cells of 8 or 4 lines; no slideshow written');
+          'no ZX Spectrum picture with cells of 8, 4 or 2 lines; no slideshow written');
       } else if (!vic) {
         // The slideshow tape of the same pictures, as scrview makes it.
         const tape = await downloaded('download-slideshow', 'parvolin-slideshow.tap');

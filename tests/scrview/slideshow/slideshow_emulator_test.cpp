@@ -268,7 +268,7 @@ TEST_F(SlideshowOnEmulator, A48ShowsTheEvenScreenAndStepsOnAKey) {
     }
 }
 
-// Pictures of 4-line cells, frame by frame: the emulator's movie holds
+// Pictures of 4-line and 2-line cells, frame by frame: the emulator's movie holds
 // every frame as the beam drew it, each 8 x 1 block in the colours its
 // attribute byte had at that moment, so a colour written a moment late or
 // not at all shows in the frames that scrview's renderings are held
@@ -277,9 +277,13 @@ TEST_F(SlideshowOnEmulator, A48ShowsTheEvenScreenAndStepsOnAKey) {
 constexpr int movie_width = 320;
 constexpr int movie_height = 240;
 constexpr place movie_screen{32, 24};
-// Frames the frame code runs before the emulator ends; the movie holds all
-// but the last one or two of them, which the checks look at.
-constexpr int engine_frames = 40;
+// Frames each picture shows before the next is asked for or the emulator
+// ends; the movie holds all but the last one or two of the last picture's,
+// and the checks look at that many of every picture's. The frame code takes
+// the same path every frame, and the interrupt's lag, which the sync read
+// takes up, settles within the first two frames: a dozen frames of each
+// screen show all it does.
+constexpr int engine_frames = 24;
 constexpr std::size_t checked_frames = engine_frames - 2;
 constexpr auto movie_timeout = 2min;
 
@@ -368,12 +372,12 @@ bool one_colour(const rgb_image& frame) {
     return true;
 }
 
-// A picture of 4-line cells whose every cell differs in ink and paper from
-// the cells beside, above and below it on both screens, with ink and paper
-// pixels in every 8 x 1 block: a colour written late or left from the cell
-// above shows wherever it happens.
-scrview_test::random_picture make_distinct_picture(unsigned seed) {
-    const parvolin::conversion_request config = scrview_test::configured({"-a4"});
+// A picture of `height`-line cells whose every cell differs in ink and
+// paper from the cells beside, above and below it on both screens, with ink
+// and paper pixels in every 8 x 1 block: a colour written late or left from
+// the cell above shows wherever it happens.
+scrview_test::random_picture make_distinct_picture(int height, unsigned seed) {
+    const parvolin::conversion_request config = scrview_test::configured({"-a" + std::to_string(height)});
     auto cells = std::make_unique<parvolin::cell_table>();
     std::mt19937 random(seed);
     for (int r = 0; r < config.height() / config.cell_height; ++r) {
@@ -401,37 +405,77 @@ std::string hex(std::uint16_t address) {
     return text;
 }
 
+// A picture of the show: the made-up one above, or a sample photo as
+// parvolin makes it.
+struct fine_picture {
+    int height = 4;
+    unsigned seed = 0;       // the made-up picture's
+    const char* photo = "";  // or a photo of samples/photos
+};
+
 struct recording {
     std::vector<rgb_image> frames;
     std::string timing_class;  // as the emulator's debugger printed the viewer's byte
 };
 
+// The frames of each picture, the last `count` runs of frames that are not
+// all one colour: the viewer keeps the screen black while a picture loads
+// and compiles, so a picture's run ends where the next one's load begins.
+std::vector<std::vector<const rgb_image*>> picture_runs(const recording& shown, std::size_t count);
+
 class FineCellsOnEmulator : public testing::Test {
 protected:
-    // The slideshow of one picture and scrview's renderings of its screens.
-    void make_tape(const scrview_test::random_picture& picture) {
-        test_support::write_file(dir_ / "fine.tap", picture.file);
+    // The slideshow of the pictures in one file and scrview's renderings of
+    // their screens.
+    void make_tape(const std::vector<fine_picture>& pictures) {
+        std::vector<scrview_test::random_picture> files;
+        for (const fine_picture& picture : pictures) {
+            if (*picture.photo == '\0') {
+                files.push_back(make_distinct_picture(picture.height, picture.seed));
+                continue;
+            }
+            const std::string name = "photo-" + std::to_string(files.size()) + ".tap";
+            test_support::run_options options;
+            options.cwd = dir_.path();
+            const auto converted = test_support::run_program(
+                PARVOLIN_BATCH_PROGRAM,
+                {"-a" + std::to_string(picture.height), "-o" + name, std::string(SAMPLE_PHOTOS) + "/" + picture.photo},
+                options);
+            ASSERT_EQ(converted.status, 0) << converted.err;
+            files.push_back({test_support::read_file(dir_ / name), {}, {}});
+        }
+        test_support::write_file(dir_ / "fine.tap", scrview_test::concatenated(files));
         test_support::run_options options;
         options.cwd = dir_.path();
         const auto exported =
             test_support::run_program(SCRVIEW_PROGRAM, {"--export", "png,slideshow", "fine.tap"}, options);
         ASSERT_EQ(exported.status, 0) << exported.err;
-        picture_ = {test_support::read_png_rgb(dir_ / "fine-001-even.png"),
-                    test_support::read_png_rgb(dir_ / "fine-001-odd.png")};
+        for (std::size_t k = 1; k <= pictures.size(); ++k) {
+            char stem[16];
+            std::snprintf(stem, sizeof stem, "fine-%03zu", k);
+            pictures_.push_back({test_support::read_png_rgb(dir_ / (std::string(stem) + "-even.png")),
+                                 test_support::read_png_rgb(dir_ / (std::string(stem) + "-odd.png"))});
+        }
     }
 
-    // Loads the tape with LOAD "" and records the show until the frame code
-    // has run engine_frames times; the emulator's debugger sets the broken
-    // engine's byte as the viewer starts and ends the emulator. A start whose
-    // keys the ROM missed is tried again.
+    // Loads the tape with LOAD "" and records the show: every picture shows
+    // for engine_frames frames, then the emulator's debugger asks for the
+    // next as a key would, and ends the emulator after the last. It sets the
+    // broken engine's byte as the viewer starts. A start whose keys the ROM
+    // missed is tried again.
     recording record(spectrum_model model, int fault) {
-        const std::string commands = "breakpoint " + hex(scrview::viewer::viewer_start) + "\ncommands 1\nset " +
-                                     hex(scrview::viewer::engine_fault) + " " + std::to_string(fault) +
-                                     "\ncontinue\nend\n" + "breakpoint " + hex(scrview::viewer::show_fine) +
-                                     "\ncommands 2\nprint [" + hex(scrview::viewer::timing_class) +
-                                     "]\ncontinue\nend\n" + "breakpoint " + hex(scrview::viewer::fine_frame_done) +
-                                     "\nignore 3 " + std::to_string(engine_frames) + "\ncommands 3\nexit 0\nend\n" +
-                                     "breakpoint time 100 if spectrum:frames > 3000\ncommands 4\nexit 7\nend";
+        const std::string frames_shown = "spectrum:frames - $shown > " + std::to_string(engine_frames);
+        const std::string pictures_left = "[" + hex(scrview::viewer::pictures_left) + "]";
+        const std::string commands =
+            "breakpoint " + hex(scrview::viewer::viewer_start) + "\ncommands 1\nset " +
+            hex(scrview::viewer::engine_fault) + " " + std::to_string(fault) + "\ncontinue\nend\n" + "breakpoint " +
+            hex(scrview::viewer::show_fine) + "\ncommands 2\nprint [" + hex(scrview::viewer::timing_class) +
+            "]\nset $shown spectrum:frames\ncontinue\nend\n" + "breakpoint " + hex(scrview::viewer::fine_frame_done) +
+            " if " + frames_shown + " && " + pictures_left + " != 0\ncommands 3\nset " +
+            hex(scrview::viewer::next_wanted) + " 1\ncontinue\nend\n" + "breakpoint " +
+            hex(scrview::viewer::fine_frame_done) + " if " + frames_shown + " && " + pictures_left +
+            " == 0\ncommands 4\nexit 0\nend\n" +
+            "breakpoint time 100 if spectrum:frames > 3000\ncommands 5\nexit 7\nend";
         for (int attempt = 1; attempt <= start_attempts; ++attempt) {
             std::filesystem::remove(dir_ / "show.fmf");
             fuse_emulator emulator(server_.display_name(), model, dir_ / "fine-slideshow.tap",
@@ -471,89 +515,123 @@ protected:
         return result;
     }
 
-    // Every frame from the first one that is not blank shows a screen whole,
-    // with the black border, and the frame code ran for all of them.
+    // Every frame of each picture, from the first one after the blank
+    // screen of its loading, shows one of its screens whole, with the black
+    // border, and the frame code ran for all of them.
     void expect_whole_frames(const recording& shown, bool alternating) {
-        ASSERT_GE(shown.frames.size(), checked_frames);
-        std::size_t first = shown.frames.size();
-        while (first > 0 && !one_colour(shown.frames[first - 1])) --first;
-        ASSERT_LE(first, shown.frames.size() - checked_frames) << "frames of the show that are neither blank nor "
-                                                                  "the picture, or too few of them";
-        std::optional<bool> last_even;
-        for (std::size_t i = first; i < shown.frames.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "frame " << i);
-            const rgb_image& frame = shown.frames[i];
-            ASSERT_EQ(frame.width, movie_width);
-            const frame_match even = match(frame, picture_.even);
-            const frame_match odd = match(frame, picture_.odd);
-            ASSERT_TRUE(even.exact || odd.exact)
-                << even.blocks.size() << " blocks differ from the even screen, " << odd.blocks.size()
-                << " from the odd; the first: line " << even.blocks.begin()->first << ", column "
-                << even.blocks.begin()->second;
-            if (alternating) {
-                if (last_even) {
-                    EXPECT_NE(*last_even, even.exact) << "the same screen twice";
+        const auto runs = picture_runs(shown, pictures_.size());
+        ASSERT_EQ(runs.size(), pictures_.size());
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "picture " << k + 1);
+            ASSERT_GE(runs[k].size(), checked_frames) << "frames of the show that are neither blank nor "
+                                                         "the picture, or too few of them";
+            std::optional<bool> last_even;
+            for (std::size_t i = 0; i < runs[k].size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "frame " << i);
+                const rgb_image& frame = *runs[k][i];
+                ASSERT_EQ(frame.width, movie_width);
+                const frame_match even = match(frame, pictures_[k].even);
+                const frame_match odd = match(frame, pictures_[k].odd);
+                ASSERT_TRUE(even.exact || odd.exact)
+                    << even.blocks.size() << " blocks differ from the even screen, " << odd.blocks.size()
+                    << " from the odd; the first: line " << even.blocks.begin()->first << ", column "
+                    << even.blocks.begin()->second;
+                if (alternating) {
+                    if (last_even) {
+                        EXPECT_NE(*last_even, even.exact) << "the same screen twice";
+                    }
+                } else {
+                    EXPECT_TRUE(even.exact) << "the odd screen on a machine that cannot page it in";
                 }
-            } else {
-                EXPECT_TRUE(even.exact) << "the odd screen on a machine that cannot page it in";
+                last_even = even.exact;
+                EXPECT_TRUE(black_border(frame));
             }
-            last_even = even.exact;
-            EXPECT_TRUE(black_border(frame));
         }
     }
 
     test_support::scratch_dir dir_;
     test_support::xvfb_server server_{24};
-    rendered_picture picture_;
+    std::vector<rendered_picture> pictures_;
 };
 
-TEST_F(FineCellsOnEmulator, A128ShowsEveryCellOfBothScreensInTurnFromTheFirstFrame) {
-    ASSERT_NO_FATAL_FAILURE(make_tape(make_distinct_picture(36)));
-    const recording shown = record(spectrum_model::spectrum_128, 0);
-    EXPECT_EQ(shown.timing_class, "0x1") << "the 128K's timing";
-    expect_whole_frames(shown, true);
+std::vector<std::vector<const rgb_image*>> picture_runs(const recording& shown, std::size_t count) {
+    std::vector<std::vector<const rgb_image*>> runs;
+    bool in_run = false;
+    for (const rgb_image& frame : shown.frames) {
+        const bool blank = one_colour(frame);
+        if (!blank && !in_run) runs.emplace_back();
+        if (!blank) runs.back().push_back(&frame);
+        in_run = !blank;
+    }
+    if (runs.size() > count) runs.erase(runs.begin(), runs.end() - static_cast<std::ptrdiff_t>(count));
+    return runs;
 }
 
-TEST_F(FineCellsOnEmulator, A48ShowsEveryCellOfTheEvenScreenFromTheFirstFrame) {
-    // A photo's cells, as parvolin makes them.
-    test_support::run_options options;
-    options.cwd = dir_.path();
-    const auto converted = test_support::run_program(
-        PARVOLIN_BATCH_PROGRAM, {"-a4", "-ophoto.tap", std::string(SAMPLE_PHOTOS) + "/chelsea.jpg"}, options);
-    ASSERT_EQ(converted.status, 0) << converted.err;
-    scrview_test::random_picture photo;
-    photo.file = test_support::read_file(dir_ / "photo.tap");
-    ASSERT_NO_FATAL_FAILURE(make_tape(photo));
-    const recording shown = record(spectrum_model::spectrum_48, 0);
-    EXPECT_EQ(shown.timing_class, "0x0") << "the 48K's timing";
-    expect_whole_frames(shown, false);
+// One show per machine, its pictures one after another on one tape: the
+// made-up picture and a photo, of 4-line and of 2-line cells.
+struct fine_show {
+    const char* name;
+    spectrum_model model;
+    const char* timing_class;  // the viewer's measure of the machine's timing
+    bool alternating;          // both screens, or the even screen alone
+    std::vector<fine_picture> pictures;
+};
+
+void PrintTo(const fine_show& show, std::ostream* out) { *out << show.name; }
+
+class FineCellsOnEachMachine : public FineCellsOnEmulator, public testing::WithParamInterface<fine_show> {};
+
+TEST_P(FineCellsOnEachMachine, ShowsEveryCellOfEveryFrameFromTheFirst) {
+    const fine_show& show = GetParam();
+    ASSERT_NO_FATAL_FAILURE(make_tape(show.pictures));
+    const recording shown = record(show.model, 0);
+    EXPECT_EQ(shown.timing_class, show.timing_class) << "the machine's timing";
+    expect_whole_frames(shown, show.alternating);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shows, FineCellsOnEachMachine,
+                         testing::Values(fine_show{"A128BothScreensInTurn",
+                                                   spectrum_model::spectrum_128,
+                                                   "0x1",
+                                                   true,
+                                                   {{4, 36, ""}, {2, 38, ""}, {2, 0, "coffee.jpg"}}},
+                                         fine_show{"A48TheEvenScreen",
+                                                   spectrum_model::spectrum_48,
+                                                   "0x0",
+                                                   false,
+                                                   {{4, 0, "chelsea.jpg"}, {2, 40, ""}, {2, 0, "coffee.jpg"}}}),
+                         [](const testing::TestParamInfo<fine_show>& row) { return std::string(row.param.name); });
 
 // The check above catches an engine that is one write late or leaves one
 // pair of columns unwritten: with both faults built in (one write of
 // character row 12 late, a pair of row 6 left from the cell above), every
-// frame differs from both screens, in row 6 and from row 12 on, and nowhere
-// else.
+// frame of a picture of 4-line and of 2-line cells differs from both
+// screens, in row 6 and from row 12 on, and nowhere else.
 TEST_F(FineCellsOnEmulator, ABrokenEngineFailsTheCheck) {
-    ASSERT_NO_FATAL_FAILURE(make_tape(make_distinct_picture(37)));
+    ASSERT_NO_FATAL_FAILURE(make_tape({{4, 37, ""}, {2, 39, ""}}));
     const recording shown = record(spectrum_model::spectrum_128, 3);
-    ASSERT_GE(shown.frames.size(), checked_frames);
-    for (std::size_t i = shown.frames.size() - checked_frames; i < shown.frames.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "frame " << i);
-        const frame_match even = match(shown.frames[i], picture_.even);
-        const frame_match odd = match(shown.frames[i], picture_.odd);
-        EXPECT_FALSE(even.exact || odd.exact);
-        const frame_match& nearest = even.blocks.size() < odd.blocks.size() ? even : odd;
-        bool skipped = false;
-        bool late = false;
-        for (const auto& [line, column] : nearest.blocks) {
-            const int row = line / 8;
-            skipped = skipped || row == 6;
-            late = late || row >= 12;
-            EXPECT_TRUE(row == 6 || row >= 12) << "line " << line << ", column " << column;
+    const auto runs = picture_runs(shown, pictures_.size());
+    ASSERT_EQ(runs.size(), pictures_.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "picture " << k + 1);
+        ASSERT_GE(runs[k].size(), checked_frames);
+        for (std::size_t i = 0; i < runs[k].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            const frame_match even = match(*runs[k][i], pictures_[k].even);
+            const frame_match odd = match(*runs[k][i], pictures_[k].odd);
+            EXPECT_FALSE(even.exact || odd.exact);
+            const frame_match& nearest = even.blocks.size() < odd.blocks.size() ? even : odd;
+            bool skipped = false;
+            bool late = false;
+            for (const auto& [line, column] : nearest.blocks) {
+                const int row = line / 8;
+                skipped = skipped || row == 6;
+                late = late || row >= 12;
+                EXPECT_TRUE(row == 6 || row >= 12) << "line " << line << ", column " << column;
+            }
+            EXPECT_TRUE(skipped) << "the unwritten pair went unseen";
+            EXPECT_TRUE(late) << "the late write went unseen";
         }
-        EXPECT_TRUE(skipped) << "the unwritten pair went unseen";
-        EXPECT_TRUE(late) << "the late write went unseen";
     }
 }
 

@@ -29,17 +29,14 @@ void expect_screens(const std::filesystem::path& tape_file, const std::vector<co
     }
 }
 
-const std::string shows = "which shows cells of 8 and 4 lines (";
-const std::string two_lines =
-    "cells of 2 lines need each screen's colours rewritten by some 6,200 bytes of code compiled for the picture, "
-    "more than the viewer has room for in the memory the display does not slow down)";
+const std::string shows = "which shows cells of 8, 4 and 2 lines (";
 const std::string one_line =
     "cells of 1 line need all 32 colours of a line loaded and pushed within the line before it, 336 T-states at "
     "the least, and a line takes 224 T-states on the 48K and 228 on the 128K)";
 
 TEST(SlideshowExport, OneTapePerFileWithThePicturesOfWholeCells) {
     const random_picture whole_1 = make_random_picture({}, 1);
-    const random_picture fine = make_random_picture({"-a2"}, 2);
+    const random_picture fine = make_random_picture({"-a1"}, 2);
     const random_picture whole_2 = make_random_picture({}, 3);
     scratch_dir dir;
     test_support::write_file(dir / "mixed.tap", concatenated({whole_1, fine, whole_2}));
@@ -47,8 +44,8 @@ TEST(SlideshowExport, OneTapePerFileWithThePicturesOfWholeCells) {
 
     const auto run = run_scrview(dir, {"--export", "slideshow", "-o", "out", "mixed.tap", "whole.tap"});
     EXPECT_EQ(run.status, 1) << "a picture was left out";
-    EXPECT_EQ(run.err, "scrview: mixed.tap: picture 2: its cells of 2 lines are left out of the slideshow, " + shows +
-                           two_lines + "\n");
+    EXPECT_EQ(run.err, "scrview: mixed.tap: picture 2: its cells of 1 line are left out of the slideshow, " + shows +
+                           one_line + "\n");
     EXPECT_NE(run.out.find("mixed.tap: 3 ZX Spectrum picture(s), 1 slideshow file(s) written to out"),
               std::string::npos)
         << run.out;
@@ -69,12 +66,12 @@ TEST(SlideshowExport, NoTapeWhenNoPictureFits) {
         std::vector<std::string> args;
         std::string message;
     };
-    const std::string none = "no ZX Spectrum picture with cells of 8 or 4 lines; no slideshow written\n";
+    const std::string none = "no ZX Spectrum picture with cells of 8, 4 or 2 lines; no slideshow written\n";
     const row rows[] = {
         {"fine.tap",
-         {make_random_picture({"-a2"}, 4), make_random_picture({"-a1"}, 5)},
+         {make_random_picture({"-a1"}, 4), make_random_picture({"-a1"}, 5)},
          {},
-         "scrview: fine.tap: picture 1: its cells of 2 lines are left out of the slideshow, " + shows + two_lines +
+         "scrview: fine.tap: picture 1: its cells of 1 line are left out of the slideshow, " + shows + one_line +
              "\nscrview: fine.tap: picture 2: its cells of 1 line are left out of the slideshow, " + shows + one_line +
              "\nscrview: fine.tap: " + none},
         {"c64.vic", {make_random_picture({"-v"}, 6)}, {"--c64"}, "scrview: c64.vic: " + none},

@@ -42,7 +42,7 @@ bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 }
 
 TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
-    const picture_set set({8, 2, 8, 1, 8});
+    const picture_set set({8, 1, 8, 1, 8});
     const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
     EXPECT_EQ(show.pictures, 3u);
     EXPECT_EQ(show.left_out, (std::vector<std::size_t>{1, 3}));
@@ -85,18 +85,18 @@ TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
     }
 }
 
-// With a picture of 4-line cells among them, every picture's screens come
-// after a block of its cell height, and the viewer is told so.
-TEST(SlideshowTape, PicturesOfFourLineCellsComeWithTheirCellHeights) {
-    const picture_set set({4, 8, 2});
+// With a picture of 4-line or 2-line cells among them, every picture's
+// screens come after a block of its cell height, and the viewer is told so.
+TEST(SlideshowTape, PicturesOfFinerCellsComeWithTheirCellHeights) {
+    const picture_set set({4, 8, 2, 1});
     const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
-    EXPECT_EQ(show.pictures, 2u);
-    EXPECT_EQ(show.left_out, (std::vector<std::size_t>{2}));
+    EXPECT_EQ(show.pictures, 3u);
+    EXPECT_EQ(show.left_out, (std::vector<std::size_t>{3}));
     const tape::tap_contents read = tape::read_tap(show.bytes);
     ASSERT_TRUE(read.end.ok()) << read.end.error();
-    ASSERT_EQ(read.blocks.size(), 4u + 2 * 3);
+    ASSERT_EQ(read.blocks.size(), 4u + 3 * 3);
     EXPECT_EQ(read.blocks[3].contents[scrview::viewer::pictures_described - scrview::viewer::viewer_start], 1);
-    for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(testing::Message() << "picture " << k + 1);
         const tape::block& height = read.blocks[4 + 3 * k];
         ASSERT_EQ(height.contents.size(), 1u);
@@ -132,8 +132,8 @@ TEST(SlideshowTape, TzxlistReadsEveryBlock) {
     EXPECT_EQ(screens, 4u);
 }
 
-TEST(SlideshowTape, NoTapeWithoutAPictureOfWholeCells) {
-    for (const std::vector<int>& cell_heights : {std::vector<int>{}, std::vector<int>{2, 1}}) {
+TEST(SlideshowTape, NoTapeWithoutAPictureItShows) {
+    for (const std::vector<int>& cell_heights : {std::vector<int>{}, std::vector<int>{1, 1}}) {
         const picture_set set(cell_heights);
         const scrview::slideshow_tape show = scrview::make_slideshow(set.pairs);
         EXPECT_TRUE(show.bytes.empty());
