@@ -66,7 +66,21 @@
     X(interrupted_before_saving, "Interrupted ({}) before any picture was saved to {}") \
     X(interrupted_after_one, "Interrupted ({}) after 1 picture was saved to {}")        \
     X(interrupted_after_many, "Interrupted ({}) after {} pictures were saved to {}")    \
-    X(scrview_interrupted, "scrview: interrupted ({})")
+    X(scrview_interrupted, "scrview: interrupted ({})")                                 \
+    /* quarnel's error lines, after "ERROR: ". */                                       \
+    X(quarnel_no_film_reader, "Cannot find the film reader: /proc/self/exe: {}")        \
+    X(quarnel_cannot_load_film_reader, "Cannot load the film reader: {}")               \
+    X(quarnel_no_memory_for_frame, "Not enough memory for {}")                          \
+    X(quarnel_no_memory_for_transformation, "Not enough memory for transformation")     \
+    X(quarnel_cannot_scale, "Cannot scale image, use y-realsize parameter")             \
+    X(quarnel_png_read_struct, "PNG readstruct failed")                                 \
+    X(quarnel_png_info_struct, "PNG infostruct failed")                                 \
+    X(quarnel_cannot_decode_frame, "Cannot decode {}: {}")                              \
+    X(quarnel_reading_stopped, "Reading {} was stopped")                                \
+    X(quarnel_cannot_open_frame, "Cannot open file {}: {}")                             \
+    X(quarnel_cannot_start_workers, "Cannot start the worker threads: {}")              \
+    X(quarnel_cannot_write_stream, "Cannot write {}: {}")                               \
+    X(quarnel_cannot_create_outputs, "Cannot create output files")
 
 namespace common {
 

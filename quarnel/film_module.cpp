@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/messages.h"
 #include "quarnel/error.h"
 
 namespace quarnel {
@@ -13,7 +14,7 @@ namespace {
 std::filesystem::path module_path() {
     std::error_code failure;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
-    if (failure) throw error("Cannot find the film reader: /proc/self/exe: " + failure.message());
+    if (failure) throw error(common::message(common::message_id::quarnel_no_film_reader, {failure.message()}));
     return program.parent_path().parent_path() / "lib" / "quarnel" / film_module_name;
 }
 
@@ -23,9 +24,9 @@ film_module::film_module() {
     const std::string path = module_path().string();
     // Never unloaded (RTLD_NODELETE), so no handle is kept to close.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) throw error(std::string("Cannot load the film reader: ") + dlerror());
+    if (!handle) throw error(common::message(common::message_id::quarnel_cannot_load_film_reader, {dlerror()}));
     void* symbol = dlsym(handle, open_film_symbol);
-    if (!symbol) throw error(std::string("Cannot load the film reader: ") + dlerror());
+    if (!symbol) throw error(common::message(common::message_id::quarnel_cannot_load_film_reader, {dlerror()}));
     open_ = reinterpret_cast<open_film_function>(symbol);
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "common/messages.h"
 #include "common/unique_file.h"
 #include "quarnel/attributes.h"
 #include "quarnel/equalise.h"
@@ -24,7 +25,8 @@ std::string printed(const char* format, auto... values) {
 
 std::exception_ptr out_of_memory(const char* file_name) noexcept {
     try {
-        return std::make_exception_ptr(error(std::string("Not enough memory for ") + file_name));
+        return std::make_exception_ptr(
+            error(common::message(common::message_id::quarnel_no_memory_for_frame, {file_name})));
     } catch (...) {
         return std::current_exception();
     }
@@ -54,7 +56,7 @@ void finish_preparing(const png_header& header, const geometry_result& fit, fram
     const frame_geometry& geometry = fit.geometry;
     frame.progress += printed("used %dx%d, shrink %d, ", static_cast<int>(geometry.used_width),
                               static_cast<int>(geometry.used_height), line.shrink_ceiling);
-    if (fit.too_narrow) throw error("Cannot scale image, use y-realsize parameter");
+    if (fit.too_narrow) throw error(common::message(common::message_id::quarnel_cannot_scale));
     reducer->finish();
 
     frame_tables& tables = *frame.tables;
@@ -77,11 +79,15 @@ bool usable(const geometry_result& fit) { return fit.refusal.empty() && !fit.too
 void prepare_frame_from(std::FILE* file, const command_line& line, prepared_frame& frame,
                         const std::atomic<bool>* stop) {
     png_frame png;
-    if (png.status() == png_frame::setup::no_read_struct) throw error("PNG readstruct failed");
-    if (png.status() == png_frame::setup::no_info_struct) throw error("PNG infostruct failed");
+    if (png.status() == png_frame::setup::no_read_struct)
+        throw error(common::message(common::message_id::quarnel_png_read_struct));
+    if (png.status() == png_frame::setup::no_info_struct)
+        throw error(common::message(common::message_id::quarnel_png_info_struct));
     const warnings_keeper keeper{frame, png};
     const char* file_name = frame.name.data();
-    const auto damaged = [&] { return error(std::string("Cannot decode ") + file_name + ": " + png.error()); };
+    const auto damaged = [&] {
+        return error(common::message(common::message_id::quarnel_cannot_decode_frame, {file_name, png.error()}));
+    };
     if (!png.read_header(file)) throw damaged();
 
     // A frame whose region cannot be used is still decoded to its end, so
@@ -96,7 +102,8 @@ void prepare_frame_from(std::FILE* file, const command_line& line, prepared_fram
             if (reducer) reducer->add_row(y, rgb);
         },
         stop);
-    if (decoded == png_frame::outcome::stopped) throw error(std::string("Reading ") + file_name + " was stopped");
+    if (decoded == png_frame::outcome::stopped)
+        throw error(common::message(common::message_id::quarnel_reading_stopped, {file_name}));
     if (decoded == png_frame::outcome::damaged) throw damaged();
     finish_preparing(header, fit, reducer ? &*reducer : nullptr, line, frame);
 }
@@ -120,7 +127,9 @@ prepared_frame prepare_frame(std::int32_t number, const command_line& line, cons
         const common::unique_file file = common::open_file(frame.name.data(), "rb");
         // The frame's name after the words every run has printed, so that
         // the line still begins as it always did.
-        if (!file) throw error(std::string("Cannot open file ") + frame.name.data() + ": " + std::strerror(errno));
+        if (!file)
+            throw error(common::message(common::message_id::quarnel_cannot_open_frame,
+                                        {frame.name.data(), std::strerror(errno)}));
         prepare_frame_from(file.get(), line, frame, stop);
     } catch (const std::bad_alloc&) {
         frame.tables.reset();

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/messages.h"
 #include "common/number.h"
 #include "quarnel/error.h"
 
@@ -65,7 +66,7 @@ frame_source::frame_source(frame_input& input, unsigned workers, const std::atom
         for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&frame_source::work, this);
     } catch (const std::system_error& e) {
         stop_workers();
-        throw error(std::string("Cannot start the worker threads: ") + e.what());
+        throw error(common::message(common::message_id::quarnel_cannot_start_workers, {e.what()}));
     }
 }
 

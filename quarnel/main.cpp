@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "common/messages.h"
 #include "common/signals.h"
 #include "common/version.h"
 #include "quarnel/command_line.h"
@@ -118,7 +119,7 @@ private:
 void encode_frames(quarnel::frame_source& frames, const quarnel::command_line& line, quarnel::stream_files& output,
                    bool frame_lines, film_progress* progress) {
     std::unique_ptr<quarnel::interframe_state> history(new (std::nothrow) quarnel::interframe_state);
-    if (!history) throw quarnel::error("Not enough memory for transformation");
+    if (!history) throw quarnel::error(common::message(common::message_id::quarnel_no_memory_for_transformation));
     quarnel::name_block last_written{};
     bool written = false;
     while (std::optional<quarnel::prepared_frame> frame = frames.next()) {
@@ -182,7 +183,7 @@ int run(int argc, char** argv) {
     if (quarnel::names_a_film(argc, argv)) return run_film(argc, argv);
     if (argc <= 2) {
         std::printf("Usage: %s %s\n", argc > 0 ? argv[0] : "quarnel", usage_text);
-        throw quarnel::error("Not enough arguments");
+        throw quarnel::error(common::message(common::message_id::not_enough_arguments));
     }
     const unsigned workers = quarnel::worker_count(std::getenv("QUARNEL_THREADS"));
     catch_interrupts();
@@ -205,11 +206,11 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::printf("ERROR: Not enough memory\n");
+        std::printf("ERROR: %s\n", common::message(common::message_id::no_memory).c_str());
     } catch (const std::exception& failure) {
         std::printf("ERROR: %s\n", failure.what());
     } catch (...) {
-        std::printf("ERROR: Unexpected failure\n");
+        std::printf("ERROR: %s\n", common::message(common::message_id::unexpected_failure).c_str());
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/messages.h"
 #include "quarnel/error.h"
 
 namespace quarnel {
@@ -45,7 +46,7 @@ void lock_for_the_run(const common::unique_file& file, const char* name) {
 }
 
 error write_failure(const char* name, int code) {
-    return error(std::string("Cannot write ") + name + ": " + std::strerror(code));
+    return error(common::message(common::message_id::quarnel_cannot_write_stream, {name, std::strerror(code)}));
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void stream_files::open() {
         tap_ = open_unbuffered(stream_tap_name);
         lock_for_the_run(tap_, stream_tap_name);
     }
-    if (!bin_ || !tap_) throw error("Cannot create output files");
+    if (!bin_ || !tap_) throw error(common::message(common::message_id::quarnel_cannot_create_outputs));
 }
 
 void stream_files::append_frame(std::span<const std::uint8_t> bin_record, std::span<const std::uint8_t> tap_record) {

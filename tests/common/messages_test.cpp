@@ -70,6 +70,19 @@ const pinned_text pinned[] = {
     {message_id::interrupted_after_one, "Interrupted ({}) after 1 picture was saved to {}"},
     {message_id::interrupted_after_many, "Interrupted ({}) after {} pictures were saved to {}"},
     {message_id::scrview_interrupted, "scrview: interrupted ({})"},
+    {message_id::quarnel_no_film_reader, "Cannot find the film reader: /proc/self/exe: {}"},
+    {message_id::quarnel_cannot_load_film_reader, "Cannot load the film reader: {}"},
+    {message_id::quarnel_no_memory_for_frame, "Not enough memory for {}"},
+    {message_id::quarnel_no_memory_for_transformation, "Not enough memory for transformation"},
+    {message_id::quarnel_cannot_scale, "Cannot scale image, use y-realsize parameter"},
+    {message_id::quarnel_png_read_struct, "PNG readstruct failed"},
+    {message_id::quarnel_png_info_struct, "PNG infostruct failed"},
+    {message_id::quarnel_cannot_decode_frame, "Cannot decode {}: {}"},
+    {message_id::quarnel_reading_stopped, "Reading {} was stopped"},
+    {message_id::quarnel_cannot_open_frame, "Cannot open file {}: {}"},
+    {message_id::quarnel_cannot_start_workers, "Cannot start the worker threads: {}"},
+    {message_id::quarnel_cannot_write_stream, "Cannot write {}: {}"},
+    {message_id::quarnel_cannot_create_outputs, "Cannot create output files"},
 };
 
 TEST(MessageCatalogue, EveryTextIsWhatTheProgramsPrint) {
