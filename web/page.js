@@ -79,14 +79,17 @@ function switchArguments() {
   return args;
 }
 
-// Which control each of the programs' messages is about.
-const messageControls = [
-  ['attribut height', 'cell-height'],
-  ['bright ratio', 'bright-ratio'],
-  ['model number', 'palette'],
-  ['palette variation', 'palette'],
-  ['-c switch', 'colours'],
-];
+// Which control each of the programs' refusals is about, by the message
+// catalogue's name for it; any other refusal goes under the switches.
+const messageControls = new Map([
+  ['bad_cell_height_switch', 'cell-height'],
+  ['bad_bright_ratio_switch', 'bright-ratio'],
+  ['negative_model', 'palette'],
+  ['undefined_c64_palette', 'palette'],
+  ['undefined_zx_palette', 'palette'],
+  ['bad_colour_count_switch', 'colours'],
+  ['colour_outside_palette_switch', 'colours'],
+]);
 const messageOutputs = ['cell-height', 'palette', 'bright-ratio', 'min-sat', 'max-sat', 'penalty', 'colours'];
 
 function showSwitchMessages(line) {
@@ -95,8 +98,8 @@ function showSwitchMessages(line) {
   state.switchesAccepted = line.ok;
   if (line.ok) return true;
   const error = (line.printed.match(/ERROR: (.*)/) || [null, line.printed.trim()])[1];
-  const control = messageControls.find(([words]) => error.includes(words));
-  $(control ? `${control[1]}-message` : 'switches-message').textContent = error;
+  const control = messageControls.get(line.messageId);
+  $(control ? `${control}-message` : 'switches-message').textContent = error;
   return false;
 }
 

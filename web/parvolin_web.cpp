@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/messages.h"
 #include "formats/palette.h"
 #include "formats/picture_forms.h"
 #include "formats/zx_screen.h"
@@ -104,6 +105,7 @@ struct session {
     std::string lines;
     int status = 1;
     std::string printed;
+    std::string refusal_id;
     std::vector<std::string> arguments;
     std::optional<parvolin::command_line> line;
     std::unique_ptr<parvolin::converter> conversion;
@@ -115,8 +117,9 @@ struct session {
     // ("Selection: ..." to "ordered, "), "dithered", "preview-0" to
     // "preview-5", "even", "odd" and "blend" (RGBA, as the machine shows
     // them), "even-screen" and "odd-screen" (in the machine's memory
-    // layout), "slideshow" (web_slideshow's tape) and "no-downloads" (why
-    // no picture file holds the picture).
+    // layout), "slideshow" (web_slideshow's tape), "no-downloads" (why
+    // no picture file holds the picture) and "message-id" (the catalogue
+    // name of the refusal in "message", empty when it has none).
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> outputs;
     std::vector<download> downloads;
 };
@@ -248,6 +251,7 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     session& state = current();
     if (state.lines == lines) {
         set_text("message", state.printed);
+        set_text("message-id", state.refusal_id);
         return state.status;
     }
     state.lines = lines;
@@ -264,15 +268,18 @@ EMSCRIPTEN_KEEPALIVE int web_read_command_line(const char* lines) {
     state.conversion.reset();
     state.line.reset();
     captured_text printed;
+    state.refusal_id.clear();
     try {
         state.line = parvolin::read_batch_command_line(argc, argv.data(), printed.stream()).line;
     } catch (const parvolin::fatal_error& error) {
         state.line.reset();
+        if (error.id) state.refusal_id = common::message_name(*error.id);
         parvolin::print_error_line(error.message, printed.stream());
     }
     state.status = state.line ? 0 : 1;
     state.printed = printed.text();
     set_text("message", state.printed);
+    set_text("message-id", state.refusal_id);
     return state.status;
 }
 
@@ -326,7 +333,7 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
     state.downloads.clear();
     const auto found = state.pictures.find(id);
     if (!state.line || found == state.pictures.end()) {
-        set_text("message", "No picture to convert");
+        set_text("message", std::string(common::message_text(common::message_id::web_no_picture)));
         return 1;
     }
     const parvolin::source_picture& picture = *found->second;
@@ -335,7 +342,7 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
     try {
         const parvolin::selection region = parvolin::read_region(request, region_text);
         if (!parvolin::corner_on_picture(region, picture.width, picture.height)) {
-            parvolin::err("Region corner outside the picture");
+            parvolin::err(common::message_id::web_region_corner_outside);
         }
         // What the programs print for the picture before the selection.
         captured_text settings;
@@ -345,7 +352,7 @@ EMSCRIPTEN_KEEPALIVE int web_convert(int id, const char* region_text) {
     } catch (const parvolin::fatal_error& error) {
         parvolin::print_error_line(error.message, refusal.stream());
     } catch (const std::bad_alloc&) {
-        parvolin::print_error_line("Not enough memory", refusal.stream());
+        parvolin::print_error_line(common::message(common::message_id::no_memory), refusal.stream());
     }
     set_text("message", refusal.text());
     return state.outputs["message"].empty() ? 0 : 1;
@@ -361,11 +368,11 @@ EMSCRIPTEN_KEEPALIVE int web_slideshow(const std::uint8_t* pictures, int size, i
     std::size_t at = 0;
     const auto length = static_cast<std::size_t>(size);
     for (int i = 0; i < count && at < length; ++i) {
-        const int attr_height = pictures[at++];
-        if (!formats::zx_spectrum.takes(attr_height)) return 0;
-        const std::size_t screen = formats::zx_screen::screen_size(attr_height);
+        const int cell_height = pictures[at++];
+        if (!formats::zx_spectrum.takes(cell_height)) return 0;
+        const std::size_t screen = formats::zx_screen::screen_size(cell_height);
         if (length - at < 2 * screen) return 0;
-        pairs.push_back({{pictures + at, screen}, {pictures + at + screen, screen}, attr_height});
+        pairs.push_back({{pictures + at, screen}, {pictures + at + screen, screen}, cell_height});
         at += 2 * screen;
     }
     const scrview::slideshow_tape tape = scrview::make_slideshow(pairs);

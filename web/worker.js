@@ -283,6 +283,7 @@ function readCommandLine(args) {
   return {
     ok: status === 0,
     printed: text('message'),
+    messageId: text('message-id'),
     width: core._web_target_width(),
     height: core._web_target_height(),
     cellHeight: core._web_cell_height(),
