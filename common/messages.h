@@ -67,6 +67,19 @@
     X(interrupted_after_one, "Interrupted ({}) after 1 picture was saved to {}")        \
     X(interrupted_after_many, "Interrupted ({}) after {} pictures were saved to {}")    \
     X(scrview_interrupted, "scrview: interrupted ({})")                                 \
+    /* scrview's fault lines: the file, then the fault. */                              \
+    X(scrview_fault, "scrview: {}: {}")                                                 \
+    X(scrview_frames_done, "scrview: {}: {} of {} frames")                              \
+    X(scrview_cannot_create_folder, "scrview: cannot create {}: {}")                    \
+    X(scrview_failure, "scrview: {}")                                                   \
+    X(scrview_unexpected_failure, "scrview: an unexpected failure")                     \
+    X(scrview_cannot_read, "cannot read the file: {}")                                  \
+    X(scrview_too_large, "the file is larger than {}, the most scrview reads")          \
+    X(scrview_nothing_inside, "the file holds no picture or frame")                     \
+    X(scrview_outside_palette, "a colour outside the machine's palette")                \
+    X(scrview_gif_wrong_frame, "a frame of the wrong size")                             \
+    X(scrview_gif_finished, "the GIF is finished already")                              \
+    X(scrview_no_stream_frames, "no stream frames; no player written")                  \
     /* quarnel's error lines, after "ERROR: ". */                                       \
     X(quarnel_no_film_reader, "Cannot find the film reader: /proc/self/exe: {}")        \
     X(quarnel_cannot_load_film_reader, "Cannot load the film reader: {}")               \

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/messages.h"
 #include "common/result.h"
 #include "formats/palette.h"
 #include "formats/picture_forms.h"
@@ -221,7 +222,7 @@ public:
     bool add(const picture& image, int delay) {
         if (failed_) return false;
         std::optional<std::vector<std::uint8_t>> indices = gif_indices(image, scale_, colours_);
-        if (!indices) return fail("a colour outside the machine's palette");
+        if (!indices) return fail(common::message(common::message_id::scrview_outside_palette));
         const common::result<void> added = gif_.add_frame(std::move(*indices), delay);
         return added || fail(added.error());
     }
@@ -351,7 +352,7 @@ void write_player(const input_file& input, const export_settings& settings, expo
         sink.refuse(
             "", "more than " + std::to_string(player_most_frames) + " stream frames for one player; no player written");
     } else if (tape.bytes.empty()) {
-        sink.refuse("", "no stream frames; no player written");
+        sink.refuse("", common::message(common::message_id::scrview_no_stream_frames));
     } else {
         sink.write(input.stem + "-player.tap", tape.bytes);
     }

@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 
+#include "common/messages.h"
+
 namespace scrview {
 namespace {
 
@@ -79,7 +81,7 @@ gif_writer::~gif_writer() {
 common::result<void> gif_writer::add_frame(std::vector<std::uint8_t> indices, int delay) {
     if (!gif_ || !error_.empty()) return failed();
     if (indices.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-        error_ = "a frame of the wrong size";
+        error_ = common::message(common::message_id::scrview_gif_wrong_frame);
         return failed();
     }
     // Every frame covers the whole picture, so the one before may stay.
@@ -106,7 +108,8 @@ common::result<void> gif_writer::finish() {
 }
 
 common::result<void> gif_writer::failed() const {
-    return common::failure{common::failure_kind::io, error_.empty() ? "the GIF is finished already" : error_};
+    return common::failure{common::failure_kind::io,
+                           error_.empty() ? common::message(common::message_id::scrview_gif_finished) : error_};
 }
 
 int gif_writer::write_out(GifFileType* gif, const GifByteType* data, int length) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/messages.h"
+
 namespace scrview {
 namespace {
 
@@ -25,12 +27,11 @@ private:
 };
 
 common::failure cannot_read(int error) {
-    return {common::failure_kind::io, std::string("cannot read the file: ") + std::strerror(error)};
+    return {common::failure_kind::io, common::message(common::message_id::scrview_cannot_read, {std::strerror(error)})};
 }
 
 common::failure too_large() {
-    return {common::failure_kind::refused,
-            std::string("the file is larger than ") + input_limit_text + ", the most scrview reads"};
+    return {common::failure_kind::refused, common::message(common::message_id::scrview_too_large, {input_limit_text})};
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ private:
                 report(reading);
                 return;
             }
-            fail("", "the file holds no picture or frame");
+            fail("", common::message(common::message_id::scrview_nothing_inside));
         }
         const scrview::input_file file{input_.path, input_.stem, reading};
         for (const scrview::export_format* format : options_.exports) {
@@ -208,7 +208,10 @@ private:
                 },
                 [&](const std::string& where, const std::string& message) { fail(where, message); },
                 [&](std::size_t done, std::size_t total) {
-                    std::fprintf(stderr, "scrview: %s: %zu of %zu frames\n", printable_path().c_str(), done, total);
+                    const std::string line =
+                        common::message(common::message_id::scrview_frames_done,
+                                        {printable_path(), std::to_string(done), std::to_string(total)});
+                    std::fprintf(stderr, "%s\n", line.c_str());
                 }};
             format->write(file, options_.drawing, sink);
         }
@@ -241,8 +244,9 @@ private:
     }
 
     void tell(const std::string& where, const std::string& message) const {
-        std::fprintf(stderr, "scrview: %s: %s%s%s\n", printable_path().c_str(), where.c_str(),
-                     where.empty() ? "" : ": ", message.c_str());
+        const std::string fault = where.empty() ? message : where + ": " + message;
+        const std::string line = common::message(common::message_id::scrview_fault, {printable_path(), fault});
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
 
     void report(const scrview::reading& reading) {
@@ -289,8 +293,9 @@ int run(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(chosen.output, error);
     if (error) {
-        std::fprintf(stderr, "scrview: cannot create %s: %s\n", common::printable_path(chosen.output.string()).c_str(),
-                     error.message().c_str());
+        const std::string line = common::message(common::message_id::scrview_cannot_create_folder,
+                                                 {common::printable_path(chosen.output.string()), error.message()});
+        std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
     common::output_folder folder(chosen.output);
@@ -308,9 +313,9 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "scrview: %s\n", failure.what());
+        std::fprintf(stderr, "%s\n", common::message(common::message_id::scrview_failure, {failure.what()}).c_str());
     } catch (...) {
-        std::fprintf(stderr, "scrview: an unexpected failure\n");
+        std::fprintf(stderr, "%s\n", common::message_text(common::message_id::scrview_unexpected_failure).data());
     }
     return 1;
 }
