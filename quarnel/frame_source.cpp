@@ -41,8 +41,8 @@ unsigned worker_count(const char* setting) {
     if (!setting || *setting == '\0') return available_processors();
     const std::optional<long> value = common::read_number_in_range(setting, 1, max_workers);
     if (!value) {
-        throw error(std::string("QUARNEL_THREADS must be a whole number from 1 to ") + std::to_string(max_workers) +
-                    ", not \"" + setting + "\"");
+        throw error(
+            common::message(common::message_id::quarnel_bad_thread_count, {std::to_string(max_workers), setting}));
     }
     return static_cast<unsigned>(*value);
 }

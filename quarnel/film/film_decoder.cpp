@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "common/messages.h"
 #include "quarnel/error.h"
 
 namespace quarnel {
@@ -85,10 +86,10 @@ film_decoder::film_decoder(const std::string& path, const std::string& filter, c
     options.set("protocol_whitelist", "file");
     const std::string url = "file:" + path_;
     int code = avformat_open_input(&format, url.c_str(), nullptr, options.get());
-    if (code < 0) throw error(failure("Cannot open film", code));
+    if (code < 0) throw error(failure(common::message_id::film_cannot_open, code));
     format_.reset(format);
     code = avformat_find_stream_info(format, nullptr);
-    if (code < 0) throw error(failure("Cannot read film", code));
+    if (code < 0) throw error(failure(common::message_id::film_cannot_read, code));
     find_video_stream();
     open_decoder();
     if (format->start_time != AV_NOPTS_VALUE) {
@@ -96,18 +97,20 @@ film_decoder::film_decoder(const std::string& path, const std::string& filter, c
     }
     while (!graph_ && !decoder_ended_ && !stop_) decode_into_graph();
     if (!graph_ && decoder_ended_) close_graph();
-    if (stop_) throw error("Reading " + path_ + " was stopped");
+    if (stop_) throw error(common::message(common::message_id::quarnel_reading_stopped, {path_}));
     if (!graph_) {
-        if (!first_refusal_.empty()) throw error("Cannot decode film " + path_ + ": " + first_refusal_);
-        if (!break_reason_.empty()) throw error("Cannot decode film " + path_ + ": " + break_reason_);
-        throw error("Film " + path_ + " holds no picture");
+        if (!first_refusal_.empty())
+            throw error(common::message(common::message_id::film_cannot_decode, {path_, first_refusal_}));
+        if (!break_reason_.empty())
+            throw error(common::message(common::message_id::film_cannot_decode, {path_, break_reason_}));
+        throw error(common::message(common::message_id::film_no_picture, {path_}));
     }
 }
 
 film_decoder::~film_decoder() = default;
 
-std::string film_decoder::failure(const std::string& what, int code) const {
-    return what + " " + path_ + ": " + with_log_detail(av_reason(code));
+std::string film_decoder::failure(common::message_id what, int code) const {
+    return common::message(what, {path_, with_log_detail(av_reason(code))});
 }
 
 void film_decoder::find_video_stream() {
@@ -121,7 +124,7 @@ void film_decoder::find_video_stream() {
             stream_ = stream;
         }
     }
-    if (!stream_) throw error("Film " + path_ + " has no video stream");
+    if (!stream_) throw error(common::message(common::message_id::film_no_video_stream, {path_}));
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         if (format_->streams[i] != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
     }
@@ -130,18 +133,18 @@ void film_decoder::find_video_stream() {
 void film_decoder::open_decoder() {
     const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (!codec) {
-        throw error("Film " + path_ + ": no decoder for its video (" + avcodec_get_name(stream_->codecpar->codec_id) +
-                    ")");
+        throw error(common::message(common::message_id::film_no_decoder,
+                                    {path_, avcodec_get_name(stream_->codecpar->codec_id)}));
     }
     codec_.reset(avcodec_alloc_context3(codec));
     if (!codec_) throw std::bad_alloc();
     int code = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
-    if (code < 0) throw error(failure("Cannot decode film", code));
+    if (code < 0) throw error(failure(common::message_id::film_cannot_decode, code));
     codec_->pkt_timebase = stream_->time_base;
     av_options options;
     options.set("threads", "auto");
     code = avcodec_open2(codec_.get(), codec, options.get());
-    if (code < 0) throw error(failure("Cannot decode film", code));
+    if (code < 0) throw error(failure(common::message_id::film_cannot_decode, code));
 }
 
 // The graph as ffmpeg builds it, filter by filter in the same order (the
@@ -153,8 +156,8 @@ void film_decoder::configure_graph(const AVFrame& first) {
     graph_.reset(avfilter_graph_alloc());
     if (!graph_) throw std::bad_alloc();
     const auto refused = [this](int code) {
-        return error("Film " + path_ + ": the filter graph \"" + filter_ +
-                     "\" cannot be used: " + with_log_detail(av_reason(code)));
+        return error(common::message(common::message_id::film_filter_refused,
+                                     {path_, filter_, with_log_detail(av_reason(code))}));
     };
 
     std::string description = std::string("fps=") + film_frame_rate;
@@ -167,8 +170,7 @@ void film_decoder::configure_graph(const AVFrame& first) {
     const av_inout_ptr outputs(open_outputs);
     if (code < 0) throw refused(code);
     if (!inputs || inputs->next || !outputs || outputs->next) {
-        throw error("Film " + path_ + ": the filter graph \"" + filter_ +
-                    "\" cannot be used: it must take one picture stream and give one");
+        throw error(common::message(common::message_id::film_filter_not_one_stream, {path_, filter_}));
     }
 
     const AVRational time_base = stream_->time_base;
@@ -224,7 +226,7 @@ void film_decoder::decode_into_graph() {
     if (!graph_) configure_graph(*decoded_);
     const int added = av_buffersrc_add_frame_flags(source_, decoded_.get(), AV_BUFFERSRC_FLAG_PUSH);
     av_frame_unref(decoded_.get());
-    if (added < 0) throw error(failure("The filter graph failed on film", added));
+    if (added < 0) throw error(failure(common::message_id::film_filter_failed, added));
 }
 
 // The next packet of the video stream into the decoder, with ffmpeg's
@@ -303,7 +305,7 @@ av_frame_ptr film_decoder::next_picture() {
             const int code = av_buffersink_get_frame(sink_, picture.get());
             if (code >= 0) return picture;
             if (code == AVERROR_EOF) return nullptr;
-            if (code != AVERROR(EAGAIN)) throw error(failure("The filter graph failed on film", code));
+            if (code != AVERROR(EAGAIN)) throw error(failure(common::message_id::film_filter_failed, code));
         }
         if (stop_) return nullptr;
         if (!decoder_ended_) {
@@ -326,7 +328,7 @@ void film_decoder::close_graph() {
     const std::int64_t end = av_rescale_q_rnd(end_microseconds_, AV_TIME_BASE_Q, stream_->time_base,
                                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     const int code = av_buffersrc_close(source_, end, AV_BUFFERSRC_FLAG_PUSH);
-    if (code < 0) throw error(failure("The filter graph failed on film", code));
+    if (code < 0) throw error(failure(common::message_id::film_filter_failed, code));
 }
 
 // A picture's duration is its packet's, or else one picture at the frame

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "common/messages.h"
 #include "quarnel/film/libav.h"
 
 namespace quarnel {
@@ -63,7 +64,7 @@ private:
     void note_picture_end(const AVFrame& picture);
     void close_graph();
     std::string film_time(std::int64_t pts) const;
-    std::string failure(const std::string& what, int code) const;
+    std::string failure(common::message_id what, int code) const;
 
     const std::string path_;
     const std::string filter_;

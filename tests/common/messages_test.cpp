@@ -95,6 +95,17 @@ const pinned_text pinned[] = {
     {message_id::quarnel_cannot_start_workers, "Cannot start the worker threads: {}"},
     {message_id::quarnel_cannot_write_stream, "Cannot write {}: {}"},
     {message_id::quarnel_cannot_create_outputs, "Cannot create output files"},
+    {message_id::quarnel_bad_thread_count, "QUARNEL_THREADS must be a whole number from 1 to {}, not \"{}\""},
+    {message_id::film_cannot_open, "Cannot open film {}: {}"},
+    {message_id::film_cannot_read, "Cannot read film {}: {}"},
+    {message_id::film_cannot_decode, "Cannot decode film {}: {}"},
+    {message_id::film_filter_failed, "The filter graph failed on film {}: {}"},
+    {message_id::film_no_picture, "Film {} holds no picture"},
+    {message_id::film_no_video_stream, "Film {} has no video stream"},
+    {message_id::film_no_decoder, "Film {}: no decoder for its video ({})"},
+    {message_id::film_filter_refused, "Film {}: the filter graph \"{}\" cannot be used: {}"},
+    {message_id::film_filter_not_one_stream,
+     "Film {}: the filter graph \"{}\" cannot be used: it must take one picture stream and give one"},
 };
 
 TEST(MessageCatalogue, EveryTextIsWhatTheProgramsPrint) {
