@@ -273,7 +273,8 @@ void film_decoder::note_refusal(int code, std::int64_t pts) {
 
 void film_decoder::end_of_input(int code) {
     input_ended_ = true;
-    if (code != AVERROR_EOF && !stop_) read_error_ = "reading stopped: " + with_log_detail(av_reason(code));
+    if (code != AVERROR_EOF && !stop_)
+        read_error_ = common::message(common::message_id::film_reading_stopped, {with_log_detail(av_reason(code))});
     // A demuxer that meets the end of the file where its container says
     // more follows ("File ended prematurely", "partial file") says so in its
     // log, and still ends with a plain end of file.
@@ -287,13 +288,13 @@ void film_decoder::end_of_input(int code) {
 
 std::string film_decoder::break_detail() const {
     if (!read_error_.empty()) return read_error_;
-    if (!cut_short_.empty()) return "its last picture is cut short: " + cut_short_;
-    if (!early_end_.empty()) return "the file ends early: " + early_end_;
+    if (!cut_short_.empty()) return common::message(common::message_id::film_last_picture_cut, {cut_short_});
+    if (!early_end_.empty()) return common::message(common::message_id::film_ends_early, {early_end_});
     // A file cut between two pictures ends in a plain end of file; its
     // container's table still lists the pictures that were cut off.
     if (stream_->nb_frames > packets_) {
-        return "the file lists " + std::to_string(stream_->nb_frames) + " pictures, only " + std::to_string(packets_) +
-               " are in it";
+        return common::message(common::message_id::film_pictures_missing,
+                               {std::to_string(stream_->nb_frames), std::to_string(packets_)});
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/messages.h"
 #include "quarnel/error.h"
 #include "quarnel/frame_records.h"
 
@@ -32,7 +33,7 @@ film_frames::film_frames(const film_command_line& command, const std::atomic<boo
     try {
         thread_ = std::thread(&film_frames::decode, this);
     } catch (const std::system_error& e) {
-        throw error(std::string("Cannot start the decoding thread: ") + e.what());
+        throw error(common::message(common::message_id::film_cannot_start_decoding, {e.what()}));
     }
 }
 
@@ -103,8 +104,8 @@ std::optional<prepared_frame> film_frames::prepare(std::int64_t index, const std
         prepare_frame_from(rgb, line_, frame);
     } catch (const error& refusal) {
         frame.tables.reset();
-        frame.failure =
-            std::make_exception_ptr(error(film_ + ": frame " + std::to_string(index + 1) + ": " + refusal.what()));
+        frame.failure = std::make_exception_ptr(error(common::message(
+            common::message_id::film_frame_refused, {film_, std::to_string(index + 1), refusal.what()})));
     } catch (...) {
         frame.tables.reset();
         frame.failure = std::current_exception();
@@ -119,10 +120,12 @@ std::optional<prepared_frame> film_frames::failed_frame(std::int64_t index) {
     if (index != first_index_ + static_cast<std::int64_t>(pictures_.size())) return std::nullopt;
     std::exception_ptr failure = failure_;
     if (!failure && !break_reason_.empty()) {
-        const std::string kept = index == 0 ? "nothing was written"
-                                            : std::string("stream.bin and stream.tap end with ") +
-                                                  make_name_block(static_cast<std::int32_t>(index)).data();
-        failure = std::make_exception_ptr(error(film_ + " " + break_reason_ + "; " + kept));
+        const std::string kept = index == 0
+                                     ? common::message(common::message_id::film_nothing_written)
+                                     : common::message(common::message_id::film_stream_ends_with,
+                                                       {make_name_block(static_cast<std::int32_t>(index)).data()});
+        failure = std::make_exception_ptr(
+            error(common::message(common::message_id::film_broken, {film_, break_reason_, kept})));
     }
     if (!failure) return std::nullopt;
     prepared_frame frame;

@@ -106,6 +106,15 @@ const pinned_text pinned[] = {
     {message_id::film_filter_refused, "Film {}: the filter graph \"{}\" cannot be used: {}"},
     {message_id::film_filter_not_one_stream,
      "Film {}: the filter graph \"{}\" cannot be used: it must take one picture stream and give one"},
+    {message_id::film_cannot_start_decoding, "Cannot start the decoding thread: {}"},
+    {message_id::film_frame_refused, "{}: frame {}: {}"},
+    {message_id::film_broken, "{} {}; {}"},
+    {message_id::film_nothing_written, "nothing was written"},
+    {message_id::film_stream_ends_with, "stream.bin and stream.tap end with {}"},
+    {message_id::film_reading_stopped, "reading stopped: {}"},
+    {message_id::film_last_picture_cut, "its last picture is cut short: {}"},
+    {message_id::film_ends_early, "the file ends early: {}"},
+    {message_id::film_pictures_missing, "the file lists {} pictures, only {} are in it"},
 };
 
 TEST(MessageCatalogue, EveryTextIsWhatTheProgramsPrint) {
