@@ -60,6 +60,13 @@
     X(dithering_title, "F-S dithering...")                                                             \
     X(reordering_title, "VRAM reordering...")                                                          \
     X(finished_title, "Conversion finished")                                                           \
+    X(window_title, "Parvolin {}: {}")                                                                 \
+    X(even_vram_title, "Even VRAM")                                                                    \
+    X(odd_vram_title, "Odd VRAM")                                                                      \
+    X(even_bitmap_title, "Even bitmap")                                                                \
+    X(odd_bitmap_title, "Odd bitmap")                                                                  \
+    X(bitmap_contents_title, "Bitmap contents")                                                        \
+    X(average_vram_title, "Average VRAM")                                                              \
     /* How a run ends. */                                                                              \
     X(no_memory, "Not enough memory")                                                                  \
     X(unexpected_failure, "Unexpected failure")                                                        \

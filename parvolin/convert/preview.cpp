@@ -3,11 +3,15 @@
 #include <array>
 #include <stdexcept>
 
+#include "common/messages.h"
+
 namespace parvolin {
 namespace {
 
-constexpr std::array<const char*, preview_mode_count> titles = {
-    "Even VRAM", "Odd VRAM", "Even bitmap", "Odd bitmap", "Bitmap contents", "Average VRAM",
+constexpr std::array<common::message_id, preview_mode_count> titles = {
+    common::message_id::even_vram_title,       common::message_id::odd_vram_title,
+    common::message_id::even_bitmap_title,     common::message_id::odd_bitmap_title,
+    common::message_id::bitmap_contents_title, common::message_id::average_vram_title,
 };
 
 rgb grey(int level) { return {level, level, level}; }
@@ -32,7 +36,10 @@ int number_of(preview_mode mode) { return static_cast<int>(mode); }
 
 }  // namespace
 
-const char* preview_title(preview_mode mode) { return titles.at(static_cast<std::size_t>(number_of(mode))); }
+// The catalogue's texts are literals, so each ends in a zero.
+const char* preview_title(preview_mode mode) {
+    return common::message_text(titles.at(static_cast<std::size_t>(number_of(mode)))).data();
+}
 
 preview_mode next_preview_mode(preview_mode mode) {
     return static_cast<preview_mode>((number_of(mode) + 1) % preview_mode_count);

@@ -1,7 +1,9 @@
 #include "parvolin/window_pixels/title_buffer.h"
 
 #include <algorithm>
+#include <array>
 
+#include "common/messages.h"
 #include "common/version.h"
 
 namespace parvolin {
@@ -9,7 +11,7 @@ namespace parvolin {
 title_buffer::title_buffer() { std::copy(program_name.begin(), program_name.end(), text_.begin()); }
 
 const char* title_buffer::compose(std::string_view status) {
-    std::size_t end = program_name.size();
+    std::size_t end = 0;
     // One byte stays free for the terminating zero.
     auto append = [&](std::string_view part) {
         const std::size_t room = capacity - 1 - end;
@@ -17,10 +19,19 @@ const char* title_buffer::compose(std::string_view status) {
         std::copy_n(part.begin(), count, text_.begin() + static_cast<std::ptrdiff_t>(end));
         end += count;
     };
-    append(" ");
-    append(common::project_version);
-    append(": ");
-    append(status);
+    // The catalogue's frame filled in place: titles change with every
+    // progress step, so no string is built for them.
+    constexpr std::string_view slot = "{}";
+    const std::string_view frame = common::message_text(common::message_id::window_title);
+    const std::array<std::string_view, 2> parts{common::project_version, status};
+    std::size_t from = 0;
+    for (const std::string_view part : parts) {
+        const std::size_t at = frame.find(slot, from);
+        append(frame.substr(from, at - from));
+        append(part);
+        from = at + slot.size();
+    }
+    append(frame.substr(from));
     text_[end] = '\0';
     return text_.data();
 }
