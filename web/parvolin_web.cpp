@@ -76,7 +76,7 @@ public:
 
     void print(std::string_view text) override { report.append(text); }
     void status(std::string_view text) override {
-        matching_ = text == "Color matching...";
+        matching_ = text == common::message_text(common::message_id::matching_title);
         rows_done_ = 0;
     }
     void lines_changed(const parvolin::rgb_picture&, int, int) override {

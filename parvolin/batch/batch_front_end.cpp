@@ -75,9 +75,11 @@ void batch_front_end::saved(const std::string& name, const converter& conversion
     }
     ++previews_written_;
     if (!picture_.taken_by.empty()) {
-        std::fprintf(out_, "Preview of %s named %s, since %s has the stem %s\n", common::printable_path(name).c_str(),
-                     common::printable_path(file).c_str(), common::printable_path(picture_.taken_by).c_str(),
-                     common::printable_path(std::filesystem::path(name).stem().string()).c_str());
+        const std::string line = common::message(
+            common::message_id::preview_renamed,
+            {common::printable_path(name), common::printable_path(file), common::printable_path(picture_.taken_by),
+             common::printable_path(std::filesystem::path(name).stem().string())});
+        std::fprintf(out_, "%s\n", line.c_str());
     }
 }
 
@@ -85,8 +87,8 @@ common::result<void> batch_front_end::write_preview(const std::string& file, con
     const common::result<std::vector<std::uint8_t>> png =
         render::encode_png(blended_screens(request_, conversion.cells(), options_.blend));
     if (!png)
-        return common::failure{png.kind(),
-                               "cannot make the preview " + (previews_->path() / file).string() + ": " + png.error()};
+        return common::failure{png.kind(), common::message(common::message_id::cannot_make_preview,
+                                                           {(previews_->path() / file).string(), png.error()})};
     return previews_->write(file, *png);
 }
 

@@ -44,12 +44,13 @@ bool report_outcome(const parvolin::loaded_picture& picture, parvolin::picture_o
 void explain_empty_output_name(const parvolin::switches& given, int argc, char** argv, std::FILE* out) {
     const int next = given.out_argument + 1;
     const bool name_follows = next < argc && argv[next][0] != '-' && argv[next][0] != '\0';
-    std::fprintf(out, "The output file's name goes right after -o, with no space between: -o%s\n",
-                 name_follows ? common::printable_path(argv[next]).c_str() : "OUTFILE");
+    const std::string line = common::message(common::message_id::output_name_after_switch,
+                                             {name_follows ? common::printable_path(argv[next]) : "OUTFILE"});
+    std::fprintf(out, "%s\n", line.c_str());
 }
 
-std::string count_of(std::size_t count, const char* thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+std::string count_of(std::size_t count, common::message_id one, common::message_id many) {
+    return common::message(count == 1 ? one : many, {std::to_string(count)});
 }
 
 int run(int argc, char** argv) {
@@ -81,10 +82,13 @@ int run(int argc, char** argv) {
     }
     if (!common::close_checked(output)) parvolin::err(common::message_id::cannot_write_output);
     if (front_end.previews_failed() > 0) {
-        std::fprintf(stdout, "%s saved to %s; %s written to %s, %zu not written\n",
-                     count_of(sequence.saved(), "picture").c_str(), parvolin::shown_name(line, line.out_name).c_str(),
-                     count_of(front_end.previews_written(), "preview").c_str(),
-                     common::printable_path(front_end.preview_folder()).c_str(), front_end.previews_failed());
+        const std::string summary = common::message(
+            common::message_id::previews_not_written,
+            {count_of(sequence.saved(), common::message_id::one_picture, common::message_id::many_pictures),
+             parvolin::shown_name(line, line.out_name),
+             count_of(front_end.previews_written(), common::message_id::one_preview, common::message_id::many_previews),
+             common::printable_path(front_end.preview_folder()), std::to_string(front_end.previews_failed())});
+        std::fprintf(stdout, "%s\n", summary.c_str());
         return 1;
     }
     return all_converted ? 0 : 1;

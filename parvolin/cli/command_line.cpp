@@ -1,5 +1,6 @@
 #include "parvolin/cli/command_line.h"
 
+#include <array>
 #include <cctype>
 #include <cstddef>
 
@@ -92,17 +93,22 @@ palette prepared_palette(const conversion_request& request) {
     return colours;
 }
 
-void print_output_file(const command_line& line, std::FILE* out) {
-    const char* kind = line.request.target == formats::c64 ? "C-64 VRAM" : "ZX Spectrum";
-    std::fprintf(out, "%s output file: %s\n", kind, shown_name(line, line.out_name).c_str());
+void print_line(std::FILE* out, common::message_id id, std::initializer_list<std::string_view> parts = {}) {
+    std::fprintf(out, "%s\n", common::message(id, parts).c_str());
 }
 
-const char* bright_word(const conversion_request& request) {
-    if (!request.target.has_bright()) return "not used";
+void print_output_file(const command_line& line, std::FILE* out) {
+    const common::message_id kind = line.request.target == formats::c64 ? common::message_id::c64_output_file_line
+                                                                        : common::message_id::zx_output_file_line;
+    print_line(out, kind, {shown_name(line, line.out_name)});
+}
+
+std::string_view bright_word(const conversion_request& request) {
+    if (!request.target.has_bright()) return common::message_text(common::message_id::bright_not_used);
     switch (request.bright) {
-    case bright_mode::computed: return "computed";
-    case bright_mode::light: return "light";
-    case bright_mode::dark: return "dark";
+    case bright_mode::computed: return common::message_text(common::message_id::bright_computed);
+    case bright_mode::light: return common::message_text(common::message_id::bright_light);
+    case bright_mode::dark: return common::message_text(common::message_id::bright_dark);
     }
     return "";
 }
@@ -209,23 +215,33 @@ std::string shown_name(const command_line& line, const std::string& name) {
 }
 
 void print_banner(const command_line& line, int display_depth, int bytes_per_pixel, std::FILE* out) {
-    std::fprintf(out, "Version: %s\nDisplay depth: %d (%d Bpp)\n", version_text, display_depth, bytes_per_pixel);
+    print_line(out, common::message_id::version_line, {version_text});
+    print_line(out, common::message_id::display_depth_line,
+               {std::to_string(display_depth), std::to_string(bytes_per_pixel)});
     print_output_file(line, out);
 }
 
 void print_banner(const command_line& line, std::FILE* out) {
-    std::fprintf(out, "Version: %s\n", version_text);
+    print_line(out, common::message_id::version_line, {version_text});
     print_output_file(line, out);
 }
 
 void print_settings_report(const command_line& line, int picture_width, int picture_height, std::FILE* out) {
+    using common::message_id;
     const conversion_request& request = line.request;
-    std::fprintf(out,
-                 "Size: %d x %d\nAttribut: %d x %d\nSaturation: %d..%d\nPenalty: %d\nColors: %s\n"
-                 "Bright: %d%%, %s\nPalette: %s, %s\n",
-                 picture_width, picture_height, 8, request.cell_height, request.min_sat, request.max_sat,
-                 request.penalty, line.colours_text.c_str(), request.bright_ratio, bright_word(request),
-                 line.palette_label.c_str(), request.grey ? "grey" : "color");
+    const std::array lines{
+        common::message(message_id::size_line, {std::to_string(picture_width), std::to_string(picture_height)}),
+        common::message(message_id::cell_size_line, {"8", std::to_string(request.cell_height)}),
+        common::message(message_id::saturation_line,
+                        {std::to_string(request.min_sat), std::to_string(request.max_sat)}),
+        common::message(message_id::penalty_line, {std::to_string(request.penalty)}),
+        common::message(message_id::colours_line, {line.colours_text}),
+        common::message(message_id::bright_line, {std::to_string(request.bright_ratio), bright_word(request)}),
+        common::message(message_id::palette_line,
+                        {line.palette_label,
+                         common::message_text(request.grey ? message_id::palette_grey : message_id::palette_colour)}),
+    };
+    for (const std::string& text : lines) std::fprintf(out, "%s\n", text.c_str());
 }
 
 }  // namespace parvolin

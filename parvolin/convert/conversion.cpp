@@ -31,17 +31,17 @@ void run_conversion(const conversion_request& request, work_raster& raster, cell
         request, raster, cells, work, shown,
         [&](int cell_row) { observer.lines_changed(shown, cell_row * request.cell_height, request.cell_height); },
         tables);
-    observer.print("Mapped, ");
+    observer.print(common::message_text(common::message_id::mapped_step));
 
     observer.status(common::message_text(common::message_id::dithering_title));
     dither_picture(request, raster, cells, work, shown);
-    observer.print("dithered, ");
+    observer.print(common::message_text(common::message_id::dithered_step));
 
     // Fixed colours keep the encoding the user gave them.
     if (!request.fixed) {
         observer.status(common::message_text(common::message_id::reordering_title));
         reorder_vram(request, cells, work);
-        observer.print("ordered, ");
+        observer.print(common::message_text(common::message_id::ordered_step));
     }
 
     observer.status(common::message_text(common::message_id::finished_title));

@@ -1,8 +1,10 @@
-#include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "parvolin/convert/scale.h"
+
+#include "common/messages.h"
 
 namespace parvolin {
 namespace {
@@ -141,10 +143,13 @@ std::string selection_report(const conversion_request& request, const selection&
     // Wide sums: a corner near the int limit plus a width stays printable.
     const long long right = static_cast<long long>(region.x) + region.w - 1;
     const long long bottom = static_cast<long long>(region.y) + selection_height(request, region) - 1;
-    char text[200];
-    std::snprintf(text, sizeof text, "Selection: %d..%lld x %d..%lld\nScaling: %d%% to %d x %d\n", region.x, right,
-                  region.y, bottom, request.width() * 100 / region.w, request.width(), request.height());
-    return text;
+    return common::message(common::message_id::selection_line, {std::to_string(region.x), std::to_string(right),
+                                                                std::to_string(region.y), std::to_string(bottom)}) +
+           "\n" +
+           common::message(common::message_id::scaling_line,
+                           {std::to_string(request.width() * 100 / region.w), std::to_string(request.width()),
+                            std::to_string(request.height())}) +
+           "\n";
 }
 
 }  // namespace parvolin

@@ -81,14 +81,15 @@ parvolin_file::append_check check_c64_file(const conversion_request& request, co
 
 [[noreturn]] void refuse(const std::string& name, const parvolin_file::append_check& check) {
     using verdict = parvolin_file::append_check::verdict;
-    std::string advice = "name another output file with -o";
+    std::string advice(common::message_text(common::message_id::advice_other_output));
     if (check.result == verdict::cut) {
-        advice = "cut the file back to the end of its whole pictures (truncate -s " + std::to_string(check.whole_end) +
-                 " " + common::shell_quoted(name) + ") or " + advice;
+        advice = common::message(common::message_id::advice_cut_output,
+                                 {std::to_string(check.whole_end), common::shell_quoted(name), advice});
     } else if (check.result == verdict::other_cell_height) {
-        advice = "convert with -a" + std::to_string(check.file_cell_height) + " or " + advice;
+        advice =
+            common::message(common::message_id::advice_cell_height, {std::to_string(check.file_cell_height), advice});
     }
-    err(common::printable_path(name) + " " + check.finding + ". Nothing was written; " + advice);
+    err(common::message_id::output_refused, {common::printable_path(name), check.finding, advice});
 }
 
 // A file that does not end on a whole picture (a run killed mid-write by
@@ -147,7 +148,7 @@ void write_screens(const formats::machine& target, int cell_height, const cell_t
     // write under the file's lock, or the file goes back to its last whole
     // one.
     if (!common::append_whole(file, bytes)) err(common::message_id::cannot_write_output);
-    std::fprintf(out, "saved.\n");
+    std::fprintf(out, "%s\n", common::message_text(common::message_id::saved_step).data());
 }
 
 }  // namespace parvolin

@@ -81,7 +81,7 @@ picture_outcome picture_sequence::run(loaded_picture& picture, picture_front_end
         std::fprintf(out_, "\n%s\n", common::message(common::message_id::cannot_open_image, {name}).c_str());
         return picture_outcome::not_opened;
     }
-    std::fprintf(out_, "\nImage: %s\n", name.c_str());
+    std::fprintf(out_, "\n%s\n", common::message(common::message_id::image_line, {name}).c_str());
     std::fflush(out_);
     print_library_messages(picture.header_warnings);
     if (!picture.decoder) return picture_outcome::undecodable;

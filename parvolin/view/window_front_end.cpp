@@ -45,8 +45,8 @@ std::optional<selection> window_front_end::choose_region(const std::string& name
 void window_front_end::convert(converter& conversion, conversion_observer& observer) {
     source_.reset();
     show_lines(conversion.shown(), 0, request_.height(), *scaled_view_);
-    const std::string status =
-        "Scaled to " + std::to_string(request_.width()) + " x " + std::to_string(request_.height());
+    const std::string status = common::message(common::message_id::scaled_title,
+                                               {std::to_string(request_.width()), std::to_string(request_.height())});
     result_ = std::make_unique<view>(display_, std::move(*scaled_view_), status);
     scaled_view_.reset();
     const bool accepted = run_viewer(conversion, observer);
