@@ -141,6 +141,32 @@
     X(quarnel_cannot_write_stream, "Cannot write {}: {}")                                                  \
     X(quarnel_cannot_create_outputs, "Cannot create output files")                                         \
     X(quarnel_bad_thread_count, "QUARNEL_THREADS must be a whole number from 1 to {}, not \"{}\"")         \
+    /* quarnel's progress, its notes and its reasons. */                                                   \
+    X(error_line, "ERROR: {}")                                                                             \
+    X(quarnel_interrupted_before, "Interrupted ({}) before any frame was written")                         \
+    X(quarnel_interrupted_after, "Interrupted ({}); stream.bin and stream.tap end with {}")                \
+    X(quarnel_y_size_too_large, "Y-size {} exceeds the frame height {}")                                   \
+    X(quarnel_used_height_too_small, "Used height {} is below 48 lines, too small for 48 sample rows")     \
+    X(quarnel_not_png, "not a PNG file")                                                                   \
+    X(quarnel_png_damaged, "damaged or truncated PNG data ({})")                                           \
+    X(quarnel_png_not_rgb, "no 8-bit RGB rows for this PNG type")                                          \
+    X(quarnel_image_rgb, "Image {}x{}, {}-bit RGB, ")                                                      \
+    X(quarnel_image_non_rgb, "Image {}x{}, {}-bit nonRGB, ")                                               \
+    X(quarnel_used_size, "used {}x{}, shrink {}, ")                                                        \
+    X(quarnel_col_step, "col, ")                                                                           \
+    X(quarnel_equ_step, "equ, ")                                                                           \
+    X(quarnel_avg_step, "avg, ")                                                                           \
+    X(quarnel_frm_step, "frm, ")                                                                           \
+    X(quarnel_frame_done, "({}).")                                                                         \
+    X(quarnel_note, "quarnel: {}")                                                                         \
+    X(film_progress_of_about, "{}: frame {} of about {}, {} frames a second")                              \
+    X(film_progress, "{}: frame {}, {} frames a second")                                                   \
+    X(film_one_packet_passed_over,                                                                         \
+      "1 packet of the film could not be decoded and was passed over, as ffmpeg does; the first: {}")      \
+    X(film_packets_passed_over,                                                                            \
+      "{} packets of the film could not be decoded and were passed over, as ffmpeg does; the first: {}")   \
+    X(film_breaks_off, "breaks off after {}: {}")                                                          \
+    X(film_start, "its start")                                                                             \
     /* quarnel's film reader. */                                                                           \
     X(film_cannot_open, "Cannot open film {}: {}")                                                         \
     X(film_cannot_read, "Cannot read film {}: {}")                                                         \

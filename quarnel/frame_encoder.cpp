@@ -17,12 +17,6 @@
 namespace quarnel {
 namespace {
 
-std::string printed(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
 std::exception_ptr out_of_memory(const char* file_name) noexcept {
     try {
         return std::make_exception_ptr(
@@ -49,24 +43,29 @@ struct warnings_keeper {
 // words, the refusals of the region, and the steps over the samples.
 void finish_preparing(const png_header& header, const geometry_result& fit, frame_reducer* reducer,
                       const command_line& line, prepared_frame& frame) {
+    // The header's figures as C ints, as the line has always shown them.
     frame.progress =
-        printed("Image %dx%d, %d-bit %s, ", static_cast<int>(header.width), static_cast<int>(header.height),
-                header.bit_depth, (header.colour_type & PNG_COLOR_MASK_COLOR) ? "RGB" : "nonRGB");
+        common::message((header.colour_type & PNG_COLOR_MASK_COLOR) ? common::message_id::quarnel_image_rgb
+                                                                    : common::message_id::quarnel_image_non_rgb,
+                        {std::to_string(static_cast<int>(header.width)),
+                         std::to_string(static_cast<int>(header.height)), std::to_string(header.bit_depth)});
     if (!fit.refusal.empty()) throw error(fit.refusal);
     const frame_geometry& geometry = fit.geometry;
-    frame.progress += printed("used %dx%d, shrink %d, ", static_cast<int>(geometry.used_width),
-                              static_cast<int>(geometry.used_height), line.shrink_ceiling);
+    frame.progress +=
+        common::message(common::message_id::quarnel_used_size,
+                        {std::to_string(static_cast<int>(geometry.used_width)),
+                         std::to_string(static_cast<int>(geometry.used_height)), std::to_string(line.shrink_ceiling)});
     if (fit.too_narrow) throw error(common::message(common::message_id::quarnel_cannot_scale));
     reducer->finish();
 
     frame_tables& tables = *frame.tables;
     normalise_cells(geometry.used_width * geometry.used_height, tables.grid, tables.counts);
     if (line.col) {
-        frame.progress += "col, ";
+        frame.progress += common::message_text(common::message_id::quarnel_col_step);
         equalise_channels(tables.grid, tables.counts);
     }
     if (line.equ) {
-        frame.progress += "equ, ";
+        frame.progress += common::message_text(common::message_id::quarnel_equ_step);
         equalise_luma(tables.grid, tables.counts);
     }
     choose_attributes(tables.grid, tables.attributes, line.shrink_ceiling);
@@ -146,11 +145,11 @@ finished_frame finish_frame(prepared_frame& frame, const command_line& line, int
     frame_tables& tables = *frame.tables;
     finished_frame finished;
     if (line.avg) {
-        finished.progress += "avg, ";
+        finished.progress += common::message_text(common::message_id::quarnel_avg_step);
         smooth_attributes(tables.attributes, history.previous_attributes);
     }
     if (line.frm) {
-        finished.progress += "frm, ";
+        finished.progress += common::message_text(common::message_id::quarnel_frm_step);
         bias_samples(tables.grid, history.previous_luma);
     }
     const sample_block samples = pack_samples(tables.grid);
@@ -159,6 +158,8 @@ finished_frame finish_frame(prepared_frame& frame, const command_line& line, int
     return finished;
 }
 
-std::string frame_done(const prepared_frame& frame) { return std::string("(") + frame.name.data() + ").\n"; }
+std::string frame_done(const prepared_frame& frame) {
+    return common::message(common::message_id::quarnel_frame_done, {frame.name.data()}) + "\n";
+}
 
 }  // namespace quarnel

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "common/messages.h"
 #include "common/signals.h"
@@ -60,9 +61,11 @@ void catch_interrupts() {
 }
 
 quarnel::error interruption(const quarnel::name_block* last_written) {
-    const std::string cause = std::string("Interrupted (") + strsignal(interrupting_signal) + ")";
-    if (!last_written) return quarnel::error(cause + " before any frame was written");
-    return quarnel::error(cause + "; stream.bin and stream.tap end with " + last_written->data());
+    const char* signal_name = strsignal(interrupting_signal);
+    if (!last_written)
+        return quarnel::error(common::message(common::message_id::quarnel_interrupted_before, {signal_name}));
+    return quarnel::error(
+        common::message(common::message_id::quarnel_interrupted_after, {signal_name, last_written->data()}));
 }
 
 // A film's progress on a terminal: frames done of the film's estimated
@@ -94,13 +97,16 @@ private:
     void show() {
         const double seconds = std::chrono::duration<double>(clock::now() - start_).count();
         const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
-        if (estimated_) {
-            std::printf("\r%s: frame %lld of about %lld, %.1f frames a second\033[K", film_.c_str(),
-                        static_cast<long long>(done_), static_cast<long long>(*estimated_), rate);
-        } else {
-            std::printf("\r%s: frame %lld, %.1f frames a second\033[K", film_.c_str(), static_cast<long long>(done_),
-                        rate);
-        }
+        char rate_text[32];
+        std::snprintf(rate_text, sizeof rate_text, "%.1f", rate);
+        const std::string done = std::to_string(done_);
+        const std::string line = estimated_
+                                     ? common::message(common::message_id::film_progress_of_about,
+                                                       {film_, done, std::to_string(*estimated_), rate_text})
+                                     : common::message(common::message_id::film_progress, {film_, done, rate_text});
+        // The line is rewritten in place: back to its start, then cleared
+        // past its end.
+        std::printf("\r%s\033[K", line.c_str());
         std::fflush(stdout);
         next_update_ = clock::now() + update_interval;
     }
@@ -170,7 +176,8 @@ int run_film(int argc, char** argv) {
         progress.finish();
     }
     const std::string damage = film->damage_report();
-    if (!damage.empty()) std::fprintf(stderr, "quarnel: %s\n", damage.c_str());
+    if (!damage.empty())
+        std::fprintf(stderr, "%s\n", common::message(common::message_id::quarnel_note, {damage}).c_str());
     output.close();
     return 0;
 }
@@ -198,6 +205,11 @@ int run(int argc, char** argv) {
     return 0;
 }
 
+// Every failure's one line, on standard output with the progress.
+void print_error_line(std::string_view reason) {
+    std::printf("%s\n", common::message(common::message_id::error_line, {reason}).c_str());
+}
+
 }  // namespace
 
 // Every failure ends here as one error line and status 1; the files hold
@@ -206,11 +218,11 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::printf("ERROR: %s\n", common::message(common::message_id::no_memory).c_str());
+        print_error_line(common::message_text(common::message_id::no_memory));
     } catch (const std::exception& failure) {
-        std::printf("ERROR: %s\n", failure.what());
+        print_error_line(failure.what());
     } catch (...) {
-        std::printf("ERROR: %s\n", common::message(common::message_id::unexpected_failure).c_str());
+        print_error_line(common::message_text(common::message_id::unexpected_failure));
     }
     return 1;
 }

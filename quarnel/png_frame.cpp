@@ -3,7 +3,10 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "common/messages.h"
 
 namespace quarnel {
 namespace {
@@ -71,7 +74,8 @@ png_frame::~png_frame() {
 
 png_frame::outcome png_frame::damaged() {
     const std::string reason = messages_.error.data();
-    std::snprintf(messages_.error.data(), messages_.error.size(), "damaged or truncated PNG data (%s)", reason.c_str());
+    const std::string text = common::message(common::message_id::quarnel_png_damaged, {reason});
+    std::snprintf(messages_.error.data(), messages_.error.size(), "%s", text.c_str());
     return outcome::damaged;
 }
 
@@ -79,7 +83,8 @@ bool png_frame::read_header(std::FILE* file) {
     png_byte signature[signature_size];
     if (std::fread(signature, 1, signature_size, file) != signature_size ||
         png_sig_cmp(signature, 0, signature_size) != 0) {
-        std::snprintf(messages_.error.data(), messages_.error.size(), "not a PNG file");
+        std::snprintf(messages_.error.data(), messages_.error.size(), "%s",
+                      common::message_text(common::message_id::quarnel_not_png).data());
         return false;
     }
     if (!read_info(png_, info_, file)) return damaged(), false;
@@ -95,7 +100,8 @@ png_frame::outcome png_frame::read_rows(const row_sink& sink, const std::atomic<
     row_bytes_ = png_get_rowbytes(png_, info_);
     if (png_get_bit_depth(png_, info_) != 8 || png_get_channels(png_, info_) != 3 ||
         row_bytes_ != std::size_t{header_.width} * 3) {
-        std::snprintf(messages_.error.data(), messages_.error.size(), "no 8-bit RGB rows for this PNG type");
+        std::snprintf(messages_.error.data(), messages_.error.size(), "%s",
+                      common::message_text(common::message_id::quarnel_png_not_rgb).data());
         return outcome::damaged;
     }
     const outcome rows = png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE ? read_rows_in_order(sink, stop)

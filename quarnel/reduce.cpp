@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "common/messages.h"
 
 namespace quarnel {
 
@@ -9,13 +12,14 @@ geometry_result compute_geometry(std::uint32_t width, std::uint32_t height, std:
     geometry_result result;
     frame_geometry& g = result.geometry;
     if (y_size && *y_size > static_cast<std::int64_t>(height)) {
-        result.refusal = "Y-size " + std::to_string(*y_size) + " exceeds the frame height " + std::to_string(height);
+        result.refusal = common::message(common::message_id::quarnel_y_size_too_large,
+                                         {std::to_string(*y_size), std::to_string(height)});
         return result;
     }
     g.used_height = y_size ? *y_size : static_cast<std::int64_t>(height);
     if (g.used_height < sample_rows) {
         result.refusal =
-            "Used height " + std::to_string(g.used_height) + " is below 48 lines, too small for 48 sample rows";
+            common::message(common::message_id::quarnel_used_height_too_small, {std::to_string(g.used_height)});
         return result;
     }
     g.y_offset = y_size ? (static_cast<std::int64_t>(height) - *y_size) / 2 : 0;

@@ -17,7 +17,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 void print_error_line(const std::string& message, std::FILE* out) {
-    std::fprintf(out, "\nERROR: %s\n", message.c_str());
+    std::fprintf(out, "\n%s\n", common::message(common::message_id::error_line, {message}).c_str());
     std::fflush(out);
 }
 

@@ -324,7 +324,8 @@ av_frame_ptr film_decoder::next_picture() {
 void film_decoder::close_graph() {
     graph_closed_ = true;
     const std::string detail = break_detail();
-    if (!detail.empty()) break_reason_ = "breaks off after " + film_time(last_pts_) + ": " + detail;
+    if (!detail.empty())
+        break_reason_ = common::message(common::message_id::film_breaks_off, {film_time(last_pts_), detail});
     if (!graph_) return;
     const std::int64_t end = av_rescale_q_rnd(end_microseconds_, AV_TIME_BASE_Q, stream_->time_base,
                                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
@@ -346,7 +347,7 @@ void film_decoder::note_picture_end(const AVFrame& picture) {
 }
 
 std::string film_decoder::film_time(std::int64_t pts) const {
-    if (pts == AV_NOPTS_VALUE) return "its start";
+    if (pts == AV_NOPTS_VALUE) return std::string(common::message_text(common::message_id::film_start));
     const double seconds = std::max(0.0, static_cast<double>(pts) * av_q2d(stream_->time_base));
     const auto minutes = static_cast<long long>(seconds / 60);
     char text[32];
@@ -356,9 +357,10 @@ std::string film_decoder::film_time(std::int64_t pts) const {
 
 std::string film_decoder::damage_report() const {
     if (refused_packets_ == 0) return {};
-    return std::to_string(refused_packets_) + (refused_packets_ == 1 ? " packet" : " packets") +
-           " of the film could not be decoded and " + (refused_packets_ == 1 ? "was" : "were") +
-           " passed over, as ffmpeg does; the first: " + first_refusal_;
+    if (refused_packets_ == 1)
+        return common::message(common::message_id::film_one_packet_passed_over, {first_refusal_});
+    return common::message(common::message_id::film_packets_passed_over,
+                           {std::to_string(refused_packets_), first_refusal_});
 }
 
 std::optional<std::int64_t> film_decoder::estimated_pictures() const {
