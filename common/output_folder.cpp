@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/signals.h"
 #include "common/unique_file.h"
 
@@ -40,8 +42,11 @@ std::string temporary_pattern(const std::filesystem::path& folder, const std::st
     return (folder / ("." + name.substr(0, kept) + ".XXXXXX")).string();
 }
 
-failure system_reason(const std::string& what, int error) {
-    return {failure_kind::io, what + ": " + std::strerror(error)};
+// What failed on `target`, with the system's reason, read from errno
+// before anything else can change it.
+failure system_reason(message_id what, const std::string& target) {
+    const int error = errno;
+    return {failure_kind::io, message(what, {target}) + ": " + std::strerror(error)};
 }
 
 // Holds a temporary file and removes it unless it was renamed into place.
@@ -84,16 +89,16 @@ private:
 result<void> output_folder::write(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = (folder_ / name).string();
     if (written_.contains(name))
-        return failure{failure_kind::refused, "cannot write " + target + ": this run has written it already"};
+        return failure{failure_kind::refused, message(message_id::file_written_already, {target})};
     // An interrupt waits until the file is in place or gone again.
     const whole_write whole;
     temporary_file file(temporary_pattern(folder_, name));
-    if (!file.opened()) return system_reason("cannot create a temporary file for " + target, errno);
+    if (!file.opened()) return system_reason(message_id::cannot_create_temporary_file, target);
     if (::fchmod(file.descriptor(), created_file_mode()) != 0 || !write_all(file.descriptor(), bytes)) {
-        return system_reason("cannot write " + target, errno);
+        return system_reason(message_id::cannot_write_file, target);
     }
-    if (!file.close()) return system_reason("cannot write " + target, errno);
-    if (!file.rename_to(target)) return system_reason("cannot put " + target + " in place", errno);
+    if (!file.close()) return system_reason(message_id::cannot_write_file, target);
+    if (!file.rename_to(target)) return system_reason(message_id::cannot_put_in_place, target);
     written_.insert(name);
     return {};
 }

@@ -2,7 +2,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
+#include "common/messages.h"
 #include "common/png_messages.h"
 #include "common/unique_file.h"
 
@@ -33,13 +35,15 @@ bool write_rows(std::vector<std::uint8_t>* out, const png_layout& layout, png_by
                 int palette_size, png_messages& messages) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, on_png_error, on_png_warning);
     if (!png) {
-        std::snprintf(messages.error.data(), messages.error.size(), "cannot create the PNG writer");
+        std::snprintf(messages.error.data(), messages.error.size(), "%s",
+                      message_text(message_id::png_no_writer).data());
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::snprintf(messages.error.data(), messages.error.size(), "cannot create the PNG info block");
+        std::snprintf(messages.error.data(), messages.error.size(), "%s",
+                      message_text(message_id::png_no_info_block).data());
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -71,7 +75,7 @@ std::size_t png_row_bytes(const png_layout& layout) {
 result<std::vector<std::uint8_t>> encode_png(const png_layout& layout, std::span<const std::uint8_t> pixels) {
     const std::size_t row_bytes = png_row_bytes(layout);
     if (row_bytes == 0 || layout.height == 0 || pixels.size() != row_bytes * layout.height) {
-        return failure{failure_kind::refused, "pixel data does not match the PNG size"};
+        return failure{failure_kind::refused, std::string(message_text(message_id::png_size_mismatch))};
     }
     std::vector<png_bytep> rows(layout.height);
     for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -91,9 +95,9 @@ result<void> write_png(const std::string& path, const png_layout& layout, std::s
     const result<std::vector<std::uint8_t>> bytes = encode_png(layout, pixels);
     if (!bytes) return failure{bytes.kind(), path + ": " + bytes.error()};
     unique_file file = open_file(path.c_str(), "wb");
-    if (!file) return failure{failure_kind::io, "cannot create " + path};
+    if (!file) return failure{failure_kind::io, message(message_id::cannot_create_file, {path})};
     if (!write_bytes(file.get(), *bytes) || !close_checked(file))
-        return failure{failure_kind::io, "cannot write " + path};
+        return failure{failure_kind::io, message(message_id::cannot_write_file, {path})};
     return {};
 }
 

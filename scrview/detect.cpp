@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/messages.h"
 #include "formats/parvolin_file.h"
 #include "formats/stream_record.h"
 #include "scrview/readers.h"
@@ -52,19 +53,18 @@ common::result<input_kind> detect_kind(std::span<const std::uint8_t> file, int c
     if (fitting.size() == 1) return input_kind{file_kind::picture, fitting[0]};
     if (fitting.size() > 1) {
         return common::failure{common::failure_kind::refused,
-                               "its size (" + std::to_string(file.size()) + " bytes) fits the picture files " +
-                                   form_names(fitting, " and ") + " alike: name one with -t"};
+                               common::message(common::message_id::forms_fit_alike,
+                                               {std::to_string(file.size()), form_names(fitting, " and ")})};
     }
     if (!file.empty() && file.size() % formats::parvolin_file::picture_size(formats::c64, c64_cell_height) == 0) {
         return input_kind{file_kind::c64_raw};
     }
     std::vector<const formats::picture_form*> all;
     for (const formats::picture_form& form : forms) all.push_back(&form);
-    return common::failure{common::failure_kind::refused,
-                           "its size (" + std::to_string(file.size()) +
-                               " bytes) and content fit no known format (a TAP file, stream records, a picture file (" +
-                               form_names(all, " or ") + ") or C-64 screens with attribute height " +
-                               std::to_string(c64_cell_height) + ")"};
+    return common::failure{
+        common::failure_kind::refused,
+        common::message(common::message_id::no_known_format,
+                        {std::to_string(file.size()), form_names(all, " or "), std::to_string(c64_cell_height)})};
 }
 
 reading read_as(input_kind kind, std::span<const std::uint8_t> file, int c64_cell_height) {

@@ -29,7 +29,9 @@ namespace zx_files = formats::zx_picture_files;
 constexpr std::size_t contact_frames = 16;
 constexpr std::size_t progress_step = 100;
 
-std::string picture_name(std::size_t index) { return "picture " + std::to_string(index + 1); }
+std::string picture_name(std::size_t index) {
+    return common::message(common::message_id::export_picture, {std::to_string(index + 1)});
+}
 
 // "STEM-001-even.scr" and the like.
 std::string file_name(const input_file& input, std::size_t picture, const char* suffix) {
@@ -50,7 +52,10 @@ std::string frame_file_name(const input_file& input, std::size_t frame, const ch
     return input.stem + number + extension;
 }
 
-std::string lines(int cell_height) { return cell_height == 1 ? "1 line" : std::to_string(cell_height) + " lines"; }
+std::string lines(int cell_height) {
+    if (cell_height == 1) return std::string(common::message_text(common::message_id::export_one_line));
+    return common::message(common::message_id::export_lines, {std::to_string(cell_height)});
+}
 
 // The pictures of the form's machine whose cells the form takes; every other
 // picture, and any stream frames unless the form takes them, are refused
@@ -61,23 +66,20 @@ std::vector<std::size_t> fitting_pictures(const input_file& input, export_sink& 
     const bool c64 = target == formats::c64;
     const auto& wanted = c64 ? contents.c64_pictures : contents.zx_pictures;
     const auto& other = c64 ? contents.zx_pictures : contents.c64_pictures;
-    const std::string holds = c64 ? "C-64 screens" : "ZX Spectrum screens";
-    for (std::size_t i = 0; i < other.size(); ++i) {
-        sink.refuse(picture_name(i), std::string("a ") + (c64 ? "ZX Spectrum" : "C-64") + " picture does not fit " +
-                                         form + ", which holds " + holds + "; no " + form + " file written for it");
-    }
+    const common::message_id misfit =
+        c64 ? common::message_id::export_zx_picture_misfit : common::message_id::export_c64_picture_misfit;
+    for (std::size_t i = 0; i < other.size(); ++i) sink.refuse(picture_name(i), common::message(misfit, {form, form}));
     if (!contents.frames.empty() && !frames_fit) {
-        sink.refuse("", "stream frames do not fit " + std::string(form) + ", which holds pictures; no " + form +
-                            " file written for them");
+        sink.refuse("", common::message(common::message_id::export_frames_misfit, {form, form}));
     }
     std::vector<std::size_t> fitting;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (wanted[i].cell_height == cell_height) {
             fitting.push_back(i);
         } else {
-            sink.refuse(picture_name(i), "its cells of " + lines(wanted[i].cell_height) + " do not fit " + form +
-                                             ", which takes cells of " + lines(cell_height) + "; no " + form +
-                                             " file written for it");
+            sink.refuse(picture_name(i),
+                        common::message(common::message_id::export_cells_misfit,
+                                        {lines(wanted[i].cell_height), form, lines(cell_height), form}));
         }
     }
     return fitting;
@@ -238,7 +240,7 @@ public:
 
 private:
     bool fail(const std::string& reason) {
-        sink_.refuse("", name_ + ": " + reason + "; no GIF written");
+        sink_.refuse("", common::message(common::message_id::export_no_gif, {name_, reason}));
         failed_ = true;
         return false;
     }
@@ -289,10 +291,9 @@ std::optional<std::string> too_long_for_a_gif(const std::vector<stream_frame>& f
     if (frames.size() <= gif_size_limit / largest_frame_size(pixels)) return std::nullopt;
     const std::optional<std::size_t> smallest = smallest_sampled_frame(frames, colours, scale);
     if (!smallest || frames.size() <= gif_size_limit / std::max<std::size_t>(*smallest, 1)) return std::nullopt;
-    return "the GIF would grow past " + std::to_string(gif_size_limit >> 20) +
-           " MiB: " + std::to_string(frames.size()) + " frames, and the smallest of " +
-           std::to_string(std::min(sampled_frames, frames.size())) + " frames spread over them takes " +
-           std::to_string(*smallest) + " bytes";
+    return common::message(common::message_id::export_gif_too_long,
+                           {std::to_string(gif_size_limit >> 20), std::to_string(frames.size()),
+                            std::to_string(std::min(sampled_frames, frames.size())), std::to_string(*smallest)});
 }
 
 void write_gif_frames(const input_file& input, const export_settings& settings, export_sink& sink) {
@@ -300,7 +301,7 @@ void write_gif_frames(const input_file& input, const export_settings& settings, 
     if (frames.empty()) return;
     const formats::palette colours = shown_palette(settings, formats::zx_spectrum);
     if (const std::optional<std::string> reason = too_long_for_a_gif(frames, colours, settings.scale)) {
-        sink.refuse("", input.stem + ".gif: " + *reason + "; no GIF written");
+        sink.refuse("", common::message(common::message_id::export_no_gif, {input.stem + ".gif", *reason}));
         return;
     }
     std::optional<gif_export> gif;
@@ -332,14 +333,14 @@ void write_slideshow(const input_file& input, const export_settings&, export_sin
     const slideshow_tape tape = make_slideshow(input.contents.zx_pictures);
     for (std::size_t i : tape.left_out) {
         const int height = input.contents.zx_pictures[i].cell_height;
-        sink.refuse(picture_name(i),
-                    "its cells of " + lines(height) + " are left out of the slideshow, " + slideshow_left_out_reason());
+        sink.refuse(picture_name(i), common::message(common::message_id::export_left_out_of_slideshow,
+                                                     {lines(height), slideshow_left_out_reason()}));
     }
     if (tape.too_many) {
-        sink.refuse("", "more than " + std::to_string(slideshow_most_pictures) +
-                            " pictures for one slideshow; no slideshow written");
+        sink.refuse("", common::message(common::message_id::export_too_many_pictures,
+                                        {std::to_string(slideshow_most_pictures)}));
     } else if (tape.bytes.empty()) {
-        sink.refuse("", "no ZX Spectrum picture with cells of " + slideshow_heights() + "; no slideshow written");
+        sink.refuse("", common::message(common::message_id::export_no_slideshow_picture, {slideshow_heights()}));
     } else {
         sink.write(input.stem + "-slideshow.tap", tape.bytes);
     }
@@ -349,8 +350,8 @@ void write_slideshow(const input_file& input, const export_settings&, export_sin
 void write_player(const input_file& input, const export_settings& settings, export_sink& sink) {
     const player_tape tape = make_player(input.contents.frames, settings.pace);
     if (tape.too_many) {
-        sink.refuse(
-            "", "more than " + std::to_string(player_most_frames) + " stream frames for one player; no player written");
+        sink.refuse("",
+                    common::message(common::message_id::export_too_many_frames, {std::to_string(player_most_frames)}));
     } else if (tape.bytes.empty()) {
         sink.refuse("", common::message(common::message_id::scrview_no_stream_frames));
     } else {

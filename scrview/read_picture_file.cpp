@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/little_endian.h"
+#include "common/messages.h"
 #include "scrview/readers.h"
 
 namespace scrview {
@@ -18,11 +19,11 @@ std::string hex_word(std::uint16_t word) {
 // Why the file is not one of the form's, as one line.
 std::string misfit(const formats::picture_form& form, std::span<const std::uint8_t> file) {
     if (file.size() != form.file_size) {
-        return "its size (" + std::to_string(file.size()) + " bytes) does not fit " + form.name +
-               ", whose files hold " + std::to_string(form.file_size) + " bytes";
+        return common::message(common::message_id::picture_size_misfit,
+                               {std::to_string(file.size()), form.name, std::to_string(form.file_size)});
     }
-    return "its load address " + hex_word(common::read_word(file, 0)) + " does not fit " + form.name +
-           ", whose files load at " + hex_word(form.load_address.value_or(0));
+    return common::message(common::message_id::picture_address_misfit,
+                           {hex_word(common::read_word(file, 0)), form.name, hex_word(form.load_address.value_or(0))});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/printable.h"
 #include "formats/parvolin_file.h"
 #include "formats/stream_record.h"
@@ -24,6 +25,7 @@ namespace {
 namespace zx = formats::zx_screen;
 namespace stream = formats::stream_record;
 namespace parvolin_file = formats::parvolin_file;
+using common::message_id;
 using common::printable_name;
 using tape::block_name;
 
@@ -47,41 +49,39 @@ pair_check check_pair(const std::vector<tape::block>& blocks, std::size_t i, std
     const auto header = tape::read_code_header(head);
     if (!header) {
         problems.push_back({block_name(i), head.flag != tape::header_flag
-                                               ? "expected a header block, found flag " + hex(head.flag)
-                                               : "a header block must hold 17 bytes, this one holds " +
-                                                     std::to_string(head.contents.size())});
+                                               ? common::message(message_id::tap_expected_header, {hex(head.flag)})
+                                               : common::message(message_id::tap_header_size,
+                                                                 {std::to_string(head.contents.size())})});
         return check;
     }
     if (!head.checksum_ok) {
-        problems.push_back({block_name(i), "header checksum " + hex(head.checksum) +
-                                               " does not match (the header gives " + hex(head.expected_checksum) +
-                                               ")"});
+        problems.push_back({block_name(i), common::message(message_id::tap_header_checksum,
+                                                           {hex(head.checksum), hex(head.expected_checksum)})});
         return check;
     }
     if (header->type != tape::code_file_type) {
-        problems.push_back({block_name(i), "not a CODE file (type " + std::to_string(header->type) + ")"});
+        problems.push_back({block_name(i), common::message(message_id::tap_not_code, {std::to_string(header->type)})});
         return check;
     }
     check.header = header;
     if (i + 1 >= blocks.size()) {
         problems.push_back(
-            {block_name(i + 1), "the data block of \"" + printable_name(header->name) + "\" is missing"});
+            {block_name(i + 1), common::message(message_id::tap_data_missing, {printable_name(header->name)})});
         return check;
     }
     const tape::block& data = blocks[i + 1];
     if (data.flag != tape::data_flag) {
-        problems.push_back({block_name(i + 1), "expected a data block, found flag " + hex(data.flag)});
+        problems.push_back({block_name(i + 1), common::message(message_id::tap_expected_data, {hex(data.flag)})});
         return check;
     }
     check.blocks_used = 2;
     if (data.contents.size() != header->data_length) {
-        problems.push_back({block_name(i + 1), "holds " + std::to_string(data.contents.size()) +
-                                                   " bytes, its header announced " +
-                                                   std::to_string(header->data_length)});
+        problems.push_back(
+            {block_name(i + 1), common::message(message_id::tap_data_length, {std::to_string(data.contents.size()),
+                                                                              std::to_string(header->data_length)})});
     } else if (!data.checksum_ok) {
-        problems.push_back({block_name(i + 1), "data checksum " + hex(data.checksum) +
-                                                   " does not match (the data gives " + hex(data.expected_checksum) +
-                                                   ")"});
+        problems.push_back({block_name(i + 1), common::message(message_id::tap_data_checksum,
+                                                               {hex(data.checksum), hex(data.expected_checksum)})});
     } else {
         check.data_ok = true;
     }
@@ -108,17 +108,21 @@ bool is_ours(const tape::code_header& header) {
     return header.type == tape::code_file_type && (is_screen(header) || is_frame(header));
 }
 
+// A CODE file as the tape lists it, its name as `name` gives it.
+std::string code_text(const std::string& name, const tape::code_header& header) {
+    return common::message(message_id::tap_code_file,
+                           {name, std::to_string(header.data_length), std::to_string(header.start_address)});
+}
+
 std::string header_text(const tape::code_header& header) {
     const std::string_view stored = header.name;
-    const std::string name = "\"" + printable_name(stored.substr(0, stored.find_last_not_of(' ') + 1)) + "\"";
+    const std::string name = printable_name(stored.substr(0, stored.find_last_not_of(' ') + 1));
     switch (header.type) {
-    case tape::program_file_type: return "program " + name;
-    case 1: return "number array " + name;
-    case 2: return "character array " + name;
-    case tape::code_file_type:
-        return "CODE " + name + " of " + std::to_string(header.data_length) + " bytes at " +
-               std::to_string(header.start_address);
-    default: return "file of type " + std::to_string(header.type) + " " + name;
+    case tape::program_file_type: return common::message(message_id::tap_program_file, {name});
+    case 1: return common::message(message_id::tap_number_array, {name});
+    case 2: return common::message(message_id::tap_character_array, {name});
+    case tape::code_file_type: return code_text(name, header);
+    default: return common::message(message_id::tap_other_file, {std::to_string(header.type), name});
     }
 }
 
@@ -154,22 +158,23 @@ public:
     void end(std::vector<problem>& skipped) {
         if (count_ == 0) return;
         end_headerless();
-        std::string where = count_ == 1
-                                ? block_name(first_)
-                                : "blocks " + std::to_string(first_ + 1) + " to " + std::to_string(first_ + count_);
-        std::string message =
-            count_ == 1 ? "not a picture or stream frame, skipped: " : "not pictures or stream frames, skipped: ";
-        for (std::size_t n = 0; n < items_.size(); ++n) message += (n == 0 ? "" : ", ") + items_[n];
-        skipped.push_back({std::move(where), std::move(message)});
+        std::string where = count_ == 1 ? block_name(first_)
+                                        : common::message(message_id::tap_blocks, {std::to_string(first_ + 1),
+                                                                                   std::to_string(first_ + count_)});
+        std::string items;
+        for (std::size_t n = 0; n < items_.size(); ++n) items += (n == 0 ? "" : ", ") + items_[n];
+        skipped.push_back(
+            {std::move(where),
+             common::message(count_ == 1 ? message_id::tap_one_foreign : message_id::tap_many_foreign, {items})});
         *this = foreign_run();
     }
 
 private:
     void end_headerless() {
         if (headerless_ == 1) {
-            items_.push_back("a headerless block of " + std::to_string(headerless_bytes_) + " bytes");
+            items_.push_back(common::message(message_id::tap_one_headerless, {std::to_string(headerless_bytes_)}));
         } else if (headerless_ > 1) {
-            items_.push_back(std::to_string(headerless_) + " headerless blocks");
+            items_.push_back(common::message(message_id::tap_many_headerless, {std::to_string(headerless_)}));
         }
         headerless_ = 0;
     }
@@ -208,10 +213,9 @@ reading read_tap_file(std::span<const std::uint8_t> file) {
             const bool screen = cell_height.has_value();
             const bool frame = is_frame(header);
             if (!screen && !frame) {
-                result.problems.push_back({block_name(i), "CODE \"" + printable_name(header.name) + "\" of " +
-                                                              std::to_string(header.data_length) + " bytes at " +
-                                                              std::to_string(header.start_address) +
-                                                              " is neither a screen nor a stream frame"});
+                result.problems.push_back(
+                    {block_name(i), common::message(message_id::tap_neither_screen_nor_frame,
+                                                    {code_text(printable_name(header.name), header)})});
             } else if (screen) {
                 screens.push_back(pair.data_ok
                                       ? std::optional(parvolin_file::found_screen{blocks[i + 1].contents, *cell_height})

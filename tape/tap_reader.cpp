@@ -1,6 +1,7 @@
 #include "tape/tap_reader.h"
 
 #include "common/little_endian.h"
+#include "common/messages.h"
 #include "tape/tape.h"
 
 namespace tape {
@@ -22,7 +23,9 @@ block block_of(std::uint64_t offset, std::span<const std::uint8_t> body) {
 
 }  // namespace
 
-std::string block_name(std::size_t index) { return "block " + std::to_string(index + 1); }
+std::string block_name(std::size_t index) {
+    return common::message(common::message_id::tap_block, {std::to_string(index + 1)});
+}
 
 tap_contents read_tap(std::span<const std::uint8_t> file) {
     tap_contents result;
@@ -31,21 +34,21 @@ tap_contents read_tap(std::span<const std::uint8_t> file) {
         const std::size_t left = file.size() - offset;
         const std::string name = block_name(result.blocks.size());
         if (left < 2) {
-            result.end =
-                common::failure{common::failure_kind::damaged, name + ": the file ends inside its length word"};
+            result.end = common::failure{common::failure_kind::damaged,
+                                         common::message(common::message_id::tap_ends_in_length_word, {name})};
             return result;
         }
         const std::size_t length = common::read_word(file, offset);
         if (length < 2) {
-            result.end =
-                common::failure{common::failure_kind::damaged, name + ": length " + std::to_string(length) +
-                                                                   " leaves no room for a flag and a checksum"};
+            result.end = common::failure{
+                common::failure_kind::damaged,
+                common::message(common::message_id::tap_length_too_short, {name, std::to_string(length)})};
             return result;
         }
         if (length > left - 2) {
-            result.end = common::failure{common::failure_kind::damaged, name + ": length " + std::to_string(length) +
-                                                                            " but only " + std::to_string(left - 2) +
-                                                                            " bytes are left (the file is cut short)"};
+            result.end = common::failure{common::failure_kind::damaged,
+                                         common::message(common::message_id::tap_cut_short,
+                                                         {name, std::to_string(length), std::to_string(left - 2)})};
             return result;
         }
         result.blocks.push_back(block_of(offset, file.subspan(offset + 2, length)));
