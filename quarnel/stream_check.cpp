@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/file_reader.h"
+#include "common/messages.h"
 #include "common/printable.h"
 #include "formats/stream_record.h"
 #include "quarnel/error.h"
@@ -136,7 +137,10 @@ bool same_frame(file_reader& bin, std::uint64_t record_offset, file_reader& tap,
            std::ranges::equal(written->samples, taped->samples);
 }
 
-std::string frames(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
+std::string frames(std::uint64_t count) {
+    if (count == 1) return std::string(common::message_text(common::message_id::quarnel_one_frame));
+    return common::message(common::message_id::quarnel_frames, {std::to_string(count)});
+}
 
 // How far each file is to be cut back for both to end with the same
 // frame; nothing when no cut makes them agree.
@@ -192,28 +196,28 @@ void check_stream_files(const std::string& bin_name, const std::string& tap_name
     const std::optional<repair> cut = find_repair(bin, tap, taped);
     if (cut && cut->bin_end == bin.size() && cut->tap_end == tap.size()) return;
 
+    using common::message_id;
     std::string finding;
     const std::uint64_t partial = bin.size() - bin_whole_end(bin);
     if (taped.cut_block) {
-        finding = tap_name + " ends inside a block: the block at byte " + std::to_string(*taped.cut_block) +
-                  " runs past the end of the file";
+        finding = common::message(message_id::quarnel_tap_cut_block, {tap_name, std::to_string(*taped.cut_block)});
     } else if (partial != 0) {
-        finding =
-            bin_name + " ends inside a frame record: " + std::to_string(partial) + " bytes follow its last whole frame";
+        finding = common::message(message_id::quarnel_bin_cut_record, {bin_name, std::to_string(partial)});
     } else if (records_before(bin, bin.size(), taped.frames + 1) == taped.frames) {
-        finding = bin_name + " and " + tap_name + " are out of step: their last frames differ";
+        finding = common::message(message_id::quarnel_last_frames_differ, {bin_name, tap_name});
     } else {
-        finding = bin_name + " and " + tap_name + " are out of step: " + bin_name + " ends with " +
-                  frames(records_before(bin, bin.size(), UINT64_MAX)) + ", " + tap_name + " with " +
-                  frames(taped.frames);
+        finding = common::message(message_id::quarnel_frame_counts_differ,
+                                  {bin_name, tap_name, bin_name, frames(records_before(bin, bin.size(), UINT64_MAX)),
+                                   tap_name, frames(taped.frames)});
     }
-    finding += "; nothing was written, to keep the frames of both files in step";
+    finding = common::message(message_id::quarnel_nothing_appended, {finding});
     if (cut) {
         std::vector<std::string> commands;
         if (cut->bin_end != bin.size()) commands.push_back(cut_command(cut->bin_end, bin_name));
         if (cut->tap_end != tap.size()) commands.push_back(cut_command(cut->tap_end, tap_name));
-        finding += ". Cut off what is not in both files with: " + commands.front();
-        if (commands.size() > 1) finding += " && " + commands.back();
+        std::string command = commands.front();
+        if (commands.size() > 1) command += " && " + commands.back();
+        finding = common::message(message_id::quarnel_cut_with, {finding, command});
     }
     throw error(finding);
 }

@@ -39,9 +39,7 @@ void lock_for_the_run(const common::unique_file& file, const char* name) {
     int result = 0;
     while ((result = ::flock(fileno(file.get()), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
     if (result != 0 && errno == EWOULDBLOCK) {
-        throw error(std::string(name) +
-                    " is in use by another run of quarnel in this folder; nothing was written. Wait for that run to "
-                    "end, or give each run a folder of its own");
+        throw error(common::message(common::message_id::quarnel_stream_in_use, {name}));
     }
 }
 

@@ -166,9 +166,11 @@ public:
 private:
     void read_and_export() {
         if (!input_.taken_by.empty()) {
-            std::printf("%s: named %s, since %s has the stem %s\n", printable_path().c_str(),
-                        common::printable_path(input_.stem).c_str(), common::printable_path(input_.taken_by).c_str(),
-                        common::printable_path(std::filesystem::path(input_.path).stem().string()).c_str());
+            const std::string line = common::message(
+                common::message_id::scrview_input_renamed,
+                {printable_path(), common::printable_path(input_.stem), common::printable_path(input_.taken_by),
+                 common::printable_path(std::filesystem::path(input_.path).stem().string())});
+            std::printf("%s\n", line.c_str());
         }
         const common::result<std::vector<std::uint8_t>> input = scrview::read_input(input_.path);
         if (!input) {
@@ -231,9 +233,11 @@ private:
         const std::string extension = path.extension().string();
         std::string own;
         for (int n = 2; own.empty() || written_by_.contains(own); ++n) own = stem + "-" + std::to_string(n) + extension;
-        std::printf("%s: %s named %s, since %s has written %s\n", printable_path().c_str(),
-                    common::printable_path(name).c_str(), common::printable_path(own).c_str(),
-                    common::printable_path(taken->second).c_str(), common::printable_path(name).c_str());
+        const std::string line =
+            common::message(common::message_id::scrview_output_renamed,
+                            {printable_path(), common::printable_path(name), common::printable_path(own),
+                             common::printable_path(taken->second), common::printable_path(name)});
+        std::printf("%s\n", line.c_str());
         return own;
     }
 
@@ -250,15 +254,21 @@ private:
     }
 
     void report(const scrview::reading& reading) {
-        std::printf("%s: ", printable_path().c_str());
-        if (!reading.zx_pictures.empty()) std::printf("%zu ZX Spectrum picture(s), ", reading.zx_pictures.size());
-        if (!reading.c64_pictures.empty()) std::printf("%zu C-64 picture(s), ", reading.c64_pictures.size());
-        if (!reading.frames.empty()) std::printf("%zu stream frame(s), ", reading.frames.size());
+        using common::message_id;
+        std::string line = printable_path() + ": ";
+        const auto count = [&line](message_id id, std::size_t number) {
+            if (number != 0) line += common::message(id, {std::to_string(number)});
+        };
+        count(message_id::scrview_read_zx_pictures, reading.zx_pictures.size());
+        count(message_id::scrview_read_c64_pictures, reading.c64_pictures.size());
+        count(message_id::scrview_read_frames, reading.frames.size());
         for (std::size_t i = 0; i < options_.exports.size(); ++i) {
             const char* label = options_.exports[i]->label;
-            std::printf("%s%zu %s file(s)", i == 0 ? "" : ", ", written_[label], label);
+            if (i != 0) line += ", ";
+            line += common::message(message_id::scrview_files_written, {std::to_string(written_[label]), label});
         }
-        std::printf(" written to %s\n", common::printable_path(folder_.path().string()).c_str());
+        line += common::message(message_id::scrview_written_to, {common::printable_path(folder_.path().string())});
+        std::printf("%s\n", line.c_str());
     }
 
     const options& options_;
