@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -293,8 +295,8 @@ TEST(ScrviewPictureFiles, HelpListsEveryFormWithItsHelpLine) {
     }
 }
 
-std::string manual() {
-    std::ifstream in(SCRVIEW_MANUAL);
+std::string file_text(const char* path) {
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -304,7 +306,7 @@ std::string manual() {
 // that gives the file's size, its machine and its cells; -t and --export
 // name every form.
 TEST(ScrviewPictureFiles, ManualPageDescribesEveryForm) {
-    const std::string page = manual();
+    const std::string page = file_text(SCRVIEW_MANUAL);
     const std::size_t start = page.find(".SH FORMATS");
     ASSERT_NE(start, std::string::npos);
     const std::string section = page.substr(start, page.find(".SH ", start + 1) - start);
@@ -329,6 +331,60 @@ TEST(ScrviewPictureFiles, ManualPageDescribesEveryForm) {
             EXPECT_TRUE(named) << option << " " << form.name;
         }
     }
+}
+
+struct table_row {
+    std::string name;  // the format, its first cell
+    std::string text;
+};
+
+// The rows of README's table of --export formats.
+std::vector<table_row> readme_export_rows(const std::string& readme) {
+    const std::size_t start = readme.find("| format | what | cell height | read by |");
+    std::vector<table_row> rows;
+    if (start == std::string::npos) return rows;
+    std::istringstream lines(readme.substr(start));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);  // the rule under the heads
+    while (std::getline(lines, line) && line.find("| `") != std::string::npos) {
+        const std::size_t open = line.find('`') + 1;
+        rows.push_back({line.substr(open, line.find('`', open) - open), line});
+    }
+    return rows;
+}
+
+// README's table of --export formats has a row per form in the table's
+// order, with the file's size, its machine, its cells, whether it holds
+// both screens and its load address; its other rows are the exports that
+// are not picture files.
+TEST(ScrviewPictureFiles, ReadmeTableDescribesEveryForm) {
+    const std::vector<table_row> rows = readme_export_rows(file_text(SCRVIEW_README));
+    std::vector<std::string> listed;
+    for (const table_row& row : rows) {
+        if (formats::find_picture_form(row.name) == nullptr) continue;
+        listed.push_back(row.name);
+        const formats::picture_form& form = form_named(row.name.c_str());
+        SCOPED_TRACE(row.text);
+        const std::string lines = form.cell_height == 1 ? " line" : " lines";
+        EXPECT_NE(row.text.find(std::to_string(form.file_size) + " bytes"), std::string::npos);
+        EXPECT_NE(row.text.find(std::string(" ").append(form.target->name).append(" ")), std::string::npos);
+        EXPECT_NE(row.text.find("| " + std::to_string(form.cell_height) + lines), std::string::npos);
+        EXPECT_EQ(row.text.find("both ") != std::string::npos, form.pair);
+        if (form.load_address) {
+            std::array<char, 8> address{};
+            std::snprintf(address.data(), address.size(), "0x%04X", *form.load_address);
+            EXPECT_NE(row.text.find(std::string("loading at ") + address.data()), std::string::npos);
+        }
+    }
+    std::vector<std::string> names;
+    for (const formats::picture_form& form : formats::picture_forms()) names.emplace_back(form.name);
+    EXPECT_EQ(listed, names);
+    std::vector<std::string> others;
+    for (const table_row& row : rows) {
+        if (formats::find_picture_form(row.name) == nullptr) others.push_back(row.name);
+    }
+    EXPECT_EQ(others, (std::vector<std::string>{"png", "gif", "slideshow", "player"}));
 }
 
 }  // namespace

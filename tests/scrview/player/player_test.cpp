@@ -13,6 +13,7 @@
 #include "scrview/player/player.h"
 #include "scrview/player/player_code.h"
 #include "tape/tap_reader.h"
+#include "tests/scrview/loader_tape.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ TEST(PlayerTape, LoaderPlayerThenEveryFrameAsQuarnelWritesIt) {
     const scrview::player_tape tape = scrview::make_player(set.frames, 7);
     EXPECT_FALSE(tape.too_many);
     const tape::tap_contents read = tape::read_tap(tape.bytes);
-    ASSERT_TRUE(read.end.ok()) << read.end.error();
-    ASSERT_EQ(read.blocks.size(), 4u + 2 * 3);
-    for (const tape::block& b : read.blocks) EXPECT_TRUE(b.checksum_ok) << "block at " << b.offset;
-
-    const auto program = tape::read_code_header(read.blocks[0]);
-    ASSERT_TRUE(program.has_value());
-    EXPECT_EQ(program->type, 0);
-    EXPECT_EQ(program->start_address, 10) << "the line that runs by itself";
+    ASSERT_NO_FATAL_FAILURE(test_support::expect_loader_then_code(read, 4u + 2 * 3, scrview::player::player_start));
     // ... RANDOMIZE USR 32768: PAUSE 0, so that the last frame stays whole
     // until a key: the line ends ": PAUSE 0" and its number's five bytes.
     const auto line = read.blocks[1].contents;
@@ -58,10 +52,6 @@ TEST(PlayerTape, LoaderPlayerThenEveryFrameAsQuarnelWritesIt) {
     ASSERT_GE(line.size(), pause_end.size());
     EXPECT_TRUE(std::equal(pause_end.begin(), pause_end.end(), line.end() - static_cast<long>(pause_end.size())));
 
-    const auto player = tape::read_code_header(read.blocks[2]);
-    ASSERT_TRUE(player.has_value());
-    EXPECT_EQ(player->type, 3);
-    EXPECT_EQ(player->start_address, scrview::player::player_start);
     const auto code = read.blocks[3].contents;
     ASSERT_EQ(code.size(), offset(scrview::player::code_end));
     EXPECT_EQ(code[offset(scrview::player::frame_count)] | code[offset(scrview::player::frame_count) + 1] << 8, 3);

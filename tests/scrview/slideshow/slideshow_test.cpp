@@ -10,6 +10,7 @@
 #include "scrview/slideshow/slideshow.h"
 #include "scrview/slideshow/viewer_code.h"
 #include "tape/tap_reader.h"
+#include "tests/scrview/loader_tape.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tap_listing.h"
 
@@ -48,20 +49,7 @@ TEST(SlideshowTape, LoaderViewerThenEachPicturesOddAndEvenScreen) {
     EXPECT_EQ(show.left_out, (std::vector<std::size_t>{1, 3}));
 
     const tape::tap_contents read = tape::read_tap(show.bytes);
-    ASSERT_TRUE(read.end.ok()) << read.end.error();
-    ASSERT_EQ(read.blocks.size(), 4u + 2 * 3);
-    for (const tape::block& b : read.blocks) EXPECT_TRUE(b.checksum_ok) << "block at " << b.offset;
-
-    const auto program = tape::read_code_header(read.blocks[0]);
-    ASSERT_TRUE(program.has_value());
-    EXPECT_EQ(program->type, 0);
-    EXPECT_EQ(program->data_length, read.blocks[1].contents.size());
-    EXPECT_EQ(program->start_address, 10) << "the line that runs by itself";
-
-    const auto viewer = tape::read_code_header(read.blocks[2]);
-    ASSERT_TRUE(viewer.has_value());
-    EXPECT_EQ(viewer->type, 3);
-    EXPECT_EQ(viewer->start_address, scrview::viewer::viewer_start);
+    ASSERT_NO_FATAL_FAILURE(test_support::expect_loader_then_code(read, 4u + 2 * 3, scrview::viewer::viewer_start));
     const auto code = read.blocks[3].contents;
     ASSERT_EQ(code.size(), scrview::viewer::code.size());
     const std::size_t count_at = scrview::viewer::picture_count - scrview::viewer::viewer_start;
