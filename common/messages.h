@@ -157,6 +157,13 @@
     X(tap_many_foreign, "not pictures or stream frames, skipped: {}")                                                  \
     X(tap_one_headerless, "a headerless block of {} bytes")                                                            \
     X(tap_many_headerless, "{} headerless blocks")                                                                     \
+    X(stream_frame, "frame {}")                                                                                        \
+    X(stream_no_file_name, "its name block holds no frame file name")                                                  \
+    X(stream_cut_short, "only {} of {} bytes (the file is cut short)")                                                 \
+    X(gif_past_mib, "the GIF would grow past {} MiB")                                                                  \
+    X(gif_past_bytes, "the GIF would grow past {} bytes")                                                              \
+    X(gif_library_failure, "giflib: {}")                                                                               \
+    X(gif_unknown_error, "unknown error {}")                                                                           \
     X(picture_size_misfit, "its size ({} bytes) does not fit {}, whose files hold {} bytes")                           \
     X(picture_address_misfit, "its load address {} does not fit {}, whose files load at {}")                           \
     X(forms_fit_alike, "its size ({} bytes) fits the picture files {} alike: name one with -t")                        \

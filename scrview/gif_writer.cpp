@@ -132,12 +132,15 @@ bool gif_writer::check(int result) {
 void gif_writer::fail_with(int code) {
     if (too_large_) {
         constexpr std::size_t mib = std::size_t{1} << 20;
-        error_ = "the GIF would grow past " + (size_limit_ >= mib && size_limit_ % mib == 0
-                                                   ? std::to_string(size_limit_ / mib) + " MiB"
-                                                   : std::to_string(size_limit_) + " bytes");
+        error_ = size_limit_ >= mib && size_limit_ % mib == 0
+                     ? common::message(common::message_id::gif_past_mib, {std::to_string(size_limit_ / mib)})
+                     : common::message(common::message_id::gif_past_bytes, {std::to_string(size_limit_)});
     } else {
         const char* reason = GifErrorString(code);
-        error_ = std::string("giflib: ") + (reason ? reason : "unknown error " + std::to_string(code));
+        const std::string shown = reason
+                                      ? std::string(reason)
+                                      : common::message(common::message_id::gif_unknown_error, {std::to_string(code)});
+        error_ = common::message(common::message_id::gif_library_failure, {shown});
     }
 }
 
