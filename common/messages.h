@@ -265,12 +265,57 @@
     X(film_reading_stopped, "reading stopped: {}")                                                                     \
     X(film_last_picture_cut, "its last picture is cut short: {}")                                                      \
     X(film_ends_early, "the file ends early: {}")                                                                      \
-    X(film_pictures_missing, "the file lists {} pictures, only {} are in it")
+    X(film_pictures_missing, "the file lists {} pictures, only {} are in it")                                          \
+    /* parvolin's own files read back, and checked before a run appends to them. */                                    \
+    X(file_at_byte, "at byte {}")                                                                                      \
+    X(file_picture, "picture {}")                                                                                      \
+    X(file_one_line_high, "{} line high")                                                                              \
+    X(file_lines_high, "{} lines high")                                                                                \
+    X(file_one_screen, "{} screen")                                                                                    \
+    X(file_many_screens, "{} screens")                                                                                 \
+    X(file_one_whole_picture, "{} whole picture")                                                                      \
+    X(file_many_whole_pictures, "{} whole pictures")                                                                   \
+    X(file_one_byte, "{} byte")                                                                                        \
+    X(file_many_bytes, "{} bytes")                                                                                     \
+    X(file_even_screen_missing, "the even screen is missing")                                                          \
+    X(file_screen_heights_differ, "its two screens have different attribute heights")                                  \
+    X(file_empty, "the file is empty")                                                                                 \
+    X(c64_picture_cut, "only {} of {} bytes: the file is cut short, or its attribute height is not {}")                \
+    X(zx_data_block_length, "its data block holds {} bytes, its header announced {}")                                  \
+    X(zx_no_data_block, "its header is followed by no data block")                                                     \
+    X(zx_header_checksum_fails, "the header {} fails its checksum")                                                    \
+    X(zx_header_announces_no_screen, "the header {} bears parvolin's name but announces no screen")                    \
+    X(zx_pair_damaged_odd, "picture {}, {}, has a damaged odd screen ({})")                                            \
+    X(zx_pair_damaged_even, "picture {}, {}, has a damaged even screen ({})")                                          \
+    X(zx_pair_cell_heights, "picture {}, {}, pairs screens of cells {} and {}")                                        \
+    X(zx_block_past_end, "the block {} runs past the end of the file")                                                 \
+    X(zx_not_our_tape_kind, "is no tape of parvolin's pictures: it is {}")                                             \
+    X(zx_not_our_tape_cut, "is no tape of parvolin's pictures: {}, and no screen of parvolin's comes before it")       \
+    X(zx_ends_inside_block, "ends inside a block: {}")                                                                 \
+    X(zx_not_whole_picture, "does not end on a whole picture: {}")                                                     \
+    X(zx_screen_without_data, "ends inside a picture: the screen {} has no data block")                                \
+    X(zx_odd_screen_only, "ends inside a picture: picture {}, {}, has its odd screen only")                            \
+    X(zx_ends_inside_picture, "ends inside a picture: {}")                                                             \
+    X(c64_file_is_tape,                                                                                                \
+      "is no file of parvolin's C-64 pictures: it is a tape, as the ZX Spectrum's pictures are written")               \
+    X(c64_file_is_other, "is no file of parvolin's C-64 pictures: it is {}")                                           \
+    X(c64_file_below_screen, "is no file of parvolin's C-64 pictures: its {} bytes are less than one screen")          \
+    X(c64_file_other_cell_height,                                                                                      \
+      "holds pictures of cells {} (its {} bytes are {} of them), not {} as this run's: nothing in a C-64 file tells "  \
+      "its cell height, so a file holds pictures of one")                                                              \
+    X(c64_one_screen_without_even, "ends inside a picture: its {} bytes are {} of cells {}, without its even screen")  \
+    X(c64_screens_last_without_even,                                                                                   \
+      "ends inside a picture: its {} bytes are {} of cells {}, the last without its even screen")                      \
+    X(c64_ends_inside_screen, "ends inside a screen: its {} bytes are {} of cells {} and {} more")                     \
+    X(other_file_jpeg, "a JPEG picture")                                                                               \
+    X(other_file_png, "a PNG picture")                                                                                 \
+    X(other_file_gif, "a GIF picture")                                                                                 \
+    X(other_file_text, "text")
 
 namespace common {
 
 #define COMMON_MESSAGE_ID(id, text) id,
-enum class message_id : std::uint8_t { COMMON_MESSAGES(COMMON_MESSAGE_ID) };
+enum class message_id : std::uint16_t { COMMON_MESSAGES(COMMON_MESSAGE_ID) };
 #undef COMMON_MESSAGE_ID
 
 namespace detail {

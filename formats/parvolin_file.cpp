@@ -5,20 +5,27 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/messages.h"
 #include "formats/zx_screen.h"
 
 namespace formats::parvolin_file {
 namespace {
 
-std::string at_byte(std::uint64_t offset) { return "at byte " + std::to_string(offset); }
+using common::message;
+using common::message_id;
 
-std::string count_of(std::uint64_t count, const char* thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+std::string at_byte(std::uint64_t offset) { return message(message_id::file_at_byte, {std::to_string(offset)}); }
+
+std::string count_of(std::uint64_t count, message_id one, message_id many) {
+    return message(count == 1 ? one : many, {std::to_string(count)});
 }
 
 std::string lines_high(int cell_height) {
-    return cell_height == 1 ? "1 line high" : std::to_string(cell_height) + " lines high";
+    return count_of(static_cast<std::uint64_t>(cell_height), message_id::file_one_line_high,
+                    message_id::file_lines_high);
 }
+
+std::string picture_number(std::size_t number) { return message(message_id::file_picture, {std::to_string(number)}); }
 
 bool named_ours(const tape::code_header& header) {
     std::string name(zx_screen::tape_name);
@@ -81,16 +88,16 @@ std::optional<int> zx_screen_cell_height(const tape::code_header& header) {
 contents pair_zx_screens(std::span<const std::optional<found_screen>> screens) {
     contents result;
     for (std::size_t picture = 0; 2 * picture < screens.size(); ++picture) {
-        const std::string where = "picture " + std::to_string(picture + 1);
+        const std::string where = picture_number(picture + 1);
         if (2 * picture + 1 == screens.size()) {
-            result.faults.push_back({where, "the even screen is missing"});
+            result.faults.push_back({where, message(message_id::file_even_screen_missing)});
             continue;
         }
         const std::optional<found_screen>& odd = screens[2 * picture];
         const std::optional<found_screen>& even = screens[2 * picture + 1];
         if (!odd || !even) continue;
         if (odd->cell_height != even->cell_height) {
-            result.faults.push_back({where, "its two screens have different attribute heights"});
+            result.faults.push_back({where, message(message_id::file_screen_heights_differ)});
             continue;
         }
         result.pictures.push_back({even->bytes, odd->bytes, odd->cell_height});
@@ -103,7 +110,7 @@ contents read_c64(std::span<const std::uint8_t> file, int cell_height) {
     const std::size_t screen_size = c64.screen_size(cell_height);
     const std::size_t picture_size = parvolin_file::picture_size(c64, cell_height);
     if (file.empty()) {
-        result.faults.push_back({"", "the file is empty"});
+        result.faults.push_back({"", message(message_id::file_empty)});
         return result;
     }
     const std::size_t whole = file.size() / picture_size;
@@ -113,10 +120,9 @@ contents read_c64(std::span<const std::uint8_t> file, int cell_height) {
         result.pictures.push_back({bytes.subspan(screen_size), bytes.first(screen_size), cell_height});
     }
     if (const std::size_t rest = file.size() % picture_size; rest != 0) {
-        result.faults.push_back({"picture " + std::to_string(whole + 1),
-                                 "only " + std::to_string(rest) + " of " + std::to_string(picture_size) +
-                                     " bytes: the file is cut short, or its attribute height is not " +
-                                     std::to_string(cell_height)});
+        result.faults.push_back({picture_number(whole + 1), message(message_id::c64_picture_cut,
+                                                                    {std::to_string(rest), std::to_string(picture_size),
+                                                                     std::to_string(cell_height)})});
     }
     return result;
 }
@@ -127,14 +133,14 @@ void zx_append_check::add(const tape::block_head& block) {
         screen_start screen = *std::exchange(header_, std::nullopt);
         if (block.length >= 2 && block.flag == tape::data_flag) {
             if (block.length != data_length_ + 2u) {
-                screen.damage = "its data block holds " + std::to_string(block.length - 2) +
-                                " bytes, its header announced " + std::to_string(data_length_);
+                screen.damage = message(message_id::zx_data_block_length,
+                                        {std::to_string(block.length - 2), std::to_string(data_length_)});
             }
             add_screen(screen, end);
             return;
         }
         // A reader takes the block for what it is: the next header, say.
-        screen.damage = "its header is followed by no data block";
+        screen.damage = message(message_id::zx_no_data_block);
         add_screen(screen, block.offset);
     }
     const std::optional<tape::code_header> header =
@@ -158,8 +164,9 @@ void zx_append_check::add(const tape::block_head& block) {
     if (damaged || named_ours(*header)) {
         ours_ = ours_ || named_ours(*header);
         if (derailed_.empty()) {
-            derailed_ = "the header " + at_byte(block.offset) +
-                        (damaged ? " fails its checksum" : " bears parvolin's name but announces no screen");
+            derailed_ =
+                message(damaged ? message_id::zx_header_checksum_fails : message_id::zx_header_announces_no_screen,
+                        {at_byte(block.offset)});
         }
         return;
     }
@@ -174,14 +181,15 @@ void zx_append_check::add_screen(screen_start screen, std::uint64_t end) {
     }
     const screen_start odd = *std::exchange(odd_, std::nullopt);
     ++pictures_;
-    const std::string picture = "picture " + std::to_string(pictures_) + ", " + at_byte(odd.offset) + ", ";
+    const std::string number = std::to_string(pictures_);
+    const std::string where = at_byte(odd.offset);
     if (!odd.damage.empty()) {
-        last_pair_fault_ = picture + "has a damaged odd screen (" + odd.damage + ")";
+        last_pair_fault_ = message(message_id::zx_pair_damaged_odd, {number, where, odd.damage});
     } else if (!screen.damage.empty()) {
-        last_pair_fault_ = picture + "has a damaged even screen (" + screen.damage + ")";
+        last_pair_fault_ = message(message_id::zx_pair_damaged_even, {number, where, screen.damage});
     } else if (odd.cell_height != screen.cell_height) {
-        last_pair_fault_ = picture + "pairs screens of cells " + lines_high(odd.cell_height) + " and " +
-                           lines_high(screen.cell_height);
+        last_pair_fault_ = message(message_id::zx_pair_cell_heights,
+                                   {number, where, lines_high(odd.cell_height), lines_high(screen.cell_height)});
     } else {
         last_pair_fault_.clear();
     }
@@ -197,27 +205,26 @@ append_check zx_append_check::finish(std::optional<std::uint64_t> cut_block,
     append_check check;
     check.whole_end = whole_end_;
     const std::string cut_finding =
-        cut_block ? "the block " + at_byte(*cut_block) + " runs past the end of the file" : std::string();
+        cut_block ? message(message_id::zx_block_past_end, {at_byte(*cut_block)}) : std::string();
     if (!ours_) {
         if (!cut_block) return check;  // nothing, or whole blocks of other programs
         check.result = append_check::verdict::not_ours;
         const std::optional<std::string> kind = other_file_kind(start);
-        check.finding = "is no tape of parvolin's pictures: " +
-                        (kind ? "it is " + *kind : cut_finding + ", and no screen of parvolin's comes before it");
+        check.finding = kind ? message(message_id::zx_not_our_tape_kind, {*kind})
+                             : message(message_id::zx_not_our_tape_cut, {cut_finding});
         return check;
     }
     check.result = append_check::verdict::cut;
     if (cut_block) {
-        check.finding = "ends inside a block: " + cut_finding;
+        check.finding = message(message_id::zx_ends_inside_block, {cut_finding});
     } else if (!derailed_.empty()) {
-        check.finding = "does not end on a whole picture: " + derailed_;
+        check.finding = message(message_id::zx_not_whole_picture, {derailed_});
     } else if (header_) {
-        check.finding = "ends inside a picture: the screen " + at_byte(header_->offset) + " has no data block";
+        check.finding = message(message_id::zx_screen_without_data, {at_byte(header_->offset)});
     } else if (odd_) {
-        check.finding = "ends inside a picture: picture " + std::to_string(pictures_ + 1) + ", " +
-                        at_byte(odd_->offset) + ", has its odd screen only";
+        check.finding = message(message_id::zx_odd_screen_only, {std::to_string(pictures_ + 1), at_byte(odd_->offset)});
     } else if (!last_pair_fault_.empty()) {
-        check.finding = "ends inside a picture: " + last_pair_fault_;
+        check.finding = message(message_id::zx_ends_inside_picture, {last_pair_fault_});
     } else {
         check.result = append_check::verdict::whole;
     }
@@ -230,31 +237,29 @@ append_check check_c64_append(std::uint64_t size, int cell_height, std::span<con
     const auto screen_of = [](int height) { return std::uint64_t{c64.screen_size(height)}; };
     if (size % picture_of(cell_height) == 0) return check;
 
-    const std::string bytes = "its " + std::to_string(size) + " bytes";
+    const std::string bytes = std::to_string(size);
     check.result = append_check::verdict::not_ours;
-    const std::string refusal = "is no file of parvolin's C-64 pictures: ";
     if (tape) {
-        check.finding = refusal + "it is a tape, as the ZX Spectrum's pictures are written";
+        check.finding = message(message_id::c64_file_is_tape);
         return check;
     }
     if (const std::optional<std::string> kind = other_file_kind(start)) {
-        check.finding = refusal + "it is " + *kind;
+        check.finding = message(message_id::c64_file_is_other, {*kind});
         return check;
     }
     const int smallest = *std::min_element(c64.cell_heights.begin(), c64.cell_heights.end(),
                                            [&](int a, int b) { return screen_of(a) < screen_of(b); });
     if (size < screen_of(smallest)) {
-        check.finding = refusal + bytes + " are less than one screen";
+        check.finding = message(message_id::c64_file_below_screen, {bytes});
         return check;
     }
     for (const int other : c64.cell_heights) {
         if (size % picture_of(other) == 0) {
             check.result = append_check::verdict::other_cell_height;
             check.file_cell_height = other;
-            check.finding = "holds pictures of cells " + lines_high(other) + " (" + bytes + " are " +
-                            std::to_string(size / picture_of(other)) + " of them), not " + lines_high(cell_height) +
-                            " as this run's: nothing in a C-64 file tells its cell height, so a file holds pictures "
-                            "of one";
+            check.finding =
+                message(message_id::c64_file_other_cell_height,
+                        {lines_high(other), bytes, std::to_string(size / picture_of(other)), lines_high(cell_height)});
             return check;
         }
     }
@@ -268,16 +273,21 @@ append_check check_c64_append(std::uint64_t size, int cell_height, std::span<con
         if (size % screen_of(height) == 0) {
             check.whole_end = size - screen_of(height);
             const std::uint64_t screens = size / screen_of(height);
-            check.finding = "ends inside a picture: " + bytes + " are " + count_of(screens, "screen") + " of cells " +
-                            lines_high(height) + (screens == 1 ? ", without" : ", the last without") +
-                            " its even screen";
+            check.finding = message(
+                screens == 1 ? message_id::c64_one_screen_without_even : message_id::c64_screens_last_without_even,
+                {bytes, count_of(screens, message_id::file_one_screen, message_id::file_many_screens),
+                 lines_high(height)});
             return check;
         }
     }
     check.whole_end = size - size % picture_of(cell_height);
-    check.finding = "ends inside a screen: " + bytes + " are " +
-                    count_of(size / picture_of(cell_height), "whole picture") + " of cells " + lines_high(cell_height) +
-                    " and " + count_of(size % picture_of(cell_height), "byte") + " more";
+    check.finding =
+        message(message_id::c64_ends_inside_screen,
+                {bytes,
+                 count_of(size / picture_of(cell_height), message_id::file_one_whole_picture,
+                          message_id::file_many_whole_pictures),
+                 lines_high(cell_height),
+                 count_of(size % picture_of(cell_height), message_id::file_one_byte, message_id::file_many_bytes)});
     return check;
 }
 
@@ -285,10 +295,10 @@ std::optional<std::string> other_file_kind(std::span<const std::uint8_t> start) 
     const auto opens_with = [&](std::initializer_list<std::uint8_t> signature) {
         return start.size() >= signature.size() && std::equal(signature.begin(), signature.end(), start.begin());
     };
-    if (opens_with({0xFF, 0xD8, 0xFF})) return "a JPEG picture";
-    if (opens_with({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return "a PNG picture";
-    if (opens_with({'G', 'I', 'F', '8'})) return "a GIF picture";
-    if (is_text(start)) return "text";
+    if (opens_with({0xFF, 0xD8, 0xFF})) return message(message_id::other_file_jpeg);
+    if (opens_with({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return message(message_id::other_file_png);
+    if (opens_with({'G', 'I', 'F', '8'})) return message(message_id::other_file_gif);
+    if (is_text(start)) return message(message_id::other_file_text);
     return std::nullopt;
 }
 
